@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QChar>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace pellam {
+
+// Drive types, numbered as the programs have always numbered them.
+enum DriveType : int {
+    DriveUnknown = 0,
+    DriveNoRoot = 1,
+    DriveRemovable = 2,
+    DriveFixed = 3,
+    DriveRemote = 4,
+    DriveCdRom = 5,
+    DriveRamDisk = 6,
+};
+
+// One entry of the drive table: a mounted volume or a folder the user maps to
+// a letter in drives.conf beside the settings store.
+struct Drive
+{
+    QChar letter;     // lower case, 'a'..'z'
+    int type = DriveUnknown;
+    QString root;     // mount point or mapped folder, no trailing '/' except "/"
+    QString label;    // volume label, or for a network drive its source
+    qint64 capacity = -1; // injected drives only: bytes the drive may hold, -1 = unlimited
+
+    // "c:" and so on.
+    QString letterText() const;
+    // The list entry: "c: [label]" for fixed, CD-ROM and RAM drives, "e: source"
+    // for network drives, "a:" for removable ones; all in lower case.
+    QString entryText() const;
+};
+
+// The drive table. It is resolved afresh at every call, since media come and
+// go; tests inject a table of temporary folders instead.
+class Drives
+{
+public:
+    // Every drive worth showing, in letter order.
+    static QList<Drive> all();
+    // The drive of a letter (either case), if any.
+    static std::optional<Drive> byLetter(QChar letter);
+    // The drive whose root is the longest prefix of `path`.
+    static std::optional<Drive> ofPath(const QString& path);
+    // The type of the drive of a letter; DriveNoRoot when there is none.
+    static int typeOf(QChar letter);
+    // Bytes available to the user on the drive, -1 when it cannot be read
+    // (its root is missing or not a folder).
+    static qint64 freeBytes(const Drive& drive);
+    static qint64 freeBytes(QChar letter);
+
+    // Tests: replace the table (an empty optional returns to the real one),
+    // and replace the free-space figure of any drive.
+    static void inject(std::optional<QList<Drive>> table);
+    static void injectFreeBytes(std::function<qint64(const Drive&)> figure);
+
+    // The drive map file (drives.conf beside the settings store).
+    static QString mapFilePath();
+};
+
+} // namespace pellam

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace pellam {
+
+// Everything a split or join engine does to the user goes through its host:
+// the main window, the command-line mode, or a test's scripted host.
+class EngineHost
+{
+public:
+    virtual ~EngineHost() = default;
+
+    // The four message boxes; they return the button numbers of MessageBoxes.h.
+    virtual int showInfo(const QString& text) = 0;
+    virtual int askOkCancel(const QString& text) = 0;
+    virtual int showError(const QString& text) = 0;
+    virtual int askYesNo(const QString& text) = 0;
+
+    // The resting text of the status pane, shown at once.
+    virtual void setStatusText(const QString& text) = 0;
+    // The lit parts (0 to 20) of the progress bar, shown at once.
+    virtual void setProgress(int litParts) = 0;
+    // Handles pending window events (diskette engines, once per block).
+    virtual void processEvents() = 0;
+    // Minimises the application.
+    virtual void minimize() = 0;
+    // Busy state: busy cursor, the busy flag, File and Help menus disabled.
+    virtual void enterBusy() = 0;
+    virtual void leaveBusy() = 0;
+    // Plays a wave file asynchronously; the default sound when it cannot.
+    virtual void playSound(const QString& file) = 0;
+    // Flashes until the main window is active, then returns.
+    virtual void waitUntilActive() = 0;
+};
+
+} // namespace pellam

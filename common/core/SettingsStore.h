@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace pellam {
+
+// The per-user settings store: one text file in the registry export format
+// ("REGEDIT4"), at $XDG_CONFIG_HOME/Pellam Software/registry.reg. It keeps
+// keys (empty ones too), text values, 32-bit integer values and values of any
+// other kind, which survive a rewrite unchanged.
+//
+// Every operation takes an inter-process lock, reads the file, acts, and when
+// something changed writes the file back atomically. A file that cannot be
+// parsed is moved aside under a new name and the store starts empty.
+class SettingsStore
+{
+public:
+    enum class Kind { Missing, Text, Integer, Other };
+
+    struct Value
+    {
+        Kind kind = Kind::Missing;
+        QString text;        // Kind::Text
+        qint32 integer = 0;  // Kind::Integer
+    };
+
+    // The folder holding the store and the drive map, and the store's path.
+    static QString folder();
+    static QString filePath();
+
+    // Key paths are compared without regard to case, as the registry does.
+    static bool keyExists(const QString& keyPath);
+    static bool createKey(const QString& keyPath); // with every missing parent
+    // Reads a value; with `createKey`, a missing key is created first.
+    // Returns std::nullopt when the store cannot be used at all.
+    static std::optional<Value> read(const QString& keyPath, const QString& valueName,
+                                     bool createKey);
+    static bool writeText(const QString& keyPath, const QString& valueName, const QString& text);
+    static bool writeInteger(const QString& keyPath, const QString& valueName, qint32 value);
+};
+
+} // namespace pellam
