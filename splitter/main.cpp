@@ -1,2 +1,17 @@
+#include "CommandLine.h"
+
+#include <QCoreApplication>
+
 #include <cstdio>
-int main() { std::puts("Kardel: the window is not built yet."); return 0; }
+
+int main(int argc, char* argv[])
+{
+    {
+        QCoreApplication app(argc, argv);
+        const int status = kardel::runCommandLine(QCoreApplication::arguments());
+        if (status >= 0)
+            return status;
+    }
+    std::puts("Kardel: the window is not built yet; see kardel --help.");
+    return 0;
+}

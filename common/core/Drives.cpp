@@ -1,15 +1,608 @@
-// Placeholder: being written.
 #include "Drives.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStorageInfo>
+
+#include <algorithm>
+
 namespace pellam {
-QString Drive::letterText() const { return QString(letter) + QLatin1Char(':'); }
-QString Drive::entryText() const { return letterText(); }
-QList<Drive> Drives::all() { return {}; }
-std::optional<Drive> Drives::byLetter(QChar) { return {}; }
-std::optional<Drive> Drives::ofPath(const QString&) { return {}; }
-int Drives::typeOf(QChar) { return DriveNoRoot; }
-qint64 Drives::freeBytes(const Drive&) { return -1; }
-qint64 Drives::freeBytes(QChar) { return -1; }
-void Drives::inject(std::optional<QList<Drive>>) {}
-void Drives::injectFreeBytes(std::function<qint64(const Drive&)>) {}
-QString Drives::mapFilePath() { return {}; }
+
+namespace {
+
+// What the tests put in place of the running system.
+struct Injection
+{
+    QMutex mutex;
+    std::optional<QList<Drive>> table;
+    std::function<qint64(const Drive&)> figure;
+};
+
+Injection& injection()
+{
+    static Injection s_injection;
+    return s_injection;
 }
+
+// One line of /proc/self/mountinfo, the fields we use.
+struct Mount
+{
+    QString device;     // "major:minor"
+    QString mountPoint; // unescaped
+    QString fsType;
+    QString source; // unescaped: "/dev/sdb1", "server:/export", "//host/share"
+};
+
+// The kernel writes blanks, tabs, line breaks and backslashes in mount
+// fields as three octal digits after a backslash ("\040").
+QString unescapeMountField(const QByteArray& field)
+{
+    QByteArray out;
+    out.reserve(field.size());
+    for (int i = 0; i < field.size(); ++i) {
+        const char c = field.at(i);
+        if (c == '\\' && i + 3 < field.size()) {
+            const QByteArray digits = field.mid(i + 1, 3);
+            bool ok = digits.size() == 3;
+            for (char d : digits)
+                ok = ok && d >= '0' && d <= '7';
+            if (ok) {
+                out.append(char(digits.toInt(nullptr, 8)));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(c);
+    }
+    return QString::fromUtf8(out);
+}
+
+QList<Mount> parseMountInfo(const QByteArray& text)
+{
+    QList<Mount> mounts;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(' ');
+        // id, parent, major:minor, root, mount point, options, optional
+        // fields..., "-", file system type, source, super options.
+        const int separator = fields.indexOf(QByteArray("-"), 6);
+        if (fields.size() < 7 || separator < 0 || separator + 2 >= fields.size())
+            continue;
+        Mount mount;
+        mount.device = QString::fromLatin1(fields.at(2));
+        mount.mountPoint = unescapeMountField(fields.at(4));
+        mount.fsType = QString::fromUtf8(fields.at(separator + 1));
+        mount.source = unescapeMountField(fields.at(separator + 2));
+        if (mount.mountPoint.startsWith(QLatin1Char('/')))
+            mounts.append(mount);
+    }
+    return mounts;
+}
+
+// A path without a trailing '/' (except the root itself), without "." and "..".
+QString cleanRoot(const QString& path)
+{
+    QString clean = QDir::cleanPath(path);
+    if (clean.size() > 1 && clean.endsWith(QLatin1Char('/')))
+        clean.chop(1);
+    return clean;
+}
+
+// Whether `path` is `folder` or lies below it, comparing whole components.
+bool isAtOrUnder(const QString& path, const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    if (folder == QLatin1String("/"))
+        return path.startsWith(QLatin1Char('/'));
+    return path == folder ||
+           (path.startsWith(folder) && path.at(folder.size()) == QLatin1Char('/'));
+}
+
+bool isPseudoFileSystem(const QString& fsType)
+{
+    static const QSet<QString> pseudo = {
+        QStringLiteral("proc"),        QStringLiteral("sysfs"),
+        QStringLiteral("cgroup"),      QStringLiteral("cgroup2"),
+        QStringLiteral("devpts"),      QStringLiteral("devtmpfs"),
+        QStringLiteral("mqueue"),      QStringLiteral("debugfs"),
+        QStringLiteral("tracefs"),     QStringLiteral("securityfs"),
+        QStringLiteral("pstore"),      QStringLiteral("bpf"),
+        QStringLiteral("configfs"),    QStringLiteral("fusectl"),
+        QStringLiteral("hugetlbfs"),   QStringLiteral("autofs"),
+        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"),
+        QStringLiteral("rpc_pipefs"),  QStringLiteral("nsfs"),
+        QStringLiteral("selinuxfs"),   QStringLiteral("nfsd"),
+        QStringLiteral("rootfs"),      QStringLiteral("fuse.gvfsd-fuse"),
+        QStringLiteral("fuse.portal"), QStringLiteral("fuse.lxcfs"),
+    };
+    return pseudo.contains(fsType);
+}
+
+bool isNetworkFileSystem(const QString& fsType)
+{
+    static const QSet<QString> network = {
+        QStringLiteral("nfs"),        QStringLiteral("nfs4"),
+        QStringLiteral("cifs"),       QStringLiteral("smb3"),
+        QStringLiteral("smbfs"),      QStringLiteral("ncpfs"),
+        QStringLiteral("afs"),        QStringLiteral("ceph"),
+        QStringLiteral("glusterfs"),  QStringLiteral("9p"),
+        QStringLiteral("virtiofs"),   QStringLiteral("vboxsf"),
+        QStringLiteral("davfs"),      QStringLiteral("fuse.sshfs"),
+        QStringLiteral("fuse.davfs"), QStringLiteral("fuse.rclone"),
+        QStringLiteral("fuse.s3fs"),  QStringLiteral("fuse.glusterfs"),
+    };
+    return network.contains(fsType);
+}
+
+// Mount points that belong to the system rather than to the user: the kernel's
+// own trees, and the run-time folder except where removable media appear.
+bool isSystemMountPoint(const QString& mountPoint)
+{
+    for (const char* folder : {"/proc", "/sys", "/dev"}) {
+        if (isAtOrUnder(mountPoint, QLatin1String(folder)))
+            return true;
+    }
+    if (isAtOrUnder(mountPoint, QStringLiteral("/run")))
+        return !isAtOrUnder(mountPoint, QStringLiteral("/run/media"));
+    return false;
+}
+
+bool isWorthShowing(const Mount& mount)
+{
+    if (mount.mountPoint == QLatin1String("/"))
+        return true;
+    if (isPseudoFileSystem(mount.fsType) || isSystemMountPoint(mount.mountPoint))
+        return false;
+    // A layered file system is the root of a container, never a drive of its own.
+    if (mount.fsType == QLatin1String("overlay") || mount.fsType == QLatin1String("aufs"))
+        return false;
+    // Package images of snap.
+    if (mount.fsType == QLatin1String("squashfs") &&
+        (isAtOrUnder(mount.mountPoint, QStringLiteral("/snap")) ||
+         isAtOrUnder(mount.mountPoint, QStringLiteral("/var/lib/snapd"))))
+        return false;
+    // Single files bound into a container (/etc/hosts and the like). A share
+    // that no longer answers could block a look at its mount point, so
+    // network mounts are taken as they are.
+    if (!isNetworkFileSystem(mount.fsType)) {
+        const QFileInfo info(mount.mountPoint);
+        if (info.exists() && !info.isDir())
+            return false;
+    }
+    return true;
+}
+
+// "sdb1" of "/dev/sdb1"; empty for sources that are not device files.
+QString deviceName(const QString& source)
+{
+    if (!source.startsWith(QLatin1String("/dev/")))
+        return {};
+    return source.mid(source.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool isFloppyDevice(const QString& source)
+{
+    static const QRegularExpression floppy(QStringLiteral("^fd[0-9]+$"));
+    return floppy.match(deviceName(source)).hasMatch();
+}
+
+bool isOpticalDevice(const QString& source)
+{
+    static const QRegularExpression optical(QStringLiteral("^(sr|scd)[0-9]+$"));
+    return optical.match(deviceName(source)).hasMatch();
+}
+
+bool readsOne(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().trimmed() == "1";
+}
+
+// The block device says it holds removable media; a partition asks its disk.
+bool isRemovableBlockDevice(const QString& device)
+{
+    if (device.isEmpty() || device.startsWith(QLatin1String("0:")))
+        return false;
+    const QString dir = QFileInfo(QStringLiteral("/sys/dev/block/") + device).canonicalFilePath();
+    if (dir.isEmpty())
+        return false;
+    if (QFileInfo::exists(dir + QStringLiteral("/removable")))
+        return readsOne(dir + QStringLiteral("/removable"));
+    if (QFileInfo::exists(dir + QStringLiteral("/partition")))
+        return readsOne(QFileInfo(dir).path() + QStringLiteral("/removable"));
+    return false;
+}
+
+int volumeType(const Mount& mount)
+{
+    if (isNetworkFileSystem(mount.fsType))
+        return DriveRemote;
+    if (mount.fsType == QLatin1String("iso9660") || mount.fsType == QLatin1String("udf") ||
+        isOpticalDevice(mount.source))
+        return DriveCdRom;
+    if (mount.fsType == QLatin1String("tmpfs") || mount.fsType == QLatin1String("ramfs"))
+        return DriveRamDisk;
+    if (isFloppyDevice(mount.source) || isRemovableBlockDevice(mount.device) ||
+        isAtOrUnder(mount.mountPoint, QStringLiteral("/media")) ||
+        isAtOrUnder(mount.mountPoint, QStringLiteral("/run/media")))
+        return DriveRemovable;
+    return DriveFixed;
+}
+
+// udev names the links in /dev/disk/by-label with "\x20" for a blank.
+QString unescapeLabel(const QString& name)
+{
+    QByteArray out;
+    const QByteArray in = name.toUtf8();
+    for (int i = 0; i < in.size(); ++i) {
+        if (in.at(i) == '\\' && i + 3 < in.size() && in.at(i + 1) == 'x') {
+            bool ok = false;
+            const int value = in.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok) {
+                out.append(char(value));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(in.at(i));
+    }
+    return QString::fromUtf8(out);
+}
+
+// Volume labels by the device file they name.
+QHash<QString, QString> volumeLabels()
+{
+    QHash<QString, QString> labels;
+    const QDir byLabel(QStringLiteral("/dev/disk/by-label"));
+    for (const QFileInfo& link : byLabel.entryInfoList(QDir::System | QDir::Files)) {
+        const QString device = link.canonicalFilePath();
+        if (!device.isEmpty())
+            labels.insert(device, unescapeLabel(link.fileName()));
+    }
+    return labels;
+}
+
+QString lastComponent(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString volumeLabel(const Mount& mount, int type, const QHash<QString, QString>& labels)
+{
+    if (type == DriveRemote)
+        return mount.source;
+    if (mount.source.startsWith(QLatin1String("/dev/"))) {
+        const QString device = QFileInfo(mount.source).canonicalFilePath();
+        const QString label = labels.value(device);
+        if (!device.isEmpty() && !label.isEmpty())
+            return label;
+    }
+    const QString name = lastComponent(mount.mountPoint);
+    return name.isEmpty() ? mount.fsType : name;
+}
+
+// A mounted volume before it gets its letter.
+struct Volume
+{
+    Drive drive;
+    bool floppy = false; // wants a: or b:
+};
+
+// The volumes of a mount list worth showing, with the volume holding "/"
+// first and the others in the order of their mount points.
+QList<Volume> systemVolumes(const QByteArray& mountInfo)
+{
+    // A later mount on the same mount point covers the earlier one.
+    QHash<QString, Mount> byMountPoint;
+    for (const Mount& mount : parseMountInfo(mountInfo))
+        byMountPoint.insert(cleanRoot(mount.mountPoint), mount);
+
+    const QHash<QString, QString> labels = volumeLabels();
+    QList<Volume> volumes;
+    for (auto it = byMountPoint.cbegin(); it != byMountPoint.cend(); ++it) {
+        if (!isWorthShowing(it.value()))
+            continue;
+        Volume volume;
+        volume.drive.type = volumeType(it.value());
+        volume.drive.root = it.key();
+        volume.drive.label = volumeLabel(it.value(), volume.drive.type, labels);
+        volume.floppy = isFloppyDevice(it.value().source);
+        volumes.append(volume);
+    }
+    if (!byMountPoint.contains(QStringLiteral("/"))) {
+        // "/" is not a mount point of its own here (a chroot): it is still a drive.
+        Volume volume;
+        volume.drive.type = DriveFixed;
+        volume.drive.root = QStringLiteral("/");
+        volume.drive.label = QStringLiteral("root");
+        volumes.append(volume);
+    }
+    std::sort(volumes.begin(), volumes.end(), [](const Volume& a, const Volume& b) {
+        const bool aIsRoot = a.drive.root == QLatin1String("/");
+        const bool bIsRoot = b.drive.root == QLatin1String("/");
+        if (aIsRoot != bIsRoot)
+            return aIsRoot;
+        return a.drive.root < b.drive.root;
+    });
+    return volumes;
+}
+
+std::optional<int> typeOfWord(const QString& word)
+{
+    static const QHash<QString, int> types = {
+        {QStringLiteral("removable"), DriveRemovable}, {QStringLiteral("fixed"), DriveFixed},
+        {QStringLiteral("network"), DriveRemote},      {QStringLiteral("cdrom"), DriveCdRom},
+        {QStringLiteral("ramdisk"), DriveRamDisk},
+    };
+    const auto it = types.constFind(word.toLower());
+    if (it == types.cend())
+        return std::nullopt;
+    return it.value();
+}
+
+// Reports the malformed lines of a drive map when the map changed since the
+// last reading, not at every reading of the same map.
+void warnAboutMapLines(const QString& mapText, const QStringList& warnings)
+{
+    static QMutex s_mutex;
+    static QString s_lastRead;
+    QMutexLocker lock(&s_mutex);
+    if (mapText == s_lastRead)
+        return;
+    s_lastRead = mapText;
+    for (const QString& warning : warnings)
+        qWarning("%s", qUtf8Printable(warning));
+}
+
+// The drives of a map text, in the order of its lines.
+QList<Drive> mappedDrives(const QString& mapText)
+{
+    static const QRegularExpression line(QStringLiteral("^([A-Za-z]):\\s+(\\S+)\\s+(\\S.*)$"));
+    QList<Drive> drives;
+    QSet<QChar> letters;
+    QStringList warnings;
+    const QStringList lines = mapText.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString text = lines.at(i).trimmed();
+        if (text.isEmpty() || text.startsWith(QLatin1Char('#')))
+            continue;
+        const auto warn = [&](const char* why) {
+            warnings.append(QStringLiteral("drives.conf line %1 skipped (%2): %3")
+                                .arg(i + 1)
+                                .arg(QLatin1String(why), text));
+        };
+        const QRegularExpressionMatch match = line.match(text);
+        if (!match.hasMatch()) {
+            warn("expected \"letter: type folder\"");
+            continue;
+        }
+        const std::optional<int> type = typeOfWord(match.captured(2));
+        if (!type) {
+            warn("type is not removable, fixed, network, cdrom or ramdisk");
+            continue;
+        }
+        const QString folder = match.captured(3);
+        if (!folder.startsWith(QLatin1Char('/'))) {
+            warn("the folder must be an absolute path");
+            continue;
+        }
+        const QChar letter = match.captured(1).at(0).toLower();
+        if (letters.contains(letter)) {
+            warn("the letter is mapped already");
+            continue;
+        }
+        letters.insert(letter);
+        Drive drive;
+        drive.letter = letter;
+        drive.type = *type;
+        drive.root = cleanRoot(folder);
+        const QString name = lastComponent(drive.root);
+        drive.label = (*type == DriveRemote || name.isEmpty()) ? drive.root : name;
+        drives.append(drive);
+    }
+    warnAboutMapLines(mapText, warnings);
+    return drives;
+}
+
+QString configHome()
+{
+    const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
+        return home;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+QList<Drive> sortedByLetter(QList<Drive> drives)
+{
+    for (Drive& drive : drives)
+        drive.letter = drive.letter.toLower();
+    std::stable_sort(drives.begin(), drives.end(),
+                     [](const Drive& a, const Drive& b) { return a.letter < b.letter; });
+    return drives;
+}
+
+// Total bytes of the files below a folder, its subfolders included.
+qint64 bytesBelow(const QString& root)
+{
+    qint64 total = 0;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
+} // namespace
+
+QString Drive::letterText() const
+{
+    return QString(letter.toLower()) + QLatin1Char(':');
+}
+
+QString Drive::entryText() const
+{
+    switch (type) {
+    case DriveFixed:
+    case DriveCdRom:
+    case DriveRamDisk:
+        return (letterText() + QStringLiteral(" [") + label + QLatin1Char(']')).toLower();
+    case DriveRemote:
+        return (letterText() + QLatin1Char(' ') + label).toLower();
+    default:
+        return letterText();
+    }
+}
+
+QList<Drive> Drives::tableFrom(const QByteArray& mountInfo, const QString& driveMap)
+{
+    QList<Drive> table = mappedDrives(driveMap);
+    QSet<QChar> taken;
+    QSet<QString> mappedRoots;
+    for (const Drive& drive : table) {
+        taken.insert(drive.letter);
+        mappedRoots.insert(drive.root);
+    }
+
+    // The volume holding "/" wants c:, floppy-type devices want a: and b:;
+    // a wanted letter that the map took, and every other volume, take the
+    // first free letter from d: on. Volumes beyond z: cannot be addressed.
+    QChar nextFloppy = QLatin1Char('a');
+    QChar nextOther = QLatin1Char('d');
+    const auto takeOther = [&]() -> QChar {
+        while (nextOther <= QLatin1Char('z') && taken.contains(nextOther))
+            nextOther = QChar(nextOther.unicode() + 1);
+        return nextOther <= QLatin1Char('z') ? nextOther : QChar();
+    };
+    QList<Volume> volumes = systemVolumes(mountInfo);
+    // Floppies first, so that a: and b: go to them in the order of their mount points.
+    std::stable_partition(volumes.begin(), volumes.end(), [](const Volume& v) { return v.floppy; });
+    for (const Volume& volume : volumes) {
+        if (mappedRoots.contains(volume.drive.root))
+            continue;
+        Drive drive = volume.drive;
+        QChar wanted;
+        if (volume.floppy && nextFloppy <= QLatin1Char('b')) {
+            wanted = nextFloppy;
+            nextFloppy = QChar(nextFloppy.unicode() + 1);
+        } else if (drive.root == QLatin1String("/")) {
+            wanted = QLatin1Char('c');
+        }
+        drive.letter = (!wanted.isNull() && !taken.contains(wanted)) ? wanted : takeOther();
+        if (drive.letter.isNull())
+            continue;
+        taken.insert(drive.letter);
+        table.append(drive);
+    }
+    return sortedByLetter(table);
+}
+
+QList<Drive> Drives::all()
+{
+    std::optional<QList<Drive>> injected;
+    {
+        Injection& inj = injection();
+        QMutexLocker lock(&inj.mutex);
+        injected = inj.table;
+    }
+    if (injected)
+        return sortedByLetter(*injected);
+    QByteArray mountInfo;
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (mounts.open(QIODevice::ReadOnly))
+        mountInfo = mounts.readAll();
+    QString mapText;
+    QFile map(mapFilePath());
+    if (map.open(QIODevice::ReadOnly | QIODevice::Text))
+        mapText = QString::fromUtf8(map.readAll());
+    return tableFrom(mountInfo, mapText);
+}
+
+std::optional<Drive> Drives::byLetter(QChar letter)
+{
+    const QChar wanted = letter.toLower();
+    for (const Drive& drive : all()) {
+        if (drive.letter == wanted)
+            return drive;
+    }
+    return std::nullopt;
+}
+
+std::optional<Drive> Drives::ofPath(const QString& path)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const QString clean = cleanRoot(QFileInfo(path).absoluteFilePath());
+    std::optional<Drive> best;
+    for (const Drive& drive : all()) {
+        const QString root = cleanRoot(drive.root);
+        if (isAtOrUnder(clean, root) && (!best || root.size() > cleanRoot(best->root).size()))
+            best = drive;
+    }
+    return best;
+}
+
+int Drives::typeOf(QChar letter)
+{
+    const std::optional<Drive> drive = byLetter(letter);
+    return drive ? drive->type : int(DriveNoRoot);
+}
+
+qint64 Drives::freeBytes(const Drive& drive)
+{
+    std::function<qint64(const Drive&)> figure;
+    {
+        Injection& inj = injection();
+        QMutexLocker lock(&inj.mutex);
+        figure = inj.figure;
+    }
+    if (figure)
+        return figure(drive);
+    const QFileInfo root(drive.root);
+    if (drive.root.isEmpty() || !root.isDir())
+        return -1;
+    const QStorageInfo storage(drive.root);
+    if (!storage.isValid() || !storage.isReady())
+        return -1;
+    qint64 free = storage.bytesAvailable();
+    if (free < 0)
+        return -1;
+    if (drive.capacity >= 0)
+        free = std::min(free, std::max<qint64>(0, drive.capacity - bytesBelow(drive.root)));
+    return free;
+}
+
+qint64 Drives::freeBytes(QChar letter)
+{
+    const std::optional<Drive> drive = byLetter(letter);
+    return drive ? freeBytes(*drive) : -1;
+}
+
+void Drives::inject(std::optional<QList<Drive>> table)
+{
+    Injection& inj = injection();
+    QMutexLocker lock(&inj.mutex);
+    inj.table = std::move(table);
+}
+
+void Drives::injectFreeBytes(std::function<qint64(const Drive&)> figure)
+{
+    Injection& inj = injection();
+    QMutexLocker lock(&inj.mutex);
+    inj.figure = std::move(figure);
+}
+
+QString Drives::mapFilePath()
+{
+    return configHome() + QStringLiteral("/Pellam Software/drives.conf");
+}
+
+} // namespace pellam

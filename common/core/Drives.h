@@ -62,6 +62,11 @@ public:
 
     // The drive map file (drives.conf beside the settings store).
     static QString mapFilePath();
+
+    // The table that a mount list (in the format of /proc/self/mountinfo) and
+    // a drive map text give; all() builds it from the running system. Block
+    // devices, labels and mount points are still looked up on this machine.
+    static QList<Drive> tableFrom(const QByteArray& mountInfo, const QString& driveMap);
 };
 
 } // namespace pellam

@@ -24,8 +24,9 @@ public:
     struct Value
     {
         Kind kind = Kind::Missing;
-        QString text;        // Kind::Text
-        qint32 integer = 0;  // Kind::Integer
+        QString text;       // Kind::Text
+        qint32 integer = 0; // Kind::Integer
+        QByteArray data;    // Kind::Other: its bytes (its text as stored when not in hex form)
     };
 
     // The folder holding the store and the drive map, and the store's path.

@@ -15,4 +15,7 @@ QString GetFileVersionText(const QString& path);
 QString GetSystemDir();
 QString GetWindowsDir();
 
+// The folder with its trailing slashes replaced by exactly one '/'.
+QString WithOneTrailingSlash(const QString& folder);
+
 } // namespace pellam

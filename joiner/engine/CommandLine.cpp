@@ -1,0 +1,103 @@
+#include "CommandLine.h"
+
+#include "InfoFileSelection.h"
+#include "JoinFromFolder.h"
+#include "JoinerSettings.h"
+#include "MessageBoxes.h"
+#include "TerminalHost.h"
+#include "Version.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
+
+using namespace pellam;
+
+namespace tovrin {
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+const char* const kUsage =
+    "Usage:\n"
+    "  tovrin [INFOFILE]\n"
+    "      Opens the window, with INFOFILE selected when it names an existing file.\n"
+    "  tovrin --join INFOFILE --to FOLDER\n"
+    "      Joins the split set described by INFOFILE (a .kdl file) into FOLDER.\n"
+    "  tovrin --help | --version\n"
+    "\n"
+    "Exit status: 0 when the join completed, 1 when it was refused or failed,\n"
+    "2 for a usage error.\n";
+
+int usageError(const QString& message)
+{
+    std::fprintf(stderr, "tovrin: %s\n\n%s", qPrintable(message), kUsage);
+    return kUsageError;
+}
+
+bool isCommandLineMode(const QStringList& arguments)
+{
+    for (const QString& a : arguments.mid(1)) {
+        if (a.startsWith(QLatin1String("--")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int runCommandLine(const QStringList& arguments)
+{
+    if (!isCommandLineMode(arguments))
+        return -1;
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption join(QStringLiteral("join"), QString(), QStringLiteral("INFOFILE"));
+    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("FOLDER"));
+    const QCommandLineOption help(QStringLiteral("help"));
+    const QCommandLineOption version(QStringLiteral("version"));
+    parser.addOptions({join, to, help, version});
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+
+    if (parser.isSet(help)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        std::printf("Tovrin %s\n", kVersion);
+        return 0;
+    }
+    if (!parser.isSet(join) || !parser.isSet(to))
+        return usageError(QStringLiteral("--join INFOFILE and --to FOLDER are both needed."));
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(QStringLiteral("unexpected argument: ")
+                          + parser.positionalArguments().first());
+
+    setProductName(QStringLiteral("Tovrin"));
+    TerminalHost host;
+    if (isFirstRun())
+        WriteDefaultSettings(WindowPlacement());
+
+    const QFileInfo folder(parser.value(to));
+    if (!folder.isDir()) {
+        host.showError(QStringLiteral("Cannot find the destination folder:\n") + parser.value(to));
+        return 1;
+    }
+
+    const SetSelection set = selectInfoFile(host, QFileInfo(parser.value(join)).absoluteFilePath());
+    if (!set.valid)
+        return 1;
+
+    JoinRequest request;
+    request.infoPath = set.infoPath;
+    request.joinedName = set.joinedName;
+    request.totalSize = set.totalSize;
+    request.destFolder = folder.absoluteFilePath();
+    return joinFromHardDrive(host, request) == Outcome::Completed ? 0 : 1;
+}
+
+} // namespace tovrin

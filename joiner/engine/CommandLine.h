@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+namespace tovrin {
+
+// The command-line mode:
+//   tovrin --join INFOFILE --to FOLDER
+//   tovrin --help | --version
+// Returns the exit status, or -1 when the arguments ask for the window.
+int runCommandLine(const QStringList& arguments);
+
+} // namespace tovrin

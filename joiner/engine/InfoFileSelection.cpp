@@ -1,0 +1,63 @@
+#include "InfoFileSelection.h"
+
+#include "InfoFile.h"
+#include "SplitSetNames.h"
+#include "TextConv.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+using namespace pellam;
+
+namespace tovrin {
+
+QString notAnInfoFileMessage()
+{
+    return QStringLiteral("The file you have selected is either not a valid KARDEL\nfile or it is "
+                          "corrupted.  Tovrin cannot work with this\nfile.");
+}
+
+QString setSizeText(qint64 size)
+{
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    double v = double(size) * 0.0009765625;
+    const char* unit = " KB";
+    if (v > 1024.0) {
+        v *= 0.0009765625;
+        unit = " MB";
+    }
+    return locale.toString(v, 'f', 2) + QLatin1String(unit);
+}
+
+SetSelection selectInfoFile(EngineHost& host, const QString& infoPath)
+{
+    host.enterBusy();
+    host.setStatusText(QStringLiteral("Scanning file..."));
+
+    InfoLines lines;
+    if (QFileInfo(infoPath).isFile())
+        readInfoLines(infoPath, &lines); // unreadable: empty lines, refused below
+    const InfoData data = recogniseInfo(lines);
+
+    SetSelection selection;
+    const QString joined = joinedFileName(infoPath, data.ext);
+    // The extension value must leave a plain file name: no separator, NUL,
+    // "." or "..", so that the joined file stays in the destination folder.
+    if (data.valid() && isPlainFileName(joined)) {
+        selection.valid = true;
+        selection.infoPath = infoPath;
+        selection.joinedName = joined;
+        selection.totalSize = TextToInt64(data.size);
+        selection.sizeText = setSizeText(selection.totalSize);
+        selection.countText = data.count;
+    } else {
+        host.showError(notAnInfoFileMessage());
+    }
+
+    host.leaveBusy();
+    host.setStatusText(QStringLiteral("Ready"));
+    return selection;
+}
+
+} // namespace tovrin

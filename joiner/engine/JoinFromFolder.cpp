@@ -1,0 +1,167 @@
+#include "JoinFromFolder.h"
+
+#include "Drives.h"
+#include "FileIo.h"
+#include "JoinerSettings.h"
+#include "ProgressMeter.h"
+#include "Registry.h"
+#include "SplitSetNames.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <memory>
+
+using namespace pellam;
+
+namespace tovrin {
+
+namespace {
+
+const QString kReadFailed = QStringLiteral("Error reading from source file(s).\n\nJoin aborted");
+
+} // namespace
+
+QString joinedFilePath(const JoinRequest& request)
+{
+    return joinPath(request.destFolder, request.joinedName);
+}
+
+bool joinedFileIsPartOfSet(const JoinRequest& request)
+{
+    const QFileInfo info(request.infoPath);
+    const QFileInfo dest(request.destFolder);
+    if (!info.exists() || !dest.exists() || info.canonicalPath() != dest.canonicalFilePath())
+        return false;
+    const QString name = request.joinedName;
+    if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+        return true;
+    // Segments are found whatever the case of their names, so compare so.
+    if (withoutExtension(name).compare(withoutExtension(info.fileName()), Qt::CaseInsensitive) != 0)
+        return false;
+    static const QRegularExpression suffix(QStringLiteral("^\\.[0-9]{3,}$"));
+    return suffix.match(extensionOf(name)).hasMatch();
+}
+
+QString partOfSetMessage(const QString& joinedPath)
+{
+    return QStringLiteral("The joined file would replace a file of the split set itself:\n")
+           + joinedPath + QStringLiteral("\n\nChoose another destination folder.\n\nJoin aborted.");
+}
+
+bool checkJoinSpace(EngineHost& host, const QString& destFolder, qint64 totalSize)
+{
+    const std::optional<Drive> drive = Drives::ofPath(destFolder);
+    const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
+    if (freeBytes >= totalSize && freeBytes >= 0)
+        return true;
+    host.showError(QStringLiteral("Insufficient space on drive ")
+                   + (drive ? QString(drive->letter) : QString())
+                   + QStringLiteral(": to join file.\n\nJoin aborted."));
+    return false;
+}
+
+JoinFromFolder::JoinFromFolder(EngineHost& host, const JoinRequest& request)
+    : m_host(host), m_request(request)
+{
+}
+
+Outcome JoinFromFolder::run()
+{
+    const qint64 total = m_request.totalSize;
+    if (!checkJoinSpace(m_host, m_request.destFolder, total))
+        return Outcome::Refused;
+
+    m_host.enterBusy();
+    if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0) == 1)
+        m_host.minimize();
+
+    // Written under a temporary name and renamed when complete, so that a
+    // failed join leaves nothing behind and an older file of the same name
+    // is replaced only by a whole one.
+    const QString path = joinedFilePath(m_request);
+    QSaveFile joined(path);
+    joined.setDirectWriteFallback(false);
+    if (!joined.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_host.showError(QStringLiteral("Error creating destination file.\n\nJoin aborted!"));
+        m_host.leaveBusy();
+        return Outcome::Failed;
+    }
+
+    ProgressMeter progress(m_host, total);
+    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+    QString failure;
+    qint64 copied = 0;
+    for (qint64 k = 0; failure.isEmpty(); ++k) {
+        const QString segmentPath = segmentPathOfSet(m_request.infoPath, k);
+        QFile segment(segmentPath);
+        const QFileInfo segmentInfo(segmentPath);
+        if (!segmentInfo.isFile() || !segment.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            failure = kReadFailed;
+            break;
+        }
+        const qint64 size = segment.size();
+        qint64 fromSegment = 0;
+        while (fromSegment < size) {
+            QString error;
+            const qint64 got =
+                readBlock(segment, buffer.get(), qMin(kBlockSize, size - fromSegment), &error);
+            if (got <= 0) {
+                failure = kReadFailed;
+                break;
+            }
+            if (!writeAndSync(joined, buffer.get(), got, &error)) {
+                failure = QStringLiteral("Error writing to destination file\n") + path
+                          + QStringLiteral("\n\n") + error + QStringLiteral("\n\nJoin aborted.");
+                break;
+            }
+            fromSegment += got;
+            copied += got;
+            progress.update(copied);
+        }
+        if (failure.isEmpty() && copied == total)
+            break;
+        // More bytes than the set's size: the segments do not match it.
+        if (failure.isEmpty() && copied > total)
+            failure = kReadFailed;
+    }
+
+    bool good = failure.isEmpty();
+    if (good && !joined.commit()) {
+        good = false;
+        failure = QStringLiteral("Error writing to destination file\n") + path
+                  + QStringLiteral("\n\n") + joined.errorString() + QStringLiteral("\n\nJoin aborted.");
+    }
+    if (!good) {
+        joined.cancelWriting();
+        m_host.showError(failure);
+        m_host.leaveBusy();
+        m_host.setProgress(0);
+        return Outcome::Failed;
+    }
+
+    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Play Sound"), 0) == 1)
+        m_host.playSound(RegReadString(keys::NotificationOptions,
+                                       QStringLiteral("Join Finished Sound"), QString()));
+    m_host.leaveBusy();
+    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Notify By"), 0) == 1)
+        m_host.showInfo(QStringLiteral("Join complete!"));
+    m_host.setProgress(0);
+    return Outcome::Completed;
+}
+
+Outcome joinFromHardDrive(EngineHost& host, const JoinRequest& request)
+{
+    host.setStatusText(QStringLiteral("Joining file from hard drive"));
+    Outcome outcome = Outcome::Refused;
+    if (joinedFileIsPartOfSet(request))
+        host.showError(partOfSetMessage(joinedFilePath(request)));
+    else
+        outcome = JoinFromFolder(host, request).run();
+    host.setStatusText(QStringLiteral("Ready"));
+    return outcome;
+}
+
+} // namespace tovrin

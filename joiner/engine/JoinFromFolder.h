@@ -1,0 +1,39 @@
+#pragma once
+
+#include "EngineHost.h"
+#include "JoinRequest.h"
+
+namespace tovrin {
+
+// Joins a set whose segments lie beside its info file: segments 0, 1, 2, ...
+// are appended to a new file in the destination folder until the size from
+// the info file is reached exactly. The file appears under its name only once
+// complete; after any failure nothing of it is left.
+class JoinFromFolder
+{
+public:
+    static constexpr qint64 kBlockSize = 32768;
+
+    JoinFromFolder(pellam::EngineHost& host, const JoinRequest& request);
+    Outcome run();
+
+private:
+    pellam::EngineHost& m_host;
+    const JoinRequest& m_request;
+};
+
+// The path of the joined file, and whether it would be the info file or a
+// segment of the set itself (an extension value of ".000", say).
+QString joinedFilePath(const JoinRequest& request);
+bool joinedFileIsPartOfSet(const JoinRequest& request);
+QString partOfSetMessage(const QString& joinedPath);
+
+// The free-space rule of both joins: room for the whole file, or a drive with
+// so much room that the count does not matter. A drive that cannot be read
+// refuses. Returns false after telling the user.
+bool checkJoinSpace(pellam::EngineHost& host, const QString& destFolder, qint64 totalSize);
+
+// The Join command's hard-drive branch: its status texts and the engine.
+Outcome joinFromHardDrive(pellam::EngineHost& host, const JoinRequest& request);
+
+} // namespace tovrin

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace tovrin {
+
+// What a join works from, as the main window (or the command line) holds it
+// when the Join command is chosen.
+struct JoinRequest
+{
+    QString infoPath;      // the selected info file
+    QString joinedName;    // name of the file to create
+    qint64 totalSize = 0;  // size of the set from its info file
+    QString destFolder;    // where the joined file is created
+    QString disketteDrive; // diskettes: the drive box text ("a:")
+};
+
+// How a run ended. Completed: the file was joined; Refused: a check said no
+// before anything was created; Failed: an error stopped the copy; Cancelled:
+// the user stopped it at a prompt.
+enum class Outcome { Completed, Refused, Failed, Cancelled };
+
+} // namespace tovrin

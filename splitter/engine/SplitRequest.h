@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace kardel {
+
+// What a split works from, as the main window (or the command line) holds it
+// when the Split command is chosen.
+struct SplitRequest
+{
+    QString sourcePath;       // long full path of the chosen file
+    QString shortSourcePath;  // its short 8.3 form, used in 8.3 mode
+    bool dosNames = false;    // 8.3 mode
+    qint64 sourceSize = 0;    // size of the chosen file when it was planned
+    QString segmentSizeText;  // kilobytes, as the size list or custom box shows it
+    QString plannedCountText; // the segment count the window shows
+    QString destFolder;       // hard drive: the destination folder
+    QString disketteDrive;    // diskettes: the drive box text ("a:")
+    bool eraseDiskettes = false;
+    QString platformTag = QStringLiteral("NT");
+
+    // The file name that the set's names are formed from.
+    QString baseSourcePath() const
+    {
+        return dosNames && !shortSourcePath.isEmpty() ? shortSourcePath : sourcePath;
+    }
+};
+
+// How a run ended. Completed: the set was written; Refused: a check said no
+// before anything was written; Failed: an error stopped the copy; Cancelled:
+// the user stopped it at a prompt.
+enum class Outcome { Completed, Refused, Failed, Cancelled };
+
+} // namespace kardel

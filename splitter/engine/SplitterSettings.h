@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kardel {
+
+// Where the splitter keeps its settings in the per-user store.
+namespace keys {
+inline const QString Program = QStringLiteral("Software\\Pellam Software\\Kardel");
+inline const QString ProgramInfo = QStringLiteral("Software\\Pellam Software\\Kardel\\Program Info");
+inline const QString WindowSettings =
+    QStringLiteral("Software\\Pellam Software\\Kardel\\Window Settings");
+inline const QString GeneralOptions =
+    QStringLiteral("Software\\Pellam Software\\Kardel\\General Options");
+inline const QString SourceFileOptions =
+    QStringLiteral("Software\\Pellam Software\\Kardel\\Source File Options");
+inline const QString FloppyOptions =
+    QStringLiteral("Software\\Pellam Software\\Kardel\\Floppy Options");
+inline const QString HardDriveOptions =
+    QStringLiteral("Software\\Pellam Software\\Kardel\\Hard Drive Options");
+} // namespace keys
+
+// The main window's placement at the moment the first-run values are written.
+struct WindowPlacement
+{
+    int top = 0;
+    int left = 0;
+    int height = 0;
+    int width = 0;
+    int headerSplit = 0;
+};
+
+// Creates the program key and writes every setting with its first-run value.
+void WriteDefaultSettings(const WindowPlacement& placement);
+
+// True on the first start: the program key does not exist yet. Asked without
+// creating anything.
+bool isFirstRun();
+
+// The segment sizes offered, in kilobytes, and the custom entry.
+inline const QStringList& segmentSizeItems()
+{
+    static const QStringList items = {QStringLiteral("1420"), QStringLiteral("1180"),
+                                      QStringLiteral("710"), QStringLiteral("350"),
+                                      QStringLiteral("Custom")};
+    return items;
+}
+
+// The segment size text a new window starts with: the stored "Default Segment
+// Size" when it names an item ("Custom" giving the stored custom size), the
+// first item otherwise.
+QString startSegmentSizeText();
+
+} // namespace kardel

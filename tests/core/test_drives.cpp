@@ -1,0 +1,555 @@
+#include "Drives.h"
+
+#include "IsolatedSettings.h"
+
+#include <QtTest>
+
+using namespace pellam;
+
+namespace {
+
+// The volume holding "/", on a device that no machine has.
+const QByteArray kRootLine = "27 1 259:99 / / rw,relatime - ext4 /dev/pellam-test-root rw\n";
+
+// "c 3 /" for each drive: letter, type, root.
+QStringList describe(const QList<Drive>& drives)
+{
+    QStringList out;
+    for (const Drive& d : drives)
+        out << QStringLiteral("%1 %2 %3").arg(d.letter).arg(d.type).arg(d.root);
+    return out;
+}
+
+Drive makeDrive(char letter, int type, const QString& root, const QString& label = QString(),
+                qint64 capacity = -1)
+{
+    Drive d;
+    d.letter = QLatin1Char(letter);
+    d.type = type;
+    d.root = root;
+    d.label = label;
+    d.capacity = capacity;
+    return d;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace
+
+class TestDrives : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        Drives::inject(std::nullopt);
+        Drives::injectFreeBytes({});
+    }
+
+    // --- Entry texts -------------------------------------------------------
+
+    void entryText_data()
+    {
+        QTest::addColumn<QChar>("letter");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("fixed") << QChar('c') << int(DriveFixed) << "Data Disk"
+                               << "c: [data disk]";
+        QTest::newRow("cd-rom") << QChar('d') << int(DriveCdRom) << "WIN95_CD"
+                                << "d: [win95_cd]";
+        QTest::newRow("ram disk") << QChar('r') << int(DriveRamDisk) << "tmp"
+                                  << "r: [tmp]";
+        QTest::newRow("network") << QChar('e') << int(DriveRemote) << "//Host/Share"
+                                 << "e: //host/share";
+        QTest::newRow("nfs") << QChar('f') << int(DriveRemote) << "Server:/Export"
+                             << "f: server:/export";
+        QTest::newRow("removable has no label") << QChar('a') << int(DriveRemovable) << "FLOPPY"
+                                                << "a:";
+        QTest::newRow("upper-case letter") << QChar('C') << int(DriveFixed) << "x"
+                                           << "c: [x]";
+    }
+    void entryText()
+    {
+        QFETCH(QChar, letter);
+        QFETCH(int, type);
+        QFETCH(QString, label);
+        QFETCH(QString, entry);
+        Drive d = makeDrive('x', type, QStringLiteral("/"), label);
+        d.letter = letter;
+        QCOMPARE(d.entryText(), entry);
+        QCOMPARE(d.letterText(), QString(letter.toLower()) + ':');
+    }
+
+    // --- Volumes from the mount list ----------------------------------------
+
+    void volumeKinds_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("root"); // empty: the volume is not shown
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("label"); // empty: not checked
+        // Shown.
+        QTest::newRow("nfs") << QByteArray("45 27 0:45 / /mnt/nfs rw - nfs4 server:/export rw")
+                             << "/mnt/nfs" << int(DriveRemote) << "server:/export";
+        QTest::newRow("cifs, blank in mount point")
+            << QByteArray("46 27 0:46 / /mnt/my\\040share rw - cifs //host/share rw")
+            << "/mnt/my share" << int(DriveRemote) << "//host/share";
+        QTest::newRow("sshfs") << QByteArray(
+                                      "52 27 0:52 / /srv/remote rw - fuse.sshfs me@host:/home rw")
+                               << "/srv/remote" << int(DriveRemote) << "me@host:/home";
+        QTest::newRow("smb3") << QByteArray("53 27 0:53 / /srv/smb rw - smb3 //nas/data rw")
+                              << "/srv/smb" << int(DriveRemote) << "//nas/data";
+        QTest::newRow("iso9660") << QByteArray(
+                                        "44 27 11:99 / /mnt/cdrom ro - iso9660 /dev/pellam-cd ro")
+                                 << "/mnt/cdrom" << int(DriveCdRom) << "cdrom";
+        QTest::newRow("udf") << QByteArray("44 27 11:99 / /mnt/dvd ro - udf /dev/pellam-dvd ro")
+                             << "/mnt/dvd" << int(DriveCdRom) << "";
+        QTest::newRow("tmpfs") << QByteArray("42 27 0:42 / /tmp rw - tmpfs tmpfs rw") << "/tmp"
+                               << int(DriveRamDisk) << "tmp";
+        QTest::newRow("ramfs") << QByteArray("42 27 0:42 / /srv/ram rw - ramfs ramfs rw")
+                               << "/srv/ram" << int(DriveRamDisk) << "ram";
+        QTest::newRow("under /media")
+            << QByteArray("43 27 0:43 / /media/usb rw - vfat /dev/pellam-usb rw") << "/media/usb"
+            << int(DriveRemovable) << "";
+        QTest::newRow("under /run/media")
+            << QByteArray("51 27 0:51 / /run/media/me/STICK rw - exfat /dev/pellam-stick rw")
+            << "/run/media/me/STICK" << int(DriveRemovable) << "";
+        QTest::newRow("floppy device")
+            << QByteArray("47 27 0:47 / /mnt/floppy rw - vfat /dev/fd0 rw") << "/mnt/floppy"
+            << int(DriveRemovable) << "";
+        QTest::newRow("fixed, unlabelled: last component")
+            << QByteArray("54 27 0:54 / /srv/data rw - ext4 /dev/pellam-disk rw") << "/srv/data"
+            << int(DriveFixed) << "data";
+        QTest::newRow("trailing slash dropped")
+            << QByteArray("54 27 0:54 / /srv/data/ rw - xfs /dev/pellam-disk rw") << "/srv/data"
+            << int(DriveFixed) << "";
+        QTest::newRow("optional fields before the separator")
+            << QByteArray("54 27 0:54 / /srv/data rw shared:1 master:2 - btrfs /dev/pellam-disk rw")
+            << "/srv/data" << int(DriveFixed) << "";
+        // Not shown.
+        const QString none;
+        QTest::newRow("proc") << QByteArray("21 27 0:20 / /proc rw - proc proc rw") << none << 0
+                              << none;
+        QTest::newRow("sysfs") << QByteArray("22 27 0:21 / /sys rw - sysfs sysfs rw") << none << 0
+                               << none;
+        QTest::newRow("cgroup2 elsewhere")
+            << QByteArray("41 27 0:38 / /srv/cg rw - cgroup2 cgroup2 rw") << none << 0 << none;
+        QTest::newRow("devpts") << QByteArray("26 23 0:24 / /dev/pts rw - devpts devpts rw") << none
+                                << 0 << none;
+        QTest::newRow("mqueue") << QByteArray("26 23 0:24 / /srv/mq rw - mqueue mqueue rw") << none
+                                << 0 << none;
+        QTest::newRow("debugfs") << QByteArray("26 23 0:24 / /srv/dbg rw - debugfs debugfs rw")
+                                 << none << 0 << none;
+        QTest::newRow("tracefs") << QByteArray("26 23 0:24 / /srv/tr rw - tracefs tracefs rw")
+                                 << none << 0 << none;
+        QTest::newRow("securityfs")
+            << QByteArray("26 23 0:24 / /srv/sec rw - securityfs securityfs rw") << none << 0
+            << none;
+        QTest::newRow("pstore") << QByteArray("26 23 0:24 / /srv/ps rw - pstore pstore rw") << none
+                                << 0 << none;
+        QTest::newRow("bpf") << QByteArray("26 23 0:24 / /srv/bpf rw - bpf bpf rw") << none << 0
+                             << none;
+        QTest::newRow("configfs") << QByteArray("26 23 0:24 / /srv/cfg rw - configfs configfs rw")
+                                  << none << 0 << none;
+        QTest::newRow("fusectl") << QByteArray("26 23 0:24 / /srv/fc rw - fusectl fusectl rw")
+                                 << none << 0 << none;
+        QTest::newRow("hugetlbfs")
+            << QByteArray("26 23 0:24 / /srv/huge rw - hugetlbfs hugetlbfs rw") << none << 0
+            << none;
+        QTest::newRow("autofs") << QByteArray("26 23 0:24 / /srv/auto rw - autofs systemd-1 rw")
+                                << none << 0 << none;
+        QTest::newRow("binfmt_misc")
+            << QByteArray("26 23 0:24 / /srv/bin rw - binfmt_misc binfmt_misc rw") << none << 0
+            << none;
+        QTest::newRow("tmpfs under /dev")
+            << QByteArray("25 23 0:23 / /dev/shm rw - tmpfs tmpfs rw") << none << 0 << none;
+        QTest::newRow("tmpfs /run")
+            << QByteArray("40 27 0:40 / /run rw - tmpfs tmpfs rw") << none << 0 << none;
+        QTest::newRow("tmpfs under /run")
+            << QByteArray("41 40 0:41 / /run/user/1000 rw - tmpfs tmpfs rw") << none << 0 << none;
+        QTest::newRow("tmpfs under /sys")
+            << QByteArray("31 22 0:28 / /sys/fs/cgroup rw - tmpfs tmpfs rw") << none << 0 << none;
+        QTest::newRow("tmpfs under /proc")
+            << QByteArray("31 22 0:28 / /proc/driver rw - tmpfs tmpfs rw") << none << 0 << none;
+        QTest::newRow("overlay away from /")
+            << QByteArray("49 27 0:49 / /var/lib/docker/overlay2/x/merged rw - overlay overlay rw")
+            << none << 0 << none;
+        QTest::newRow("single file bound in")
+            << QByteArray("48 27 254:0 /h /etc/hosts rw - ext4 /dev/pellam-disk rw") << none << 0
+            << none;
+        QTest::newRow("malformed line")
+            << QByteArray("48 27 254:0 /srv/x rw ext4") << none << 0 << none;
+    }
+    void volumeKinds()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, root);
+        QFETCH(int, type);
+        QFETCH(QString, label);
+        const QList<Drive> table = Drives::tableFrom(kRootLine + line + '\n', QString());
+        QList<Drive> others;
+        for (const Drive& d : table) {
+            if (d.root != QLatin1String("/"))
+                others << d;
+        }
+        if (root.isEmpty()) {
+            QVERIFY2(others.isEmpty(), qPrintable(describe(others).join(", ")));
+            return;
+        }
+        QCOMPARE(others.size(), 1);
+        QCOMPARE(others.at(0).root, root);
+        QCOMPARE(others.at(0).type, type);
+        // Floppy-type devices take a:, other volumes d: onwards.
+        QCOMPARE(others.at(0).letter,
+                 QChar(type == DriveRemovable && line.contains("/dev/fd") ? 'a' : 'd'));
+        if (!label.isEmpty())
+            QCOMPARE(others.at(0).label, label);
+    }
+
+    void overlayRootIsKept()
+    {
+        const QList<Drive> table =
+            Drives::tableFrom("27 1 0:99 / / rw - overlay overlay rw,lowerdir=/x\n", QString());
+        QCOMPARE(describe(table), QStringList{"c 3 /"});
+    }
+
+    void rootWithoutMountStillDrive()
+    {
+        const QList<Drive> table =
+            Drives::tableFrom("42 27 0:42 / /tmp rw - tmpfs tmpfs rw\n", QString());
+        QCOMPARE(describe(table), (QStringList{"c 3 /", "d 6 /tmp"}));
+    }
+
+    void lettersFollowMountPoints()
+    {
+        const QByteArray mounts = "21 27 0:20 / /proc rw - proc proc rw\n"
+                                  "42 27 0:42 / /tmp rw - tmpfs tmpfs rw\n" +
+                                  kRootLine +
+                                  "47 27 0:47 / /mnt/floppy2 rw - vfat /dev/fd1 rw\n"
+                                  "43 27 0:43 / /media/usb rw - vfat /dev/pellam-usb rw\n"
+                                  "45 27 0:45 / /mnt/nfs rw - nfs4 server:/export rw\n"
+                                  "48 27 0:48 / /mnt/floppy1 rw - vfat /dev/fd0 rw\n"
+                                  "54 27 0:54 / /home rw - ext4 /dev/pellam-home rw\n"
+                                  "60 27 0:60 / /mnt/stack rw - ext4 /dev/pellam-under rw\n"
+                                  "61 60 0:61 / /mnt/stack rw - tmpfs tmpfs rw\n";
+        const QStringList expected = {
+            "a 2 /mnt/floppy1", "b 2 /mnt/floppy2", "c 3 /",          "d 3 /home",
+            "e 2 /media/usb",   "f 4 /mnt/nfs",     "g 6 /mnt/stack", "h 6 /tmp",
+        };
+        QCOMPARE(describe(Drives::tableFrom(mounts, QString())), expected);
+    }
+
+    void thirdFloppyTakesNextFreeLetter()
+    {
+        const QByteArray mounts = kRootLine + "47 27 0:47 / /f0 rw - vfat /dev/fd0 rw\n"
+                                              "48 27 0:48 / /f1 rw - vfat /dev/fd1 rw\n"
+                                              "49 27 0:49 / /f2 rw - vfat /dev/fd2 rw\n"
+                                              "42 27 0:42 / /tmp rw - tmpfs tmpfs rw\n";
+        QCOMPARE(describe(Drives::tableFrom(mounts, QString())),
+                 (QStringList{"a 2 /f0", "b 2 /f1", "c 3 /", "d 2 /f2", "e 6 /tmp"}));
+    }
+
+    // --- The drive map -------------------------------------------------------
+
+    void driveMap_data()
+    {
+        QTest::addColumn<QString>("map");
+        QTest::addColumn<QStringList>("table");
+        QTest::addColumn<QList<int>>("skippedLines");
+        QTest::newRow("empty") << "" << QStringList{"c 3 /"} << QList<int>{};
+        QTest::newRow("every type")
+            << "a: removable /media/floppy\n"
+               "e: network /srv/share\n"
+               "f: fixed /srv/fixed\n"
+               "g: cdrom /srv/cd\n"
+               "r: ramdisk /dev/shm\n"
+            << QStringList{"a 2 /media/floppy", "c 3 /",       "e 4 /srv/share",
+                           "f 3 /srv/fixed",    "g 5 /srv/cd", "r 6 /dev/shm"}
+            << QList<int>{};
+        QTest::newRow("upper-case letter and type")
+            << "X: NetWork /srv/share" << QStringList{"c 3 /", "x 4 /srv/share"} << QList<int>{};
+        QTest::newRow("folder with blanks")
+            << "m: fixed /home/me/My  Files here"
+            << QStringList{"c 3 /", "m 3 /home/me/My  Files here"} << QList<int>{};
+        QTest::newRow("tabs and trailing slash")
+            << "  m:\tfixed\t/srv/m/  " << QStringList{"c 3 /", "m 3 /srv/m"} << QList<int>{};
+        QTest::newRow("comments and blank lines")
+            << "# my drives\n\n   # indented comment\nq: fixed /q\n\n"
+            << QStringList{"c 3 /", "q 3 /q"} << QList<int>{};
+        QTest::newRow("CR LF line ends")
+            << "q: fixed /q\r\nr: ramdisk /r\r\n"
+            << QStringList{"c 3 /", "q 3 /q", "r 6 /r"} << QList<int>{};
+        QTest::newRow("no colon") << "q fixed /q\nr: fixed /r" << QStringList{"c 3 /", "r 3 /r"}
+                                  << QList<int>{1};
+        QTest::newRow("unknown type")
+            << "q: floppy /q\nr: fixed /r" << QStringList{"c 3 /", "r 3 /r"} << QList<int>{1};
+        QTest::newRow("no folder")
+            << "r: fixed /r\nq: fixed" << QStringList{"c 3 /", "r 3 /r"} << QList<int>{2};
+        QTest::newRow("two-letter drive")
+            << "qq: fixed /q" << QStringList{"c 3 /"} << QList<int>{1};
+        QTest::newRow("digit for letter") << "1: fixed /q" << QStringList{"c 3 /"} << QList<int>{1};
+        QTest::newRow("relative folder")
+            << "q: fixed q/here" << QStringList{"c 3 /"} << QList<int>{1};
+        QTest::newRow("letter mapped twice: first wins")
+            << "q: fixed /first\n# x\nQ: network /second" << QStringList{"c 3 /", "q 3 /first"}
+            << QList<int>{3};
+        QTest::newRow("several bad lines") << "bad\nq: fixed /q\nq: fixed /again\nz: zip /z"
+                                           << QStringList{"c 3 /", "q 3 /q"} << QList<int>{1, 3, 4};
+        QTest::newRow("mapped letter wins over the system volume")
+            << "c: network /srv/share" << QStringList{"c 4 /srv/share", "d 3 /"} << QList<int>{};
+        QTest::newRow("mapped folder hides the volume with the same root")
+            << "x: removable /" << QStringList{"x 2 /"} << QList<int>{};
+    }
+    void driveMap()
+    {
+        QFETCH(QString, map);
+        QFETCH(QStringList, table);
+        QFETCH(QList<int>, skippedLines);
+        for (int line : skippedLines) {
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(QStringLiteral("^drives\\.conf line %1 skipped").arg(line)));
+        }
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("drives\\.conf")));
+        QCOMPARE(describe(Drives::tableFrom(kRootLine, map)), table);
+    }
+
+    void mapHidesAndLettersShift()
+    {
+        const QByteArray mounts = kRootLine +
+                                  "42 27 0:42 / /tmp rw - tmpfs tmpfs rw\n"
+                                  "54 27 0:54 / /srv/data rw - ext4 /dev/pellam-data rw\n"
+                                  "45 27 0:45 / /srv/nfs rw - nfs server:/x rw\n";
+        const QString map = "d: fixed /home/me/work\n"
+                            "s: fixed /srv/data/\n";
+        QCOMPARE(describe(Drives::tableFrom(mounts, map)),
+                 (QStringList{"c 3 /", "d 3 /home/me/work", "e 4 /srv/nfs", "f 6 /tmp",
+                              "s 3 /srv/data"}));
+    }
+
+    void mapFilePath()
+    {
+        IsolatedSettings settings;
+        QCOMPARE(Drives::mapFilePath(),
+                 settings.configHome() + QStringLiteral("/Pellam Software/drives.conf"));
+        qputenv("XDG_CONFIG_HOME", "");
+        QCOMPARE(Drives::mapFilePath(),
+                 QDir::homePath() + QStringLiteral("/.config/Pellam Software/drives.conf"));
+    }
+
+    void mapFileIsReadAtEveryCall()
+    {
+        IsolatedSettings settings;
+        QVERIFY(!Drives::byLetter('x'));
+        writeFile(Drives::mapFilePath(), "# test map\nx: network /srv/My Share\n");
+        const std::optional<Drive> x = Drives::byLetter('X');
+        QVERIFY(x);
+        QCOMPARE(x->type, int(DriveRemote));
+        QCOMPARE(x->root, QStringLiteral("/srv/My Share"));
+        QCOMPARE(x->entryText(), QStringLiteral("x: /srv/my share"));
+        QCOMPARE(Drives::typeOf('x'), int(DriveRemote));
+
+        writeFile(Drives::mapFilePath(), "y: cdrom /srv/cd\n");
+        QVERIFY(!Drives::byLetter('x'));
+        QCOMPARE(Drives::typeOf('y'), int(DriveCdRom));
+    }
+
+    void mapFileHidesRootVolume()
+    {
+        IsolatedSettings settings;
+        writeFile(Drives::mapFilePath(), "x: fixed /\n");
+        QVERIFY(!Drives::byLetter('c'));
+        const std::optional<Drive> drive = Drives::ofPath(QStringLiteral("/etc"));
+        QVERIFY(drive);
+        QCOMPARE(drive->letter, QChar('x'));
+    }
+
+    // --- An injected table ----------------------------------------------------
+
+    void injectedTable()
+    {
+        QTemporaryDir tmp;
+        const QString base = tmp.path();
+        Drives::inject(QList<Drive>{
+            makeDrive('E', DriveRemote, base + "/e", "//host/share"),
+            makeDrive('a', DriveRemovable, base + "/a", "floppy"),
+            makeDrive('c', DriveFixed, base + "/c", "System"),
+        });
+        QCOMPARE(describe(Drives::all()),
+                 (QStringList{"a 2 " + base + "/a", "c 3 " + base + "/c", "e 4 " + base + "/e"}));
+        QStringList entries;
+        for (const Drive& d : Drives::all())
+            entries << d.entryText();
+        QCOMPARE(entries, (QStringList{"a:", "c: [system]", "e: //host/share"}));
+
+        QCOMPARE(Drives::byLetter('e')->root, base + "/e");
+        QCOMPARE(Drives::byLetter('E')->root, base + "/e");
+        QVERIFY(!Drives::byLetter('d'));
+        QCOMPARE(Drives::typeOf('A'), int(DriveRemovable));
+        QCOMPARE(Drives::typeOf('c'), int(DriveFixed));
+        QCOMPARE(Drives::typeOf('d'), int(DriveNoRoot));
+        QCOMPARE(Drives::typeOf('z'), int(DriveNoRoot));
+
+        Drives::inject(std::nullopt);
+        QCOMPARE(Drives::byLetter('c')->root, QStringLiteral("/"));
+    }
+
+    void ofPath_data()
+    {
+        QTest::addColumn<QString>("path"); // below the temporary folder
+        QTest::addColumn<QChar>("letter"); // '-': none
+        QTest::newRow("root of d") << "/d" << QChar('d');
+        QTest::newRow("root of d, trailing slash") << "/d/" << QChar('d');
+        QTest::newRow("file in d") << "/d/file.txt" << QChar('d');
+        QTest::newRow("nested root") << "/d/nested" << QChar('n');
+        QTest::newRow("deep in nested root") << "/d/nested/x/y.bin" << QChar('n');
+        QTest::newRow("component boundary") << "/dx/file" << QChar('c');
+        QTest::newRow("nested boundary") << "/d/nestedx" << QChar('d');
+        QTest::newRow("dot-dot leaves nested") << "/d/nested/../other" << QChar('d');
+        QTest::newRow("elsewhere") << "/else" << QChar('c');
+    }
+    void ofPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QChar, letter);
+        QTemporaryDir tmp;
+        Drives::inject(QList<Drive>{
+            makeDrive('c', DriveFixed, "/"),
+            makeDrive('n', DriveFixed, tmp.path() + "/d/nested"),
+            makeDrive('d', DriveRemote, tmp.path() + "/d"),
+        });
+        const std::optional<Drive> drive = Drives::ofPath(tmp.path() + path);
+        QVERIFY(drive);
+        QCOMPARE(drive->letter, letter);
+    }
+
+    void ofPathWithoutMatch()
+    {
+        QTemporaryDir tmp;
+        Drives::inject(QList<Drive>{makeDrive('d', DriveFixed, tmp.path() + "/d")});
+        QVERIFY(!Drives::ofPath(tmp.path() + "/e/file"));
+        QVERIFY(!Drives::ofPath(QString()));
+        Drives::inject(QList<Drive>{});
+        QVERIFY(Drives::all().isEmpty());
+        QVERIFY(!Drives::ofPath(QStringLiteral("/")));
+    }
+
+    void freeBytesOfMissingOrFileRoot()
+    {
+        QTemporaryDir tmp;
+        writeFile(tmp.path() + "/plain", "x");
+        Drives::inject(QList<Drive>{
+            makeDrive('d', DriveFixed, tmp.path() + "/missing"),
+            makeDrive('e', DriveFixed, tmp.path() + "/plain"),
+            makeDrive('f', DriveFixed, tmp.path()),
+            makeDrive('g', DriveFixed, QString()),
+        });
+        QCOMPARE(Drives::freeBytes('d'), qint64(-1));
+        QCOMPARE(Drives::freeBytes('e'), qint64(-1));
+        QCOMPARE(Drives::freeBytes('g'), qint64(-1));
+        QCOMPARE(Drives::freeBytes('z'), qint64(-1));
+        QVERIFY(Drives::freeBytes('f') >= 0);
+        QCOMPARE(Drives::freeBytes('F'), Drives::freeBytes('f'));
+    }
+
+    void capacityLimitedDrive_data()
+    {
+        QTest::addColumn<qint64>("capacity");
+        QTest::addColumn<QList<int>>("fileSizes");
+        QTest::addColumn<qint64>("free");
+        QTest::newRow("empty") << qint64(1457664) << QList<int>{} << qint64(1457664);
+        QTest::newRow("two files") << qint64(10000) << QList<int>{3000, 2500} << qint64(4500);
+        QTest::newRow("exactly full") << qint64(5500) << QList<int>{3000, 2500} << qint64(0);
+        QTest::newRow("over full reads 0") << qint64(5000) << QList<int>{3000, 2500} << qint64(0);
+        QTest::newRow("zero capacity") << qint64(0) << QList<int>{} << qint64(0);
+    }
+    void capacityLimitedDrive()
+    {
+        QFETCH(qint64, capacity);
+        QFETCH(QList<int>, fileSizes);
+        QFETCH(qint64, free);
+        QTemporaryDir tmp;
+        // Files at the root and below a subfolder both count.
+        for (int i = 0; i < fileSizes.size(); ++i) {
+            const QString name = i % 2 ? QStringLiteral("/sub/f%1") : QStringLiteral("/f%1");
+            writeFile(tmp.path() + name.arg(i), QByteArray(fileSizes.at(i), 'x'));
+        }
+        const Drive drive = makeDrive('a', DriveRemovable, tmp.path(), QString(), capacity);
+        Drives::inject(QList<Drive>{drive});
+        QCOMPARE(Drives::freeBytes(drive), free);
+        QCOMPARE(Drives::freeBytes('a'), free);
+    }
+
+    void capacityNeverAboveRealFreeSpace()
+    {
+        QTemporaryDir tmp;
+        Drive unlimited = makeDrive('d', DriveFixed, tmp.path());
+        const qint64 real = Drives::freeBytes(unlimited);
+        QVERIFY(real >= 0);
+        Drive huge = unlimited;
+        huge.capacity = std::numeric_limits<qint64>::max();
+        QVERIFY(Drives::freeBytes(huge) <= real + 1024 * 1024); // others may write meanwhile
+        QVERIFY(Drives::freeBytes(huge) < huge.capacity);
+        huge.root = tmp.path() + "/missing";
+        QCOMPARE(Drives::freeBytes(huge), qint64(-1));
+    }
+
+    void injectedFreeBytes()
+    {
+        QTemporaryDir tmp;
+        Drives::inject(QList<Drive>{
+            makeDrive('d', DriveFixed, tmp.path() + "/missing"),
+            makeDrive('e', DriveFixed, tmp.path(), QString(), 100),
+        });
+        Drives::injectFreeBytes([](const Drive& d) {
+            return d.letter == QLatin1Char('d') ? qint64(3) * 1024 * 1024 * 1024 : qint64(1234);
+        });
+        QCOMPARE(Drives::freeBytes('d'), qint64(3) * 1024 * 1024 * 1024);
+        QCOMPARE(Drives::freeBytes('e'), qint64(1234));
+        QCOMPARE(Drives::freeBytes('x'), qint64(-1)); // no drive, no figure
+        Drives::injectFreeBytes({});
+        QCOMPARE(Drives::freeBytes('d'), qint64(-1));
+        QCOMPARE(Drives::freeBytes('e'), qint64(100));
+    }
+
+    // --- The table of this machine --------------------------------------------
+
+    void realTable()
+    {
+        IsolatedSettings settings; // no drive map
+        const QList<Drive> drives = Drives::all();
+        const std::optional<Drive> c = Drives::byLetter('c');
+        QVERIFY(c);
+        QCOMPARE(c->root, QStringLiteral("/"));
+        QCOMPARE(Drives::ofPath(QStringLiteral("/"))->letter, QChar('c'));
+        QVERIFY(Drives::freeBytes('c') >= 0);
+
+        QChar previous;
+        for (const Drive& d : drives) {
+            QVERIFY2(d.letter >= QLatin1Char('a') && d.letter <= QLatin1Char('z'),
+                     qPrintable(d.entryText()));
+            QVERIFY2(previous.isNull() || previous < d.letter, qPrintable(d.entryText()));
+            previous = d.letter;
+            QVERIFY(d.type >= DriveRemovable && d.type <= DriveRamDisk);
+            QVERIFY(!d.root.isEmpty());
+            QVERIFY(d.entryText().startsWith(d.letterText()));
+            QCOMPARE(d.entryText(), d.entryText().toLower());
+            for (const char* system : {"/proc", "/sys", "/dev"}) {
+                const QString folder = QLatin1String(system);
+                QVERIFY2(d.root != folder && !d.root.startsWith(folder + '/'), qPrintable(d.root));
+            }
+            QVERIFY2(d.root == QLatin1String("/") || QFileInfo(d.root).isDir(), qPrintable(d.root));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDrives)
+#include "test_drives.moc"
