@@ -32,8 +32,9 @@ measure() {
   sync; echo 3 > /proc/sys/vm/drop_caches 2>/dev/null || true
   local t0 t1 rss
   t0=$(date +%s.%N)
-  rss=$( { /usr/bin/time -f '%M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n1 )
+  /usr/bin/time -o "$work/rss" -f '%M' "$@" >/dev/null 2>&1
   t1=$(date +%s.%N)
+  rss=$(tail -n1 "$work/rss")
   awk -v l="$label" -v a="$t0" -v b="$t1" -v m="$size_mib" -v r="$rss" \
     'BEGIN { s = b - a; printf "%-34s %8.2f s %9.1f MiB/s %10s KiB\n", l, s, m / s, r }'
 }
