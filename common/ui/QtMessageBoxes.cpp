@@ -4,18 +4,34 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QPointer>
 
 namespace pellam {
 
 namespace {
 
+int safeAnswer(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::OkCancel:
+        return IDCANCEL;
+    case MessageKind::YesNo:
+        return IDNO;
+    default:
+        return IDOK;
+    }
+}
+
 int showQtBox(MessageKind kind, const QString& title, const QString& text, bool foreground)
 {
-    QMessageBox box(QApplication::activeWindow());
+    // Owned by the active window of the program, if any; the box is modal to
+    // the whole program, and the window that was active gets the focus back.
+    QPointer<QWidget> wasActive = QApplication::activeWindow();
+    QMessageBox box(wasActive);
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    box.setWindowModality(Qt::ApplicationModal);
     switch (kind) {
     case MessageKind::Info:
         box.setIcon(QMessageBox::Information);
@@ -41,12 +57,16 @@ int showQtBox(MessageKind kind, const QString& title, const QString& text, bool 
         break;
     }
     if (foreground) {
-        box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        // Brought to the front and activated, like any window the user opens,
+        // but not kept above the other programs' windows afterwards.
         box.show();
         box.raise();
         box.activateWindow();
     }
-    switch (box.exec()) {
+    const int pressed = box.exec();
+    if (wasActive && wasActive->isVisible())
+        wasActive->activateWindow();
+    switch (pressed) {
     case QMessageBox::Ok:
         return IDOK;
     case QMessageBox::Cancel:
@@ -57,9 +77,7 @@ int showQtBox(MessageKind kind, const QString& title, const QString& text, bool 
         return IDNO;
     default:
         // Closed some other way: the safe answer of the box.
-        return kind == MessageKind::OkCancel ? IDCANCEL
-               : kind == MessageKind::YesNo  ? IDNO
-                                             : IDOK;
+        return safeAnswer(kind);
     }
 }
 

@@ -1,0 +1,11 @@
+#include "SelectedFolder.h"
+
+namespace pellam {
+
+QString& SelectedFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace pellam

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CurrentFolders.h"
+#include "Drives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+// A drive table of temporary folders, installed for as long as it lives.
+class TempDriveTable
+{
+public:
+    TempDriveTable() = default;
+    ~TempDriveTable()
+    {
+        pellam::Drives::inject(std::nullopt);
+        pellam::CurrentFolders::forgetAll();
+    }
+    TempDriveTable(const TempDriveTable&) = delete;
+    TempDriveTable& operator=(const TempDriveTable&) = delete;
+
+    // A drive whose root is a fresh folder; returns the root.
+    QString add(QChar letter, int type, const QString& label = QStringLiteral("disk"))
+    {
+        const QString root = m_dir.path() + QLatin1Char('/') + letter;
+        QDir().mkpath(root);
+        m_table.append(pellam::Drive{letter, type, root, label, -1});
+        install();
+        return root;
+    }
+    // A drive whose root does not exist (a medium taken out, a share gone).
+    QString addMissing(QChar letter, int type)
+    {
+        const QString root = m_dir.path() + QStringLiteral("/gone-") + letter;
+        m_table.append(pellam::Drive{letter, type, root, QStringLiteral("gone"), -1});
+        install();
+        return root;
+    }
+
+    static void makeFolder(const QString& path) { QDir().mkpath(path); }
+    static void makeFile(const QString& path)
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("x");
+    }
+
+private:
+    void install() { pellam::Drives::inject(m_table); }
+
+    QTemporaryDir m_dir;
+    QList<pellam::Drive> m_table;
+};
