@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
+#include "Drives.h"
 #include "InfoFileSelection.h"
+#include "JoinFromDiskettes.h"
 #include "JoinFromFolder.h"
 #include "JoinerSettings.h"
 #include "MessageBoxes.h"
@@ -26,10 +28,17 @@ const char* const kUsage =
     "      Opens the window, with INFOFILE selected when it names an existing file.\n"
     "  tovrin --join INFOFILE --to FOLDER\n"
     "      Joins the split set described by INFOFILE (a .kdl file) into FOLDER.\n"
+    "  tovrin --join INFOFILE --to FOLDER --from-diskettes\n"
+    "      Joins a set split across diskettes: INFOFILE lies on the last diskette,\n"
+    "      in the drive that then asks for diskette 1, 2, 3, ... in turn; each\n"
+    "      prompt waits for an answer on standard input.\n"
     "  tovrin --help | --version\n"
     "\n"
-    "Exit status: 0 when the join completed, 1 when it was refused or failed,\n"
-    "2 for a usage error.\n";
+    "Answers: an empty line, y, yes or ok for OK or Yes; n, no, c or cancel for\n"
+    "Cancel or No; the end of input cancels.\n"
+    "\n"
+    "Exit status: 0 when the join completed, 1 when it was refused, failed or\n"
+    "cancelled, 2 for a usage error.\n";
 
 int usageError(const QString& message)
 {
@@ -57,9 +66,10 @@ int runCommandLine(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption join(QStringLiteral("join"), QString(), QStringLiteral("INFOFILE"));
     const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("FOLDER"));
+    const QCommandLineOption fromDiskettes(QStringLiteral("from-diskettes"));
     const QCommandLineOption help(QStringLiteral("help"));
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({join, to, help, version});
+    parser.addOptions({join, to, fromDiskettes, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -88,7 +98,19 @@ int runCommandLine(const QStringList& arguments)
         return 1;
     }
 
-    const SetSelection set = selectInfoFile(host, QFileInfo(parser.value(join)).absoluteFilePath());
+    const QString infoPath = QFileInfo(parser.value(join)).absoluteFilePath();
+    // The diskette drive is the drive that holds the info file.
+    std::optional<Drive> drive;
+    if (parser.isSet(fromDiskettes)) {
+        drive = Drives::ofPath(infoPath);
+        if (!drive) {
+            host.showError(QStringLiteral("The info file lies on no drive of the drive table:\n") +
+                           infoPath);
+            return 1;
+        }
+    }
+
+    const SetSelection set = selectInfoFile(host, infoPath);
     if (!set.valid)
         return 1;
 
@@ -97,6 +119,10 @@ int runCommandLine(const QStringList& arguments)
     request.joinedName = set.joinedName;
     request.totalSize = set.totalSize;
     request.destFolder = folder.absoluteFilePath();
+    if (drive) {
+        request.disketteDrive = drive->entryText();
+        return joinFromDiskettes(host, request) == Outcome::Completed ? 0 : 1;
+    }
     return joinFromHardDrive(host, request) == Outcome::Completed ? 0 : 1;
 }
 

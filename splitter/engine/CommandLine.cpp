@@ -1,8 +1,10 @@
 #include "CommandLine.h"
 
+#include "Drives.h"
 #include "MessageBoxes.h"
 #include "ShortNames.h"
 #include "SplitPlan.h"
+#include "SplitToDiskettes.h"
 #include "SplitToFolder.h"
 #include "SplitterSettings.h"
 #include "TerminalHost.h"
@@ -29,15 +31,23 @@ const char* const kUsage =
     "      Opens the window, with FILE chosen when it names an existing file.\n"
     "  kardel --split FILE --to FOLDER [--segment-size KB] [--dos-names]\n"
     "      Splits FILE into numbered segments and an info file in FOLDER.\n"
+    "  kardel --split FILE --to-diskettes DRIVE [--erase] [--dos-names]\n"
+    "      Splits FILE across diskettes inserted one after another in DRIVE,\n"
+    "      a drive letter with its colon (a:) of a removable, network or RAM\n"
+    "      drive; each prompt waits for an answer on standard input.\n"
     "  kardel --help | --version\n"
     "\n"
     "Options:\n"
     "  --segment-size KB  segment size in kilobytes (1024 bytes), from 1 up;\n"
     "                     without it the window's starting size is used\n"
+    "  --erase            erase each diskette before its segment is written\n"
     "  --dos-names        name the segments after the file's short 8.3 name\n"
     "\n"
-    "Exit status: 0 when the split completed, 1 when it was refused or failed,\n"
-    "2 for a usage error.\n";
+    "Answers: an empty line, y, yes or ok for OK or Yes; n, no, c or cancel for\n"
+    "Cancel or No; the end of input cancels.\n"
+    "\n"
+    "Exit status: 0 when the split completed, 1 when it was refused, failed or\n"
+    "cancelled, 2 for a usage error.\n";
 
 int usageError(const QString& message)
 {
@@ -64,6 +74,36 @@ bool parseKilobytes(const QString& text, qint64* kb)
     return *kb >= 1;
 }
 
+// "a:" or "A:".
+bool isDriveText(const QString& text)
+{
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:$"));
+    return drive.match(text).hasMatch();
+}
+
+// The diskette drive that DRIVE names, as the window's diskette list would
+// offer it: any drive of the table but fixed and CD-ROM drives. Tells the
+// user and gives nothing otherwise.
+std::optional<Drive> disketteDrive(EngineHost& host, const QString& text)
+{
+    const std::optional<Drive> drive = Drives::byLetter(text.at(0));
+    if (!drive) {
+        host.showError(QStringLiteral("There is no drive ") + text.toUpper() +
+                       QStringLiteral(" in the drive table.\n\nA folder or a removable medium "
+                                      "gets a letter in\n") +
+                       Drives::mapFilePath() +
+                       QStringLiteral(",\nfor example:  a: removable /media/floppy"));
+        return std::nullopt;
+    }
+    if (drive->type == DriveFixed || drive->type == DriveCdRom) {
+        host.showError(QStringLiteral("Drive ") + text.toUpper() +
+                       QStringLiteral(" is not a diskette drive: fixed and CD-ROM drives\n"
+                                      "cannot take a split across diskettes."));
+        return std::nullopt;
+    }
+    return drive;
+}
+
 } // namespace
 
 int runCommandLine(const QStringList& arguments)
@@ -76,10 +116,13 @@ int runCommandLine(const QStringList& arguments)
     const QCommandLineOption split(QStringLiteral("split"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption size(QStringLiteral("segment-size"), QString(), QStringLiteral("KB"));
+    const QCommandLineOption toDiskettes(QStringLiteral("to-diskettes"), QString(),
+                                         QStringLiteral("DRIVE"));
+    const QCommandLineOption erase(QStringLiteral("erase"));
     const QCommandLineOption dos(QStringLiteral("dos-names"));
     const QCommandLineOption help(QStringLiteral("help"));
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({split, to, size, dos, help, version});
+    parser.addOptions({split, to, size, toDiskettes, erase, dos, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -91,8 +134,18 @@ int runCommandLine(const QStringList& arguments)
         std::printf("Kardel %s\n", kVersion);
         return 0;
     }
-    if (!parser.isSet(split) || !parser.isSet(to))
-        return usageError(QStringLiteral("--split FILE and --to FOLDER are both needed."));
+    const bool diskettes = parser.isSet(toDiskettes);
+    if (!parser.isSet(split) || parser.isSet(to) == diskettes)
+        return usageError(QStringLiteral("--split FILE needs either --to FOLDER or "
+                                         "--to-diskettes DRIVE."));
+    if (diskettes && parser.isSet(size))
+        return usageError(QStringLiteral("--segment-size is for --to FOLDER; each diskette takes "
+                                         "a segment as large as its free space."));
+    if (!diskettes && parser.isSet(erase))
+        return usageError(QStringLiteral("--erase is for --to-diskettes DRIVE."));
+    if (diskettes && !isDriveText(parser.value(toDiskettes)))
+        return usageError(QStringLiteral("--to-diskettes takes a drive letter with its colon, "
+                                         "such as a:"));
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument: ")
                           + parser.positionalArguments().first());
@@ -106,22 +159,19 @@ int runCommandLine(const QStringList& arguments)
         WriteDefaultSettings(WindowPlacement());
 
     qint64 kilobytes = 0;
-    if (parser.isSet(size)) {
-        if (!parseKilobytes(parser.value(size), &kilobytes))
-            return usageError(QStringLiteral("--segment-size takes a whole number of kilobytes "
-                                             "from 1 up."));
-    } else {
-        kilobytes = TextToInt(startSegmentSizeText());
+    if (!diskettes) {
+        if (parser.isSet(size)) {
+            if (!parseKilobytes(parser.value(size), &kilobytes))
+                return usageError(QStringLiteral("--segment-size takes a whole number of "
+                                                 "kilobytes from 1 up."));
+        } else {
+            kilobytes = TextToInt(startSegmentSizeText());
+        }
     }
 
     const QFileInfo source(parser.value(split));
     if (!source.isFile()) {
         host.showError(QStringLiteral("Cannot find the file to split:\n") + parser.value(split));
-        return 1;
-    }
-    const QFileInfo folder(parser.value(to));
-    if (!folder.isDir()) {
-        host.showError(QStringLiteral("Cannot find the destination folder:\n") + parser.value(to));
         return 1;
     }
 
@@ -131,6 +181,22 @@ int runCommandLine(const QStringList& arguments)
     if (request.dosNames)
         request.shortSourcePath = shortPathOf(request.sourcePath);
     request.sourceSize = source.size();
+
+    if (diskettes) {
+        const std::optional<Drive> drive = disketteDrive(host, parser.value(toDiskettes));
+        if (!drive)
+            return 1;
+        request.disketteDrive = drive->entryText();
+        request.eraseDiskettes = parser.isSet(erase);
+        return splitToDiskettes(host, request, true) == Outcome::Completed ? 0 : 1;
+    }
+
+    const QFileInfo folder(parser.value(to));
+    if (!folder.isDir()) {
+        host.showError(QStringLiteral("Cannot find the destination folder:\n") + parser.value(to));
+        return 1;
+    }
+
     request.segmentSizeText = QString::number(kilobytes);
     request.plannedCountText =
         QString::number(plan::segmentCountAtChoice(request.sourceSize, kilobytes * 1024));

@@ -1,0 +1,180 @@
+#include "JoinFromDiskettes.h"
+
+#include "FileIo.h"
+#include "JoinFromFolder.h"
+#include "JoinerSettings.h"
+#include "MessageBoxes.h"
+#include "NextDiskette.h"
+#include "ProgressMeter.h"
+#include "Registry.h"
+#include "SplitSetNames.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <memory>
+
+using namespace pellam;
+
+namespace tovrin {
+
+namespace {
+
+const QString kCreateFailed = QStringLiteral(
+    "Unable to write to destination folder. The destination folder\nmay be full, or you may not "
+    "have permission to write to the\ndrive.\n\nJoin Aborted!");
+
+const QString kMissingSegment = QStringLiteral(
+    "Could not open source file on diskette.  Either there is\nno diskette in the drive, the "
+    "wrong diskette is inserted\nor the source file has been deleted from the diskette.\n\nDo you "
+    "want to try again?");
+
+QString readFailed(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Error reading from source file on diskette\n") + path +
+           QStringLiteral("\n\n") + reason + QStringLiteral("\n\nJoin aborted.");
+}
+
+QString writeFailed(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Error writing to destination file\n") + path + QStringLiteral("\n\n") +
+           reason + QStringLiteral("\n\nJoin aborted.");
+}
+
+} // namespace
+
+JoinFromDiskettes::JoinFromDiskettes(EngineHost& host, const JoinRequest& request)
+    : m_host(host), m_request(request)
+{
+}
+
+// Looks for segment k on the diskette in the drive, asking again as long as
+// it is not there. Its name is looked up afresh each time, since the
+// diskette changes and its letter case may differ. False when the user
+// gives up.
+bool JoinFromDiskettes::findSegment(qint64 k, QString* path)
+{
+    for (;;) {
+        *path = segmentPathOfSet(m_request.infoPath, k);
+        if (QFileInfo(*path).isFile())
+            return true;
+        if (m_host.askYesNo(kMissingSegment) != IDYES)
+            return false;
+    }
+}
+
+Outcome JoinFromDiskettes::run()
+{
+    const qint64 total = m_request.totalSize;
+    if (!checkJoinSpace(m_host, m_request.destFolder, total))
+        return Outcome::Refused;
+
+    m_host.enterBusy();
+
+    // Written under a temporary name and renamed when complete, so that a
+    // cancelled or failed join leaves nothing behind and an older file of the
+    // same name is replaced only by a whole one.
+    const QString path = joinedFilePath(m_request);
+    QSaveFile joined(path);
+    joined.setDirectWriteFallback(false);
+    if (!joined.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_host.showError(kCreateFailed);
+        m_host.leaveBusy();
+        return Outcome::Failed;
+    }
+
+    ProgressMeter progress(m_host, total);
+    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+    bool cancelled = false;
+    QString failure;
+    qint64 copied = 0;
+    for (qint64 k = 0;; ++k) {
+        if (!askForNextDiskette(m_host, keys::NotificationOptions, m_request.disketteDrive,
+                                k + 1)) {
+            cancelled = true;
+            break;
+        }
+        QString segmentPath;
+        if (!findSegment(k, &segmentPath)) {
+            cancelled = true;
+            break;
+        }
+        QFile segment(segmentPath);
+        if (!segment.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            failure = readFailed(segmentPath, reasonOf(segment));
+            break;
+        }
+        if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0) == 1)
+            m_host.minimize();
+
+        const qint64 size = segment.size();
+        qint64 fromSegment = 0;
+        while (fromSegment < size) {
+            m_host.processEvents();
+            QString error;
+            const qint64 got =
+                readBlock(segment, buffer.get(), qMin(kBlockSize, size - fromSegment), &error);
+            if (got <= 0) {
+                failure = readFailed(
+                    segmentPath,
+                    got < 0 ? error : QStringLiteral("The segment is shorter than it was."));
+                break;
+            }
+            if (!writeAndSync(joined, buffer.get(), got, &error)) {
+                failure = writeFailed(path, error);
+                break;
+            }
+            fromSegment += got;
+            copied += got;
+            progress.update(copied);
+        }
+        if (!failure.isEmpty() || copied == total)
+            break;
+        // Past the set's size no later diskette can make the join come out
+        // right: the segments do not belong to this info file.
+        if (copied > total) {
+            failure = QStringLiteral("The segments hold more bytes than the split set's size of ") +
+                      QString::number(total) +
+                      QStringLiteral(" bytes.\n\nThe diskettes do not belong to this info file."
+                                     "\n\nJoin aborted.");
+            break;
+        }
+    }
+
+    if (!cancelled && failure.isEmpty() && !joined.commit())
+        failure = writeFailed(path, joined.errorString());
+    if (cancelled || !failure.isEmpty()) {
+        joined.cancelWriting();
+        if (!cancelled)
+            m_host.showError(failure);
+        m_host.leaveBusy();
+        m_host.setProgress(0);
+        return cancelled ? Outcome::Cancelled : Outcome::Failed;
+    }
+
+    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Play Sound"), 0) ==
+        1)
+        m_host.playSound(RegReadString(keys::NotificationOptions,
+                                       QStringLiteral("Join Finished Sound"), QString()));
+    m_host.leaveBusy();
+    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Notify By"), 0) ==
+        1)
+        m_host.showInfo(QStringLiteral("Join complete!"));
+    m_host.setProgress(0);
+    return Outcome::Completed;
+}
+
+Outcome joinFromDiskettes(EngineHost& host, const JoinRequest& request)
+{
+    host.setStatusText(QStringLiteral("Joining file from floppy diskette..."));
+    Outcome outcome = Outcome::Refused;
+    if (joinedFileIsPartOfSet(request))
+        host.showError(partOfSetMessage(joinedFilePath(request)));
+    else
+        outcome = JoinFromDiskettes(host, request).run();
+    host.setStatusText(QStringLiteral("Ready"));
+    return outcome;
+}
+
+} // namespace tovrin

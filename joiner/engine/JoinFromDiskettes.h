@@ -1,0 +1,32 @@
+#pragma once
+
+#include "EngineHost.h"
+#include "JoinRequest.h"
+
+namespace tovrin {
+
+// Joins a set that lies on a series of diskettes: the user inserts diskette
+// 1, 2, 3, ... in turn, each holding the segment with its number, and the
+// segments are appended to a new file in the destination folder until the
+// size from the info file is reached exactly. The user can stop the join at
+// any prompt. The file appears under its name only once complete; after a
+// cancel or any failure nothing of it is left.
+class JoinFromDiskettes
+{
+public:
+    static constexpr qint64 kBlockSize = 32768;
+
+    JoinFromDiskettes(pellam::EngineHost& host, const JoinRequest& request);
+    Outcome run();
+
+private:
+    bool findSegment(qint64 k, QString* path);
+
+    pellam::EngineHost& m_host;
+    const JoinRequest& m_request;
+};
+
+// The Join command's diskette branch: its status texts and the engine.
+Outcome joinFromDiskettes(pellam::EngineHost& host, const JoinRequest& request);
+
+} // namespace tovrin

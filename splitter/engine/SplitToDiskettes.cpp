@@ -1,0 +1,279 @@
+#include "SplitToDiskettes.h"
+
+#include "Drives.h"
+#include "EraseDiskette.h"
+#include "FileIo.h"
+#include "InfoFile.h"
+#include "MessageBoxes.h"
+#include "NextDiskette.h"
+#include "ProgressMeter.h"
+#include "Registry.h"
+#include "SplitSetNames.h"
+#include "SplitToFolder.h"
+#include "SplitterSettings.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+using namespace pellam;
+
+namespace kardel {
+
+namespace {
+
+QString aborted(const QString& what, const QString& path, const QString& reason)
+{
+    return what + QLatin1Char('\n') + path + QStringLiteral("\n\n") + reason +
+           QStringLiteral("\n\nSplit aborted.");
+}
+
+QString noDisketteMessage(const QString& driveText)
+{
+    return QStringLiteral("Either there is no diskette in drive ") + driveText.toUpper() +
+           QStringLiteral(", or there\nis a problem with the diskette.  If there is a\ndiskette "
+                          "in the drive, ensure that it isn't\nwrite protected.\n\nDo you wish "
+                          "to continue?");
+}
+
+const QString kNoSpace = QStringLiteral(
+    "There is no space available on this diskette.\nPlease insert a different diskette.");
+
+// A medium may hold a symbolic link under the name of a file about to be
+// written; it is replaced like any file of that name, never written through.
+void removeLink(const QString& path)
+{
+    if (QFileInfo(path).isSymLink())
+        QFile::remove(path);
+}
+
+} // namespace
+
+SplitToDiskettes::SplitToDiskettes(EngineHost& host, const SplitRequest& request, PauseClock clock)
+    : m_host(host), m_request(request), m_clock(std::move(clock))
+{
+}
+
+// The drive is the one whose letter the drive text begins with, resolved
+// afresh at every use: the medium in it changes between prompts.
+QChar SplitToDiskettes::driveLetter() const
+{
+    return m_request.disketteDrive.isEmpty() ? QChar() : m_request.disketteDrive.at(0);
+}
+
+QString SplitToDiskettes::driveRoot() const
+{
+    const std::optional<Drive> drive = Drives::byLetter(driveLetter());
+    return drive ? drive->root : QString();
+}
+
+qint64 SplitToDiskettes::freeBytes() const
+{
+    const std::optional<Drive> drive = Drives::byLetter(driveLetter());
+    return drive ? Drives::freeBytes(*drive) : -1;
+}
+
+// Whether `path` is the very file being read, whatever name it goes by.
+bool SplitToDiskettes::isSource(const QString& path) const
+{
+    struct stat open;
+    struct stat other;
+    return m_source.handle() >= 0 && ::fstat(m_source.handle(), &open) == 0 &&
+           ::stat(QFile::encodeName(path).constData(), &other) == 0 &&
+           open.st_dev == other.st_dev && open.st_ino == other.st_ino;
+}
+
+bool SplitToDiskettes::askForDiskette(qint64 number)
+{
+    m_onDiskette.clear(); // the diskette in the drive is about to be taken out
+    return askForNextDiskette(m_host, keys::FloppyOptions, m_request.disketteDrive, number);
+}
+
+SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 k, QString* path, qint64* room)
+{
+    for (;;) {
+        const QString root = driveRoot();
+        *path = root.isEmpty() ? QString() : segmentPath(root, m_request.baseSourcePath(), k);
+        if (m_request.eraseDiskettes)
+            EraseDiskette(m_host, driveLetter(), m_request.sourcePath);
+        const qint64 before = freeBytes();
+
+        // The test write: the segment file created empty and closed again.
+        bool written = false;
+        if (!path->isEmpty()) {
+            if (isSource(*path)) {
+                m_failure = replacesSourceMessage(m_request.sourcePath);
+                return Step::Failed;
+            }
+            removeLink(*path);
+            QFile test(*path);
+            written = test.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            test.close();
+        }
+        // A figure that cannot be read once the file exists counts as no diskette.
+        const qint64 after = written && before >= 0 ? freeBytes() : -1;
+        if (after < 0) {
+            if (written)
+                QFile::remove(*path);
+            if (m_host.askYesNo(noDisketteMessage(m_request.disketteDrive)) != IDYES)
+                return Step::Cancelled;
+            continue;
+        }
+        if (after == 0) {
+            QFile::remove(*path);
+            if (m_host.askOkCancel(kNoSpace) != IDOK)
+                return Step::Cancelled;
+            continue;
+        }
+        m_onDiskette = QStringList{*path};
+        *room = after;
+        return Step::Accepted;
+    }
+}
+
+void SplitToDiskettes::pause()
+{
+    const qint64 start = m_clock.elapsedMs();
+    while (m_clock.elapsedMs() - start < kPauseMs) {
+        m_host.processEvents();
+        m_clock.nap();
+    }
+}
+
+Outcome SplitToDiskettes::cancel()
+{
+    if (m_source.isOpen())
+        m_source.close();
+    m_host.leaveBusy();
+    m_host.setProgress(0);
+    return Outcome::Cancelled;
+}
+
+Outcome SplitToDiskettes::fail(const QString& message)
+{
+    for (const QString& path : std::as_const(m_onDiskette))
+        QFile::remove(path);
+    m_onDiskette.clear();
+    if (m_source.isOpen())
+        m_source.close();
+    m_host.leaveBusy();
+    m_host.showError(message);
+    m_host.setProgress(0);
+    return Outcome::Failed;
+}
+
+Outcome SplitToDiskettes::run()
+{
+    const qint64 size = m_request.sourceSize;
+    m_host.enterBusy();
+    m_source.setFileName(m_request.sourcePath);
+    if (!m_source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return fail(aborted(QStringLiteral("Error opening source file"), m_request.sourcePath,
+                            reasonOf(m_source)));
+
+    ProgressMeter progress(m_host, size);
+    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+    const bool pauses = m_request.platformTag == QLatin1String("95");
+    qint64 copied = 0;
+    qint64 k = 0;
+    for (;;) {
+        if (!askForDiskette(k + 1))
+            return cancel();
+        QString path;
+        qint64 room = 0;
+        const Step step = acceptDiskette(k, &path, &room);
+        if (step == Step::Cancelled)
+            return cancel();
+        if (step == Step::Failed)
+            return fail(m_failure);
+
+        if (RegReadInteger(keys::FloppyOptions, QStringLiteral("Minimize While Splitting"), 0) == 1)
+            m_host.minimize();
+
+        const qint64 segmentSize = qMin(room, size - copied);
+        QFile segment(path);
+        if (!segment.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            return fail(
+                aborted(QStringLiteral("Error creating segment file"), path, reasonOf(segment)));
+        qint64 inSegment = 0;
+        while (inSegment < segmentSize) {
+            QString error;
+            const qint64 want = qMin(kBlockSize, segmentSize - inSegment);
+            const qint64 got = readBlock(m_source, buffer.get(), want, &error);
+            if (got < 0)
+                return fail(aborted(QStringLiteral("Error reading from source file"),
+                                    m_request.sourcePath, error));
+            if (got == 0)
+                return fail(
+                    aborted(QStringLiteral("Error reading from source file"), m_request.sourcePath,
+                            QStringLiteral("The file is shorter than when it was chosen.")));
+            if (!writeAndSync(segment, buffer.get(), got, &error))
+                return fail(aborted(QStringLiteral("Error writing to segment file"), path, error));
+            inSegment += got;
+            copied += got;
+            if (pauses)
+                pause();
+            m_host.processEvents();
+            progress.update(copied);
+        }
+        segment.close();
+        ++k;
+        if (copied >= size)
+            break;
+    }
+    m_source.close();
+    if (size == 0)
+        progress.update(0);
+
+    // Room for the info file: the diskette in the drive, or one more. A
+    // diskette that cannot be read has no room.
+    while (freeBytes() < kInfoFileRoom) {
+        if (!askForDiskette(k + 1))
+            return cancel();
+    }
+    const QString root = driveRoot();
+    const QString info = infoFilePath(root, m_request.baseSourcePath());
+    QString error;
+    if (root.isEmpty())
+        return fail(aborted(QStringLiteral("Error writing the info file"), info,
+                            QStringLiteral("The drive is no longer there.")));
+    if (isSource(info))
+        return fail(replacesSourceMessage(m_request.sourcePath));
+    removeLink(info);
+    if (!writeInfoFile(info, extensionOf(fileNameOf(m_request.sourcePath)), k, size, &error))
+        return fail(aborted(QStringLiteral("Error writing the info file"), info, error));
+
+    m_host.leaveBusy();
+    if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 0) == 1)
+        m_host.showInfo(QStringLiteral("Split complete!"));
+    m_host.setProgress(0);
+    return Outcome::Completed;
+}
+
+QString noDisketteDriveMessage()
+{
+    return QStringLiteral("Cannot split file to floppy diskette because you\ndon't have any "
+                          "floppy drives on this system!\n\nIf you want to split the file to a "
+                          "hard drive,\nselect 'Hard Drive' for the destination.");
+}
+
+Outcome splitToDiskettes(EngineHost& host, const SplitRequest& request, bool driveListEnabled)
+{
+    host.setStatusText(QStringLiteral("Splitting file to floppy diskette..."));
+    Outcome outcome = Outcome::Refused;
+    const std::optional<Drive> drive = request.disketteDrive.isEmpty()
+                                           ? std::nullopt
+                                           : Drives::byLetter(request.disketteDrive.at(0));
+    if (!driveListEnabled)
+        host.showError(noDisketteDriveMessage());
+    else if (drive && setWouldReplaceSource(request, drive->root))
+        host.showError(replacesSourceMessage(request.sourcePath));
+    else
+        outcome = SplitToDiskettes(host, request).run();
+    host.setStatusText(QStringLiteral("Ready"));
+    return outcome;
+}
+
+} // namespace kardel

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "EngineHost.h"
+#include "PauseClock.h"
+#include "SplitRequest.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace kardel {
+
+// Cuts the source file across a series of diskettes that the user inserts
+// one after another in the drive named by the request's drive text: each
+// diskette (erased first when asked) takes a segment as large as its free
+// space, and the info file goes on the last one when it keeps at least 512
+// bytes free, or on one more diskette. Each block is on the diskette before
+// the next is read. The user can stop the split at any prompt.
+//
+// When a write fails (a full or removed medium), the source cannot be read
+// or the info file cannot be written, the copy ends and the user is told;
+// what this run wrote on the diskette in the drive is removed, so no set is
+// ever described by an info file that does not match it. Segments on
+// diskettes already taken out stay where they are.
+class SplitToDiskettes
+{
+public:
+    static constexpr qint64 kBlockSize = 32767;
+    // Free bytes the info file needs on a diskette.
+    static constexpr qint64 kInfoFileRoom = 512;
+    // The pause after each block on the "95" platform, in milliseconds.
+    static constexpr qint64 kPauseMs = 432;
+
+    SplitToDiskettes(pellam::EngineHost& host, const SplitRequest& request,
+                     PauseClock clock = PauseClock::monotonic());
+
+    Outcome run();
+
+private:
+    enum class Step { Accepted, Cancelled, Failed };
+
+    Step acceptDiskette(qint64 k, QString* path, qint64* room);
+    bool askForDiskette(qint64 number);
+    QChar driveLetter() const;
+    QString driveRoot() const;
+    qint64 freeBytes() const;
+    bool isSource(const QString& path) const;
+    void pause();
+    Outcome cancel();
+    Outcome fail(const QString& message);
+
+    pellam::EngineHost& m_host;
+    const SplitRequest& m_request;
+    PauseClock m_clock;
+    QFile m_source;
+    QStringList m_onDiskette; // written by this run on the diskette in the drive
+    QString m_failure;
+};
+
+// The message of the diskette branch when the system has no diskette drive.
+QString noDisketteDriveMessage();
+
+// The Split command's diskette branch: its status texts, the refusal when
+// the drive list is disabled (no diskette drive) or when the set would
+// replace the source, then the engine.
+Outcome splitToDiskettes(pellam::EngineHost& host, const SplitRequest& request,
+                         bool driveListEnabled);
+
+} // namespace kardel

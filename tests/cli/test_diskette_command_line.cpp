@@ -1,0 +1,265 @@
+#include "SmallDisk.h"
+#include "TestFiles.h"
+
+#include <QtTest>
+
+#include <functional>
+
+// Runs the two programs' diskette modes from outside, as a shell script or a
+// user at a terminal would. The diskette drive is a: of the drive map in the
+// child's settings folder.
+class TestDisketteCommandLine : public QObject
+{
+    Q_OBJECT
+
+    struct Run
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+
+    QTemporaryDir m_config;
+
+    void mapDrives(const QString& lines)
+    {
+        QDir().mkpath(m_config.filePath("Pellam Software"));
+        QVERIFY(testfiles::write(m_config.filePath("Pellam Software/drives.conf"), lines.toUtf8()));
+    }
+
+    void start(QProcess& p, const QString& program, const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_config.path());
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+    }
+
+    static Run finish(QProcess& p, QByteArray out)
+    {
+        Run r;
+        if (p.state() != QProcess::NotRunning && !p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        out += p.readAllStandardOutput();
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(out);
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    // Answers piped in all at once.
+    Run run(const QString& program, const QStringList& args, const QByteArray& input)
+    {
+        QProcess p;
+        start(p, program, args);
+        p.write(input);
+        p.closeWriteChannel();
+        return finish(p, {});
+    }
+
+    // Plays the user at a terminal: at each diskette prompt `atPrompt` is
+    // called with the number asked for, then OK is answered.
+    Run converse(const QString& program, const QStringList& args,
+                 const std::function<void(int)>& atPrompt)
+    {
+        static const QRegularExpression prompt("Please insert diskette #([0-9]+) into drive");
+        QProcess p;
+        start(p, program, args);
+        QByteArray out;
+        int answered = 0;
+        while (p.waitForReadyRead(30000)) {
+            out += p.readAllStandardOutput();
+            QList<int> asked;
+            for (const QRegularExpressionMatch& m : prompt.globalMatch(QString::fromLocal8Bit(out)))
+                asked << m.captured(1).toInt();
+            const int waiting = int(out.count("[OK/cancel] "));
+            while (answered < waiting && answered < asked.size()) {
+                atPrompt(asked[answered++]);
+                p.write("\n");
+            }
+        }
+        return finish(p, out);
+    }
+
+    static QStringList filesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    // Moves the files of one folder into another.
+    static void moveFiles(const QString& from, const QString& to)
+    {
+        QDir().mkpath(to);
+        for (const QString& name : filesIn(from))
+            QFile::rename(from + "/" + name, to + "/" + name);
+    }
+
+private slots:
+    void splitThenJoinOnOneDiskette_data()
+    {
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("plain") << QStringList() << QStringList{"notes.txt"}
+                               << QStringList{"movie.000", "movie.kdl", "notes.txt"};
+        QTest::newRow("erase") << QStringList{"--erase"} << QStringList{"notes.txt"}
+                               << QStringList{"movie.000", "movie.kdl"};
+    }
+    void splitThenJoinOnOneDiskette()
+    {
+        QFETCH(QStringList, extra);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        QTemporaryDir dir;
+        const QString disk = dir.filePath("floppy");
+        QDir().mkpath(disk);
+        QDir().mkpath(dir.filePath("out"));
+        for (const QString& name : before)
+            QVERIFY(testfiles::write(disk + "/" + name, "old"));
+        mapDrives("a: removable " + disk + "\n");
+        const QByteArray bytes = testfiles::pattern(70000, 8);
+        QVERIFY(testfiles::write(dir.filePath("movie.mkv"), bytes));
+
+        const Run split =
+            run(KARDEL_PATH,
+                QStringList{"--split", dir.filePath("movie.mkv"), "--to-diskettes", "a:"} + extra,
+                "\n");
+        QCOMPARE(split.status, 0);
+        QVERIFY(split.out.contains("Please insert diskette #1 into drive \nA: and select OK when "
+                                   "ready to\ncontinue. [OK/cancel]"));
+        QCOMPARE(filesIn(disk), after);
+
+        const Run join =
+            run(TOVRIN_PATH,
+                {"--join", disk + "/movie.kdl", "--to", dir.filePath("out"), "--from-diskettes"},
+                "y\n");
+        QCOMPARE(join.status, 0);
+        QVERIFY(join.out.contains("Please insert diskette #1 into drive \nA: "));
+        QCOMPARE(testfiles::read(dir.filePath("out/movie.mkv")), bytes);
+    }
+
+    void stoppedAtThePromptExitsOne_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("kardel, end of input") << KARDEL_PATH << QByteArray();
+        QTest::newRow("kardel, cancel") << KARDEL_PATH << QByteArray("cancel\n");
+        QTest::newRow("tovrin, end of input") << TOVRIN_PATH << QByteArray();
+        QTest::newRow("tovrin, c") << TOVRIN_PATH << QByteArray("c\n");
+    }
+    void stoppedAtThePromptExitsOne()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, input);
+        QTemporaryDir dir;
+        const QString disk = dir.filePath("floppy");
+        QDir().mkpath(disk);
+        QDir().mkpath(dir.filePath("out"));
+        mapDrives("a: removable " + disk + "\n");
+        QStringList args;
+        if (program == KARDEL_PATH) {
+            QVERIFY(testfiles::write(dir.filePath("movie.mkv"), testfiles::pattern(5000)));
+            args = {"--split", dir.filePath("movie.mkv"), "--to-diskettes", "a:"};
+        } else {
+            QVERIFY(testfiles::write(disk + "/movie.000", testfiles::pattern(5000)));
+            QVERIFY(testfiles::write(disk + "/movie.kdl",
+                                     "File Ext=.mkv\r\nTotal Files=1\r\nTotal Size=5000\r\n"));
+            args = {"--join", disk + "/movie.kdl", "--to", dir.filePath("out"), "--from-diskettes"};
+        }
+        const QStringList onDisk = filesIn(disk);
+        const Run r = run(program, args, input);
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.out.contains("Please insert diskette #1"));
+        QCOMPARE(filesIn(disk), onDisk);
+        QCOMPARE(filesIn(dir.filePath("out")), QStringList());
+    }
+
+    void driveErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("drive not in the table") << QStringList{"--to-diskettes", "b:", "--erase"}
+                                                << 1 << "There is no drive B: in the drive table";
+        QTest::newRow("fixed drive") << QStringList{"--to-diskettes", "F:", "--erase"} << 1
+                                     << "Drive F: is not a diskette drive";
+        QTest::newRow("letter without colon")
+            << QStringList{"--to-diskettes", "a"} << 2 << "Usage:";
+        QTest::newRow("folder and diskettes")
+            << QStringList{"--to-diskettes", "a:", "--to", "/tmp"} << 2 << "Usage:";
+        QTest::newRow("segment size on diskettes")
+            << QStringList{"--to-diskettes", "a:", "--segment-size", "10"} << 2 << "Usage:";
+        QTest::newRow("erase to a folder")
+            << QStringList{"--to", "/tmp", "--erase"} << 2 << "Usage:";
+    }
+    void driveErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QDir().mkpath(dir.filePath("floppy"));
+        QDir().mkpath(dir.filePath("fixed"));
+        QVERIFY(testfiles::write(dir.filePath("fixed/keep.txt"), "keep"));
+        mapDrives("a: removable " + dir.filePath("floppy") + "\nf: fixed " + dir.filePath("fixed") +
+                  "\n");
+        QVERIFY(testfiles::write(dir.filePath("movie.mkv"), testfiles::pattern(5000)));
+        const Run r =
+            run(KARDEL_PATH, QStringList{"--split", dir.filePath("movie.mkv")} + args, "\n\n");
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(filesIn(dir.filePath("floppy")), QStringList());
+        QCOMPARE(filesIn(dir.filePath("fixed")), QStringList("keep.txt"));
+    }
+
+    void splitAndJoinAcrossTwoDiskettes()
+    {
+        // A 64 KiB medium: the user swaps diskettes at each prompt.
+        SmallDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP("a size-limited tmpfs cannot be mounted here");
+        QTemporaryDir dir;
+        const QString root = disk.path();
+        const QString shelves = dir.filePath("shelves");
+        QDir().mkpath(dir.filePath("out"));
+        mapDrives("a: removable " + root + "\n");
+        const QByteArray bytes = testfiles::pattern(100000, 12);
+        QVERIFY(testfiles::write(dir.filePath("movie.mkv"), bytes));
+
+        int inDrive = 1;
+        const auto insert = [&](int n) {
+            if (n == inDrive)
+                return;
+            moveFiles(root, shelves + "/" + QString::number(inDrive));
+            moveFiles(shelves + "/" + QString::number(n), root);
+            inDrive = n;
+        };
+        QList<int> asked;
+        const auto user = [&](int n) {
+            asked << n;
+            insert(n);
+        };
+
+        const Run split = converse(
+            KARDEL_PATH, {"--split", dir.filePath("movie.mkv"), "--to-diskettes", "a:"}, user);
+        QCOMPARE(split.status, 0);
+        QCOMPARE(asked, QList<int>({1, 2}));
+        QCOMPARE(filesIn(root), QStringList({"movie.001", "movie.kdl"}));
+        QCOMPARE(filesIn(shelves + "/1"), QStringList("movie.000"));
+        QCOMPARE(QFileInfo(shelves + "/1/movie.000").size(), 65536);
+
+        asked.clear();
+        const Run join = converse(
+            TOVRIN_PATH,
+            {"--join", root + "/movie.kdl", "--to", dir.filePath("out"), "--from-diskettes"}, user);
+        QCOMPARE(join.status, 0);
+        QCOMPARE(asked, QList<int>({1, 2}));
+        QCOMPARE(testfiles::read(dir.filePath("out/movie.mkv")), bytes);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDisketteCommandLine)
+#include "test_diskette_command_line.moc"

@@ -1,0 +1,633 @@
+#include "DisketteDrive.h"
+#include "Drives.h"
+#include "IsolatedSettings.h"
+#include "MessageBoxes.h"
+#include "Registry.h"
+#include "ScriptedHost.h"
+#include "SplitToDiskettes.h"
+#include "SplitterSettings.h"
+#include "TestFiles.h"
+
+#include <QtTest>
+
+using namespace pellam;
+using namespace kardel;
+
+namespace {
+
+QString prompt(int number)
+{
+    return QStringLiteral("okcancel: Please insert diskette #%1 into drive \nA: and select OK "
+                          "when ready to\ncontinue.")
+        .arg(number);
+}
+
+const QString kNoDiskette = QStringLiteral(
+    "yesno: Either there is no diskette in drive A:, or there\nis a problem with the diskette.  "
+    "If there is a\ndiskette in the drive, ensure that it isn't\nwrite protected.\n\nDo you wish "
+    "to continue?");
+
+const QString kNoSpace = QStringLiteral(
+    "okcancel: There is no space available on this diskette.\nPlease insert a different "
+    "diskette.");
+
+// A source file on drive c: and the diskette drive a: beside it.
+struct Fixture
+{
+    QTemporaryDir dir;
+    QByteArray bytes;
+    QString source;
+    std::unique_ptr<DisketteDrive> drive;
+
+    Fixture(qint64 size, qint64 capacity, const QString& name = QStringLiteral("Report.doc"))
+        : bytes(testfiles::pattern(size, 5))
+    {
+        source = dir.filePath(name);
+        testfiles::write(source, bytes);
+        Drive c;
+        c.letter = QLatin1Char('c');
+        c.type = DriveFixed;
+        c.root = dir.path();
+        drive = std::make_unique<DisketteDrive>(capacity, QList<Drive>{c});
+    }
+
+    SplitRequest request() const
+    {
+        SplitRequest r;
+        r.sourcePath = source;
+        r.sourceSize = bytes.size();
+        r.disketteDrive = QStringLiteral("a:");
+        return r;
+    }
+
+    // The user inserts the diskette each prompt asks for.
+    void insertWhatIsAsked(ScriptedHost& host)
+    {
+        host.onQuestion = [this](const QString& text) {
+            const int n = DisketteDrive::askedNumber(text);
+            if (n > 0)
+                drive->insert(n);
+        };
+    }
+};
+
+// The log without the per-block entries.
+QStringList withoutBlocks(const QStringList& log)
+{
+    QStringList out;
+    for (const QString& e : log) {
+        if (e != QLatin1String("events") && (!e.startsWith("progress: ") || e == "progress: 0"))
+            out << e;
+    }
+    return out;
+}
+
+// A clock that moves on only when the engine naps.
+struct StepClock
+{
+    qint64 now = 0;
+    qint64 step = 1;
+    int reads = 0;
+    int naps = 0;
+
+    PauseClock clock()
+    {
+        PauseClock c;
+        c.elapsedMs = [this]() {
+            ++reads;
+            return now;
+        };
+        c.nap = [this]() {
+            ++naps;
+            now += step;
+        };
+        return c;
+    }
+};
+
+} // namespace
+
+class TestSplitToDiskettes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layoutAcrossDiskettes_data()
+    {
+        QTest::addColumn<qint64>("capacity");
+        QTest::addColumn<qint64>("size");
+        // Per diskette: its files, a segment with its size ("Report.000=5000").
+        QTest::addColumn<QStringList>("diskettes");
+        QTest::addColumn<qint64>("count");
+
+        QTest::newRow("fits with room to spare")
+            << qint64(10000) << qint64(5000) << QStringList{"Report.000=5000 Report.kdl"}
+            << qint64(1);
+        QTest::newRow("leaves exactly 512 bytes free")
+            << qint64(10000) << qint64(9488) << QStringList{"Report.000=9488 Report.kdl"}
+            << qint64(1);
+        QTest::newRow("leaves exactly 511 bytes free")
+            << qint64(10000) << qint64(9489) << QStringList{"Report.000=9489", "Report.kdl"}
+            << qint64(1);
+        QTest::newRow("exactly the diskette's free space")
+            << qint64(10000) << qint64(10000) << QStringList{"Report.000=10000", "Report.kdl"}
+            << qint64(1);
+        QTest::newRow("three diskettes")
+            << qint64(10000) << qint64(25000)
+            << QStringList{"Report.000=10000", "Report.001=10000", "Report.002=5000 Report.kdl"}
+            << qint64(3);
+        QTest::newRow("two diskettes, info file on a third")
+            << qint64(10000) << qint64(19900)
+            << QStringList{"Report.000=10000", "Report.001=9900", "Report.kdl"} << qint64(2);
+        QTest::newRow("several blocks a diskette")
+            << qint64(100000) << qint64(250000)
+            << QStringList{"Report.000=100000", "Report.001=100000", "Report.002=50000 Report.kdl"}
+            << qint64(3);
+        QTest::newRow("empty source")
+            << qint64(10000) << qint64(0) << QStringList{"Report.000=0 Report.kdl"} << qint64(1);
+    }
+    void layoutAcrossDiskettes()
+    {
+        QFETCH(qint64, capacity);
+        QFETCH(qint64, size);
+        QFETCH(QStringList, diskettes);
+        QFETCH(qint64, count);
+        IsolatedSettings settings;
+        RegWriteInteger(keys::GeneralOptions, "Split Finished Notify By", 1);
+        Fixture f(size, capacity);
+        ScriptedHost host;
+        host.answer({IDOK, IDOK, IDOK, IDOK});
+        f.insertWhatIsAsked(host);
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Completed);
+
+        QStringList prompts;
+        for (int n = 1; n <= diskettes.size(); ++n)
+            prompts << prompt(n);
+        QCOMPARE(host.entries("okcancel"), prompts);
+
+        QByteArray joined;
+        for (int n = 1; n <= diskettes.size(); ++n) {
+            QStringList names;
+            for (const QString& item : diskettes[n - 1].split(' ')) {
+                const QString name = item.section('=', 0, 0);
+                names << name;
+                if (item.contains('=')) {
+                    const QByteArray part = f.drive->read(n, name);
+                    QCOMPARE(qint64(part.size()), item.section('=', 1).toLongLong());
+                    joined += part;
+                }
+            }
+            QCOMPARE(f.drive->files(n), names);
+        }
+        QCOMPARE(joined, f.bytes);
+        QCOMPARE(f.drive->read(diskettes.size(), "Report.kdl"),
+                 "File Ext=.doc\r\nTotal Files=" + QByteArray::number(count) +
+                     "\r\nTotal Size=" + QByteArray::number(size) + "\r\n");
+
+        QCOMPARE(host.busy(), 0);
+        QVERIFY(host.entries("error").isEmpty());
+        QVERIFY(host.entries("sound").isEmpty()); // no finished sound on diskettes
+        const QStringList log = withoutBlocks(host.log());
+        QCOMPARE(log.first(), QStringLiteral("status: Splitting file to floppy diskette..."));
+        QCOMPARE(log.mid(log.size() - 4),
+                 QStringList({"idle", "info: Split complete!", "progress: 0", "status: Ready"}));
+    }
+
+    void blocksAndProgress()
+    {
+        // 100000 bytes on one diskette: blocks of 32767, 32767, 32767 and
+        // 1699 bytes, events after each, the progress bar only on change.
+        IsolatedSettings settings;
+        Fixture f(100000, 200000);
+        ScriptedHost host;
+        host.answer({IDOK});
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Completed);
+        QCOMPARE(host.entries("events").size(), 4);
+        QCOMPARE(host.progressValues(), QList<int>({6, 13, 19, 20, 0}));
+        const int firstEvents = host.log().indexOf("events");
+        QCOMPARE(host.log().at(firstEvents + 1), QStringLiteral("progress: 6"));
+    }
+
+    void signalsBeforeEveryPrompt_data()
+    {
+        QTest::addColumn<int>("playSound");
+        QTest::addColumn<int>("notifyBy");
+        QTest::addColumn<QStringList>("beforeEachPrompt");
+        QTest::newRow("prompt alone") << 0 << 0 << QStringList{};
+        QTest::newRow("sound") << 1 << 0 << QStringList{"sound: /s/next.wav"};
+        QTest::newRow("wait") << 0 << 1 << QStringList{"wait"};
+        QTest::newRow("sound then wait") << 1 << 1 << QStringList{"sound: /s/next.wav", "wait"};
+        QTest::newRow("notify 2 counts as 0") << 0 << 2 << QStringList{};
+    }
+    void signalsBeforeEveryPrompt()
+    {
+        QFETCH(int, playSound);
+        QFETCH(int, notifyBy);
+        QFETCH(QStringList, beforeEachPrompt);
+        IsolatedSettings settings;
+        RegWriteInteger(keys::FloppyOptions, "Next Diskette Play Sound", playSound);
+        RegWriteString(keys::FloppyOptions, "Next Diskette Sound", "/s/next.wav");
+        RegWriteInteger(keys::FloppyOptions, "Next Diskette Notify By", notifyBy);
+        RegWriteInteger(keys::GeneralOptions, "Split Finished Play Sound", 1);
+        RegWriteString(keys::GeneralOptions, "Split Finished Sound", "/s/done.wav");
+        // Two full diskettes and the extra one for the info file.
+        Fixture f(20000, 10000);
+        ScriptedHost host;
+        host.answer({IDOK, IDOK, IDOK});
+        f.insertWhatIsAsked(host);
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Completed);
+
+        QStringList expected;
+        for (int n = 1; n <= 3; ++n)
+            expected << beforeEachPrompt << prompt(n);
+        QStringList seen;
+        for (const QString& e : host.log()) {
+            if (e.startsWith("sound: ") || e == "wait" || e.startsWith("okcancel: "))
+                seen << e;
+        }
+        QCOMPARE(seen, expected);
+    }
+
+    void minimizeAtEveryDiskette_data()
+    {
+        QTest::addColumn<int>("floppy");
+        QTest::addColumn<int>("hardDrive");
+        QTest::addColumn<int>("minimized");
+        QTest::newRow("floppy option") << 1 << 0 << 2;
+        QTest::newRow("hard drive option only") << 0 << 1 << 0;
+    }
+    void minimizeAtEveryDiskette()
+    {
+        QFETCH(int, floppy);
+        QFETCH(int, hardDrive);
+        QFETCH(int, minimized);
+        IsolatedSettings settings;
+        RegWriteInteger(keys::FloppyOptions, "Minimize While Splitting", floppy);
+        RegWriteInteger(keys::HardDriveOptions, "Minimize While Splitting", hardDrive);
+        Fixture f(20000, 10000); // two segments, the info file on a third diskette
+        ScriptedHost host;
+        host.answer({IDOK, IDOK, IDOK});
+        f.insertWhatIsAsked(host);
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Completed);
+        QCOMPARE(host.entries("minimize").size(), minimized);
+        if (minimized > 0) {
+            // After the diskette is accepted, before its first block.
+            const QStringList log = host.log();
+            const int second = log.indexOf(prompt(2));
+            const int minimize = log.indexOf("minimize", second);
+            QVERIFY(minimize > second);
+            QCOMPARE(log.indexOf("events", second), minimize + 1);
+        }
+    }
+
+    void pauseAfterEveryBlockOn95_data()
+    {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<qint64>("step");
+        QTest::addColumn<int>("napsPerBlock");
+        QTest::newRow("95, clock in 1 ms steps") << "95" << qint64(1) << 432;
+        QTest::newRow("95, clock in 100 ms steps") << "95" << qint64(100) << 5;
+        QTest::newRow("95, clock in 432 ms steps") << "95" << qint64(432) << 1;
+        QTest::newRow("NT, no pause") << "NT" << qint64(1) << 0;
+    }
+    void pauseAfterEveryBlockOn95()
+    {
+        QFETCH(QString, platform);
+        QFETCH(qint64, step);
+        QFETCH(int, napsPerBlock);
+        IsolatedSettings settings;
+        Fixture f(70000, 100000); // three blocks: 32767, 32767, 4466
+        SplitRequest r = f.request();
+        r.platformTag = platform;
+        StepClock clock;
+        clock.step = step;
+        ScriptedHost host;
+        host.answer({IDOK});
+        QCOMPARE(SplitToDiskettes(host, r, clock.clock()).run(), Outcome::Completed);
+        QCOMPARE(clock.naps, 3 * napsPerBlock);
+        if (napsPerBlock == 0)
+            QCOMPARE(clock.reads, 0);
+        // Events are processed during the pause and once after it.
+        QCOMPARE(host.entries("events").size(), 3 * napsPerBlock + 3);
+        QCOMPARE(f.drive->read(1, "Report.000"), f.bytes);
+    }
+
+    void noDisketteThenYes()
+    {
+        IsolatedSettings settings;
+        Fixture f(5000, 10000);
+        f.drive->eject();
+        ScriptedHost host;
+        host.answer({IDOK, IDYES});
+        host.onQuestion = [&](const QString& text) {
+            if (text.startsWith("Either there is no diskette"))
+                f.drive->insert(1);
+        };
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Completed);
+        QCOMPARE(withoutBlocks(host.log()).mid(1, 3),
+                 QStringList({"busy", prompt(1), kNoDiskette}));
+        QCOMPARE(host.entries("okcancel").size(), 1); // the prompt is not shown again
+        QCOMPARE(f.drive->files(1), QStringList({"Report.000", "Report.kdl"}));
+    }
+
+    void noDisketteThenNo()
+    {
+        IsolatedSettings settings;
+        RegWriteInteger(keys::GeneralOptions, "Split Finished Notify By", 1);
+        Fixture f(5000, 10000);
+        f.drive->eject();
+        ScriptedHost host;
+        host.answer({IDOK, IDNO});
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Cancelled);
+        QCOMPARE(withoutBlocks(host.log()),
+                 QStringList({"status: Splitting file to floppy diskette...", "busy", prompt(1),
+                              kNoDiskette, "idle", "progress: 0", "status: Ready"}));
+        f.drive->insert(1);
+        QVERIFY(f.drive->files(1).isEmpty());
+    }
+
+    void fullDisketteAsksForAnother()
+    {
+        // Diskette 1 is full: its test file goes again, and the segment goes
+        // on the diskette the user puts in after OK.
+        IsolatedSettings settings;
+        Fixture f(5000, 10000);
+        QVERIFY(f.drive->write(1, "full.bin", QByteArray(10000, 'x')));
+        ScriptedHost host;
+        host.answer({IDOK, IDOK});
+        host.onQuestion = [&](const QString& text) {
+            if (text.startsWith("There is no space"))
+                f.drive->insert(2);
+        };
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Completed);
+        QCOMPARE(host.entries("okcancel"), QStringList({prompt(1), kNoSpace}));
+        QCOMPARE(f.drive->files(1), QStringList("full.bin"));
+        QCOMPARE(f.drive->files(2), QStringList({"Report.000", "Report.kdl"}));
+    }
+
+    void cancel_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("cancelAt");
+        QTest::addColumn<QStringList>("diskettes");
+        QTest::newRow("first diskette") << qint64(5000) << 1 << QStringList{""};
+        QTest::newRow("second of three") << qint64(25000) << 2 << QStringList{"Report.000", ""};
+        QTest::newRow("extra diskette for the info file")
+            << qint64(10000) << 2 << QStringList{"Report.000", ""};
+    }
+    void cancel()
+    {
+        QFETCH(qint64, size);
+        QFETCH(int, cancelAt);
+        QFETCH(QStringList, diskettes);
+        IsolatedSettings settings;
+        RegWriteInteger(keys::GeneralOptions, "Split Finished Notify By", 1);
+        Fixture f(size, 10000);
+        ScriptedHost host;
+        for (int n = 1; n < cancelAt; ++n)
+            host.answer({IDOK});
+        host.answer({IDCANCEL});
+        f.insertWhatIsAsked(host);
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Cancelled);
+        for (int n = 1; n <= diskettes.size(); ++n)
+            QCOMPARE(f.drive->files(n).join(' '), diskettes[n - 1]);
+        QVERIFY(host.entries("info").isEmpty());
+        QVERIFY(host.entries("error").isEmpty());
+        QCOMPARE(host.busy(), 0);
+        const QStringList log = withoutBlocks(host.log());
+        QCOMPARE(log.mid(log.size() - 3), QStringList({"idle", "progress: 0", "status: Ready"}));
+    }
+
+    void eraseBeforeEachDiskette()
+    {
+        IsolatedSettings settings;
+        Fixture f(15000, 10000);
+        QDir(f.drive->root()).mkpath("A/B");
+        QVERIFY(testfiles::write(f.drive->root() + "/A/B/old.txt", "old"));
+        QVERIFY(testfiles::write(f.drive->root() + "/.hidden", "old"));
+        SplitRequest r = f.request();
+        r.eraseDiskettes = true;
+        ScriptedHost host;
+        host.answer({IDOK, IDOK});
+        host.onQuestion = [&](const QString& text) {
+            const int n = DisketteDrive::askedNumber(text);
+            if (n > 1) {
+                f.drive->insert(n);
+                testfiles::write(f.drive->root() + "/junk.bin", QByteArray(4000, 'j'));
+            }
+        };
+        QCOMPARE(splitToDiskettes(host, r, true), Outcome::Completed);
+        QCOMPARE(f.drive->files(1), QStringList("Report.000"));
+        QCOMPARE(f.drive->files(2), QStringList({"Report.001", "Report.kdl"}));
+        // The junk was erased before the free space was read: diskette 2
+        // took the whole rest.
+        QCOMPARE(f.drive->read(2, "Report.001").size(), 5000);
+        QStringList statuses = host.entries("status");
+        QCOMPARE(statuses,
+                 QStringList({"status: Splitting file to floppy diskette...",
+                              "status: Erasing target diskette...",
+                              "status: Splitting file to floppy diskettte...",
+                              "status: Erasing target diskette...",
+                              "status: Splitting file to floppy diskettte...", "status: Ready"}));
+    }
+
+    void eraseKeepsTheSourceOnTheDiskette()
+    {
+        // The file being split lies on the diskette itself: erasing the
+        // diskette must not take it away while it is read.
+        IsolatedSettings settings;
+        Fixture f(0, -1);
+        const QByteArray bytes = testfiles::pattern(6000, 9);
+        const QString source = f.drive->root() + "/movie.mkv";
+        QVERIFY(testfiles::write(source, bytes));
+        QVERIFY(testfiles::write(f.drive->root() + "/other.txt", "x"));
+        SplitRequest r = f.request();
+        r.sourcePath = source;
+        r.sourceSize = bytes.size();
+        r.eraseDiskettes = true;
+        ScriptedHost host;
+        host.answer({IDOK});
+        QCOMPARE(splitToDiskettes(host, r, true), Outcome::Completed);
+        QCOMPARE(f.drive->files(1), QStringList({"movie.000", "movie.kdl", "movie.mkv"}));
+        QCOMPARE(testfiles::read(source), bytes);
+        QCOMPARE(f.drive->read(1, "movie.000"), bytes);
+    }
+
+    void linkUnderASegmentNameIsNotWrittenThrough()
+    {
+        IsolatedSettings settings;
+        Fixture f(5000, -1);
+        QTemporaryDir outside;
+        const QString victim = outside.filePath("precious.txt");
+        QVERIFY(testfiles::write(victim, "precious"));
+        QVERIFY(QFile::link(victim, f.drive->root() + "/Report.000"));
+        QVERIFY(QFile::link(victim, f.drive->root() + "/Report.kdl"));
+        ScriptedHost host;
+        host.answer({IDOK});
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Completed);
+        QCOMPARE(testfiles::read(victim), QByteArray("precious"));
+        QVERIFY(!QFileInfo(f.drive->root() + "/Report.000").isSymLink());
+        QCOMPARE(f.drive->read(1, "Report.000"), f.bytes);
+    }
+
+    void noDisketteDriveRefuses()
+    {
+        IsolatedSettings settings;
+        Fixture f(5000, 10000);
+        ScriptedHost host;
+        QCOMPARE(splitToDiskettes(host, f.request(), false), Outcome::Refused);
+        QCOMPARE(host.log(),
+                 QStringList({"status: Splitting file to floppy diskette...",
+                              "error: Cannot split file to floppy diskette because you\ndon't "
+                              "have any floppy drives on this system!\n\nIf you want to split the "
+                              "file to a hard drive,\nselect 'Hard Drive' for the destination.",
+                              "status: Ready"}));
+        QVERIFY(f.drive->files(1).isEmpty());
+    }
+
+    void refusesToReplaceTheSource_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("segment") << "Report.000";
+        QTest::newRow("info file") << "Report.kdl";
+    }
+    void refusesToReplaceTheSource()
+    {
+        QFETCH(QString, name);
+        IsolatedSettings settings;
+        Fixture f(0, -1);
+        const QByteArray bytes = testfiles::pattern(3000, 4);
+        const QString source = f.drive->root() + "/" + name;
+        QVERIFY(testfiles::write(source, bytes));
+        SplitRequest r = f.request();
+        r.sourcePath = source;
+        r.sourceSize = bytes.size();
+        ScriptedHost host;
+        QCOMPARE(splitToDiskettes(host, r, true), Outcome::Refused);
+        QCOMPARE(host.entries("error").size(), 1);
+        QVERIFY(host.entries("busy").isEmpty());
+        QCOMPARE(testfiles::read(source), bytes);
+    }
+
+    void dosNamesOnDiskettes()
+    {
+        IsolatedSettings settings;
+        Fixture f(3000, 10000, "Annual Report.html");
+        SplitRequest r = f.request();
+        r.dosNames = true;
+        r.shortSourcePath = QFileInfo(f.source).path() + "/ANNUAL~1.HTM";
+        ScriptedHost host;
+        host.answer({IDOK});
+        QCOMPARE(splitToDiskettes(host, r, true), Outcome::Completed);
+        QCOMPARE(f.drive->files(1), QStringList({"ANNUAL~1.000", "ANNUAL~1.kdl"}));
+        QVERIFY(f.drive->read(1, "ANNUAL~1.kdl").startsWith("File Ext=.html\r\n"));
+    }
+
+    // Faults: the copy ends, the user is told, the busy state is left, the
+    // progress bar goes to 0, no info file and no "Split complete!".
+    void mediumFillsUpDuringTheCopy()
+    {
+        IsolatedSettings settings;
+        RegWriteInteger(keys::GeneralOptions, "Split Finished Notify By", 1);
+        Fixture f(200000, -1);
+        if (!f.drive->realMedium())
+            QSKIP("a size-limited tmpfs cannot be mounted here");
+        // The drive claims more room than the 64 KiB it really has.
+        Drives::injectFreeBytes([](const Drive&) { return qint64(1) << 20; });
+        ScriptedHost host;
+        host.answer({IDOK});
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Failed);
+        const QStringList errors = host.entries("error");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().startsWith("error: Error writing to segment file\n" +
+                                          f.drive->root() + "/Report.000\n\n"));
+        QVERIFY(errors.first().endsWith("Split aborted."));
+        QVERIFY(host.entries("info").isEmpty());
+        QCOMPARE(host.busy(), 0);
+        QCOMPARE(host.progressValues().last(), 0);
+        QCOMPARE(f.drive->files(1), QStringList());
+        QCOMPARE(host.log().last(), QStringLiteral("status: Ready"));
+    }
+
+    void secondDisketteFillsUp()
+    {
+        // Segments on diskettes already taken out stay; the diskette in the
+        // drive holds nothing of the run.
+        IsolatedSettings settings;
+        Fixture f(100000, -1);
+        if (!f.drive->realMedium())
+            QSKIP("a size-limited tmpfs cannot be mounted here");
+        DisketteDrive* drive = f.drive.get();
+        Drives::injectFreeBytes([drive](const Drive&) {
+            if (drive->inDrive() == 1)
+                return qint64(30000) - drive->read(1, "Report.000").size();
+            return qint64(1) << 20;
+        });
+        ScriptedHost host;
+        host.answer({IDOK, IDOK});
+        f.insertWhatIsAsked(host);
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Failed);
+        QCOMPARE(f.drive->files(1), QStringList("Report.000"));
+        QCOMPARE(f.drive->read(1, "Report.000"), f.bytes.left(30000));
+        QCOMPARE(f.drive->files(2), QStringList());
+        QCOMPARE(host.entries("error").size(), 1);
+        QCOMPARE(host.busy(), 0);
+    }
+
+    void infoFileCannotBeWritten()
+    {
+        IsolatedSettings settings;
+        RegWriteInteger(keys::GeneralOptions, "Split Finished Notify By", 1);
+        Fixture f(5000, -1);
+        QVERIFY(QDir(f.drive->root()).mkdir("Report.kdl"));
+        ScriptedHost host;
+        host.answer({IDOK});
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Failed);
+        const QStringList errors = host.entries("error");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().startsWith("error: Error writing the info file\n"));
+        QVERIFY(host.entries("info").isEmpty());
+        QCOMPARE(host.busy(), 0);
+        QCOMPARE(host.progressValues().last(), 0);
+        // The run's segment on this diskette is gone with it.
+        QCOMPARE(f.drive->files(1), QStringList("Report.kdl"));
+    }
+
+    void unreadableSource_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("prompts");
+        QTest::newRow("missing") << "missing"
+                                 << "error: Error opening source file\n"
+                                 << 0;
+        QTest::newRow("shorter than chosen") << "shorter"
+                                             << "error: Error reading from source file\n"
+                                             << 1;
+    }
+    void unreadableSource()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(int, prompts);
+        IsolatedSettings settings;
+        Fixture f(5000, 100000);
+        SplitRequest r = f.request();
+        if (fault == "missing")
+            QFile::remove(f.source);
+        else
+            r.sourceSize = 9000;
+        ScriptedHost host;
+        host.answer({IDOK});
+        QCOMPARE(splitToDiskettes(host, r, true), Outcome::Failed);
+        QCOMPARE(host.entries("okcancel").size(), prompts);
+        QCOMPARE(host.entries("error").size(), 1);
+        QVERIFY(host.entries("error").first().startsWith(message));
+        QCOMPARE(host.busy(), 0);
+        QCOMPARE(host.progressValues().last(), 0);
+        QVERIFY(f.drive->files(1).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSplitToDiskettes)
+#include "test_split_to_diskettes.moc"
