@@ -5,6 +5,7 @@
 #include "JoinFromDiskettes.h"
 #include "JoinFromFolder.h"
 #include "JoinerSettings.h"
+#include "CommandLineSupport.h"
 #include "MessageBoxes.h"
 #include "TerminalHost.h"
 #include "Version.h"
@@ -19,8 +20,6 @@ using namespace pellam;
 namespace tovrin {
 
 namespace {
-
-constexpr int kUsageError = 2;
 
 const char* const kUsage =
     "Usage:\n"
@@ -42,24 +41,14 @@ const char* const kUsage =
 
 int usageError(const QString& message)
 {
-    std::fprintf(stderr, "tovrin: %s\n\n%s", qPrintable(message), kUsage);
-    return kUsageError;
-}
-
-bool isCommandLineMode(const QStringList& arguments)
-{
-    for (const QString& a : arguments.mid(1)) {
-        if (a.startsWith(QLatin1String("--")))
-            return true;
-    }
-    return false;
+    return cli::usageError("tovrin", message, kUsage);
 }
 
 } // namespace
 
 int runCommandLine(const QStringList& arguments)
 {
-    if (!isCommandLineMode(arguments))
+    if (!cli::isCommandLineMode(arguments))
         return -1;
 
     QCommandLineParser parser;

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "Drives.h"
+#include "CommandLineSupport.h"
 #include "MessageBoxes.h"
 #include "ShortNames.h"
 #include "SplitPlan.h"
@@ -22,8 +23,6 @@ using namespace pellam;
 namespace kardel {
 
 namespace {
-
-constexpr int kUsageError = 2;
 
 const char* const kUsage =
     "Usage:\n"
@@ -51,17 +50,7 @@ const char* const kUsage =
 
 int usageError(const QString& message)
 {
-    std::fprintf(stderr, "kardel: %s\n\n%s", qPrintable(message), kUsage);
-    return kUsageError;
-}
-
-bool isCommandLineMode(const QStringList& arguments)
-{
-    for (const QString& a : arguments.mid(1)) {
-        if (a.startsWith(QLatin1String("--")))
-            return true;
-    }
-    return false;
+    return cli::usageError("kardel", message, kUsage);
 }
 
 // Whole kilobytes from 1 up, digits only.
@@ -108,7 +97,7 @@ std::optional<Drive> disketteDrive(EngineHost& host, const QString& text)
 
 int runCommandLine(const QStringList& arguments)
 {
-    if (!isCommandLineMode(arguments))
+    if (!cli::isCommandLineMode(arguments))
         return -1;
 
     QCommandLineParser parser;

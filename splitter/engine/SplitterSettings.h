@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowPlacement.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,14 +24,7 @@ inline const QString HardDriveOptions =
 } // namespace keys
 
 // The main window's placement at the moment the first-run values are written.
-struct WindowPlacement
-{
-    int top = 0;
-    int left = 0;
-    int height = 0;
-    int width = 0;
-    int headerSplit = 0;
-};
+using WindowPlacement = pellam::WindowPlacement;
 
 // Creates the program key and writes every setting with its first-run value.
 void WriteDefaultSettings(const WindowPlacement& placement);
