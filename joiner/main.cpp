@@ -1,17 +1,30 @@
 #include "CommandLine.h"
+#include "MessageBoxes.h"
+#include "Pictures.h"
+#include "QtMessageBoxes.h"
+#include "TFrmMain.h"
 
+#include <QApplication>
 #include <QCoreApplication>
-
-#include <cstdio>
 
 int main(int argc, char* argv[])
 {
+    // The command-line mode needs no display: the window's application
+    // object is made only when the arguments ask for the window.
     {
         QCoreApplication app(argc, argv);
         const int status = tovrin::runCommandLine(QCoreApplication::arguments());
         if (status >= 0)
             return status;
     }
-    std::puts("Tovrin: the window is not built yet; see tovrin --help.");
-    return 0;
+
+    QApplication app(argc, argv);
+    pellam::setProductName(QStringLiteral("Tovrin"));
+    pellam::setMessagesToForeground(false);
+    pellam::installQtMessageBoxes();
+    QApplication::setWindowIcon(pellam::Pictures::icon(QLatin1String(pellam::Pictures::Tovrin)));
+
+    tovrin::TFrmMain window(QApplication::arguments().mid(1));
+    window.show();
+    return app.exec();
 }

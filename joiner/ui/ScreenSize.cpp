@@ -1,0 +1,31 @@
+#include "ScreenSize.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace tovrin {
+
+namespace {
+
+std::optional<QSize>& injected()
+{
+    static std::optional<QSize> size;
+    return size;
+}
+
+} // namespace
+
+QSize ScreenSize::current()
+{
+    if (injected())
+        return *injected();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize();
+}
+
+void ScreenSize::inject(std::optional<QSize> size)
+{
+    injected() = size;
+}
+
+} // namespace tovrin

@@ -1,0 +1,379 @@
+#include "TDlgOptions.h"
+
+#include "ButtonEdit.h"
+#include "ContextHelp.h"
+#include "DriveComboBox.h"
+#include "JoinerHelp.h"
+#include "JoinerSettings.h"
+#include "OpenFileDialog.h"
+#include "Pictures.h"
+#include "Registry.h"
+#include "SelectedFolder.h"
+#include "SystemInfo.h"
+#include "TDlgSelDir.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace pellam;
+
+namespace tovrin {
+
+namespace {
+
+template <typename T> T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+ButtonEdit* browseEdit(QWidget* parent, const char* name, const char* picture)
+{
+    auto* edit = named(new ButtonEdit(parent), name);
+    edit->button()->setIcon(Pictures::icon(QLatin1String(picture)));
+    edit->button()->setToolTip(QObject::tr("Browse"));
+    return edit;
+}
+
+const QString kSourceMedia = QStringLiteral("Source Media");
+const QString kSourceFloppy = QStringLiteral("Source Floppy");
+const QString kSourceFolder = QStringLiteral("Source Folder");
+const QString kDestFolder = QStringLiteral("Destination Folder");
+const QString kMinimize = QStringLiteral("Minimize While Joining");
+const QString kNextNotify = QStringLiteral("Next Diskette Notify By");
+const QString kNextPlay = QStringLiteral("Next Diskette Play Sound");
+const QString kNextSound = QStringLiteral("Next Diskette Sound");
+const QString kDoneNotify = QStringLiteral("Join Finished Notify By");
+const QString kDonePlay = QStringLiteral("Join Finished Play Sound");
+const QString kDoneSound = QStringLiteral("Join Finished Sound");
+
+} // namespace
+
+TDlgOptions::TDlgOptions(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DlgOptions"));
+    setWindowTitle(tr("Tovrin Options"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowContextHelpButtonHint);
+    setFixedSize(605, 281);
+
+    PnlMain = named(new QFrame(this), "PnlMain");
+    PnlMain->setFrameShape(QFrame::StyledPanel);
+    PnlMain->setFrameShadow(QFrame::Raised);
+    PnlMain->setGeometry(4, 4, 597, 273);
+
+    PgeOptions = named(new QTabWidget(this), "PgeOptions");
+    PgeOptions->setGeometry(16, 16, 574, 220);
+    TabSheetGeneral = named(new QWidget, "TabSheetGeneral");
+    TabSheetFD = named(new QWidget, "TabSheetFD");
+    PgeOptions->addTab(TabSheetGeneral, tr("General"));
+    PgeOptions->addTab(TabSheetFD, tr("Notification"));
+    buildGeneralPage();
+    buildNotificationPage();
+
+    BtnOk = named(new QPushButton(tr("OK"), this), "BtnOk");
+    BtnCancel = named(new QPushButton(tr("Cancel"), this), "BtnCancel");
+    BtnHelp = named(new QPushButton(tr("&Help"), this), "BtnHelp");
+    BtnOk->setGeometry(353, 245, 75, 25);
+    BtnCancel->setGeometry(434, 245, 75, 25);
+    BtnHelp->setGeometry(515, 245, 75, 25);
+    BtnOk->setDefault(true);
+    BtnCancel->setAutoDefault(false);
+    BtnHelp->setAutoDefault(false);
+
+    OpenDlg = new OpenFileDialog(this);
+    OpenDlg->setObjectName(QStringLiteral("OpenDlg"));
+    OpenDlg->Title = tr("Select Sound File");
+    OpenDlg->Filter = QStringLiteral("Sound Files (*.WAV)|*.WAV");
+    OpenDlg->DefaultExt = QStringLiteral("WAV");
+
+    assignHelpNumbers();
+
+    connect(ChkJoinNextSound, &QCheckBox::clicked, this, &TDlgOptions::ChkJoinNextSoundClick);
+    connect(ChkJoinDoneSound, &QCheckBox::clicked, this, &TDlgOptions::ChkJoinDoneSoundClick);
+    connect(TxtDefSrcFolder, &ButtonEdit::buttonClicked, this,
+            &TDlgOptions::TxtDefSrcFolderButtonClick);
+    connect(TxtDefDstFolder, &ButtonEdit::buttonClicked, this,
+            &TDlgOptions::TxtDefDstFolderButtonClick);
+    connect(TxtJoinNextSound, &ButtonEdit::buttonClicked, this,
+            &TDlgOptions::TxtJoinNextSoundButtonClick);
+    connect(TxtJoinDoneSound, &ButtonEdit::buttonClicked, this,
+            &TDlgOptions::TxtJoinDoneSoundButtonClick);
+    connect(BtnOk, &QPushButton::clicked, this, &TDlgOptions::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnHelp, &QPushButton::clicked, this, &TDlgOptions::BtnHelpClick);
+    // F1 opens the help contents wherever the focus is.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, &TDlgOptions::BtnHelpClick);
+
+    FormCreate();
+}
+
+void TDlgOptions::showEvent(QShowEvent* event)
+{
+    // Centred on the screen, not on the main window.
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+}
+
+void TDlgOptions::buildGeneralPage()
+{
+    auto* page = new QVBoxLayout(TabSheetGeneral);
+    page->setContentsMargins(10, 10, 10, 10);
+    page->setSpacing(10);
+
+    GrpSource = named(new QGroupBox(tr("Default Source Media:"), TabSheetGeneral), "GrpSource");
+    OptFD = named(new QRadioButton(tr("Floppy Diskette"), GrpSource), "OptFD");
+    ComboFD = named(new DriveComboBox(GrpSource), "ComboFD");
+    OptHD = named(new QRadioButton(tr("Hard Drive"), GrpSource), "OptHD");
+    TxtDefSrcFolder = browseEdit(GrpSource, "TxtDefSrcFolder", Pictures::Folder);
+    auto* source = new QGridLayout(GrpSource);
+    source->addWidget(OptFD, 0, 0);
+    source->addWidget(ComboFD, 0, 1);
+    source->addWidget(OptHD, 1, 0);
+    source->addWidget(TxtDefSrcFolder, 1, 1);
+    source->setColumnStretch(1, 1);
+    page->addWidget(GrpSource);
+
+    LblDefDstFolder =
+        named(new QLabel(tr("Default Destination Folder:"), TabSheetGeneral), "LblDefDstFolder");
+    TxtDefDstFolder = browseEdit(TabSheetGeneral, "TxtDefDstFolder", Pictures::Folder);
+    LblDefDstFolder->setBuddy(TxtDefDstFolder);
+    auto* dest = new QHBoxLayout;
+    dest->addWidget(LblDefDstFolder);
+    dest->addWidget(TxtDefDstFolder, 1);
+    page->addLayout(dest);
+
+    ChkMinJoin =
+        named(new QCheckBox(tr("Minimize program window while joining file"), TabSheetGeneral),
+              "ChkMinJoin");
+    page->addWidget(ChkMinJoin);
+    page->addStretch(1);
+}
+
+void TDlgOptions::buildNotificationPage()
+{
+    auto* page = new QVBoxLayout(TabSheetFD);
+    page->setContentsMargins(10, 6, 10, 6);
+    page->setSpacing(6);
+
+    GrpJoinNext =
+        named(new QGroupBox(tr("When joining files from diskette and next diskette is needed:"),
+                            TabSheetFD),
+              "GrpJoinNext");
+    OptJoinNextMessage =
+        named(new QRadioButton(tr("Display Message"), GrpJoinNext), "OptJoinNextMessage");
+    OptJoinNextFlash = named(new QRadioButton(tr("Flash Window"), GrpJoinNext), "OptJoinNextFlash");
+    ChkJoinNextSound = named(new QCheckBox(tr("Play Sound:"), GrpJoinNext), "ChkJoinNextSound");
+    TxtJoinNextSound = browseEdit(GrpJoinNext, "TxtJoinNextSound", Pictures::Sound);
+    auto* next = new QGridLayout(GrpJoinNext);
+    next->setVerticalSpacing(2);
+    next->addWidget(OptJoinNextMessage, 0, 0, 1, 2);
+    next->addWidget(OptJoinNextFlash, 1, 0, 1, 2);
+    next->addWidget(ChkJoinNextSound, 2, 0);
+    next->addWidget(TxtJoinNextSound, 2, 1);
+    next->setColumnStretch(1, 1);
+    page->addWidget(GrpJoinNext);
+
+    GrpJoinDone = named(new QGroupBox(tr("When join is finished:"), TabSheetFD), "GrpJoinDone");
+    OptJoinDoneNothing =
+        named(new QRadioButton(tr("Do Nothing"), GrpJoinDone), "OptJoinDoneNothing");
+    OptJoinDoneMessage =
+        named(new QRadioButton(tr("Display Message"), GrpJoinDone), "OptJoinDoneMessage");
+    ChkJoinDoneSound = named(new QCheckBox(tr("Play Sound:"), GrpJoinDone), "ChkJoinDoneSound");
+    TxtJoinDoneSound = browseEdit(GrpJoinDone, "TxtJoinDoneSound", Pictures::Sound);
+    auto* done = new QGridLayout(GrpJoinDone);
+    done->setVerticalSpacing(2);
+    done->addWidget(OptJoinDoneNothing, 0, 0, 1, 2);
+    done->addWidget(OptJoinDoneMessage, 1, 0, 1, 2);
+    done->addWidget(ChkJoinDoneSound, 2, 0);
+    done->addWidget(TxtJoinDoneSound, 2, 1);
+    done->setColumnStretch(1, 1);
+    page->addWidget(GrpJoinDone);
+    page->addStretch(1);
+}
+
+void TDlgOptions::assignHelpNumbers()
+{
+    // The help numbers bind the controls to the topics of the help file.
+    const ContextHelp help(JoinerHelp::topics().whatsThisTexts());
+    const QList<QPair<QWidget*, int>> numbers{
+        {OptFD, 1001},
+        {OptHD, 1002},
+        {ComboFD, 1003},
+        {TxtDefSrcFolder, 1004},
+        {TxtDefDstFolder, 1005},
+        {ChkMinJoin, 1006},
+        {OptJoinNextMessage, 1101},
+        {OptJoinNextFlash, 1102},
+        {ChkJoinNextSound, 1103},
+        {TxtJoinNextSound, 1104},
+        {OptJoinDoneNothing, 1105},
+        {OptJoinDoneMessage, 1106},
+        {ChkJoinDoneSound, 1107},
+        {TxtJoinDoneSound, 1108},
+        {BtnOk, 1201},
+        {BtnCancel, 1202},
+        {BtnHelp, 1203},
+    };
+    for (const auto& [control, number] : numbers)
+        help.assign(control, number);
+}
+
+QString TDlgOptions::soundFolderIn(const QString& windowsDir)
+{
+    const QString sounds = windowsDir + QStringLiteral("sounds");
+    if (QFileInfo(sounds).isDir())
+        return sounds + QLatin1Char('/');
+    return windowsDir;
+}
+
+void TDlgOptions::FormCreate()
+{
+    // 1. Removable drives only.
+    ComboFD->clearSelection();
+    ComboFD->removeEntriesIf([](QChar, int type) { return type != DriveRemovable; });
+    if (ComboFD->count() == 0) {
+        ComboFD->addPlaceholder(tr("None detected"));
+        ComboFD->setEnabled(false);
+        OptFD->setEnabled(false);
+    }
+
+    // 2.
+    PgeOptions->setCurrentWidget(TabSheetGeneral);
+
+    // 3.
+    OpenDlg->InitialDir = soundFolderIn(GetWindowsDir());
+
+    // 4.
+    if (RegReadInteger(keys::GeneralOptions, kSourceMedia, 0) != 0 || !OptFD->isEnabled())
+        OptHD->setChecked(true);
+    else
+        OptFD->setChecked(true);
+
+    // 5.
+    const QString floppy = RegReadString(keys::GeneralOptions, kSourceFloppy, QString());
+    int found = -1;
+    for (int i = 0; i < ComboFD->count() && found < 0; ++i) {
+        if (ComboFD->itemText(i).compare(floppy, Qt::CaseInsensitive) == 0)
+            found = i;
+    }
+    ComboFD->setCurrentIndex(found < 0 ? 0 : found);
+
+    // 6.
+    TxtDefSrcFolder->setText(RegReadString(keys::GeneralOptions, kSourceFolder, QString()));
+    TxtDefDstFolder->setText(RegReadString(keys::GeneralOptions, kDestFolder, QString()));
+
+    // 7.
+    ChkMinJoin->setChecked(RegReadInteger(keys::GeneralOptions, kMinimize, 0) == 1);
+
+    // 8.
+    if (RegReadInteger(keys::NotificationOptions, kNextNotify, 0) == 1)
+        OptJoinNextFlash->setChecked(true);
+    else
+        OptJoinNextMessage->setChecked(true);
+
+    // 9.
+    ChkJoinNextSound->setChecked(RegReadInteger(keys::NotificationOptions, kNextPlay, 0) == 1);
+    TxtJoinNextSound->setText(RegReadString(keys::NotificationOptions, kNextSound, QString()));
+    TxtJoinNextSound->setEnabled(ChkJoinNextSound->isChecked());
+
+    // 10.
+    if (RegReadInteger(keys::NotificationOptions, kDoneNotify, 0) == 1)
+        OptJoinDoneMessage->setChecked(true);
+    else
+        OptJoinDoneNothing->setChecked(true);
+
+    // 11.
+    ChkJoinDoneSound->setChecked(RegReadInteger(keys::NotificationOptions, kDonePlay, 0) == 1);
+    TxtJoinDoneSound->setText(RegReadString(keys::NotificationOptions, kDoneSound, QString()));
+    TxtJoinDoneSound->setEnabled(ChkJoinDoneSound->isChecked());
+}
+
+void TDlgOptions::ChkJoinNextSoundClick()
+{
+    TxtJoinNextSound->setEnabled(ChkJoinNextSound->isChecked());
+}
+
+void TDlgOptions::ChkJoinDoneSoundClick()
+{
+    TxtJoinDoneSound->setEnabled(ChkJoinDoneSound->isChecked());
+}
+
+void TDlgOptions::pickFolder(ButtonEdit* edit, const QString& caption)
+{
+    TDlgSelDir dialog(this);
+    dialog.setWindowTitle(caption);
+    if (dialog.exec() == QDialog::Accepted)
+        edit->setText(SelectedFolder());
+}
+
+void TDlgOptions::pickSound(ButtonEdit* edit)
+{
+    if (OpenDlg->Execute())
+        edit->setText(OpenDlg->FileName);
+}
+
+void TDlgOptions::TxtDefSrcFolderButtonClick()
+{
+    pickFolder(TxtDefSrcFolder, tr("Select Source Folder:"));
+}
+
+void TDlgOptions::TxtDefDstFolderButtonClick()
+{
+    pickFolder(TxtDefDstFolder, tr("Select Destination Folder:"));
+}
+
+void TDlgOptions::TxtJoinNextSoundButtonClick()
+{
+    pickSound(TxtJoinNextSound);
+}
+
+void TDlgOptions::TxtJoinDoneSoundButtonClick()
+{
+    pickSound(TxtJoinDoneSound);
+}
+
+void TDlgOptions::BtnOkClick()
+{
+    RegKeyExists(keys::Program, true);
+    RegWriteInteger(keys::GeneralOptions, kSourceMedia, OptHD->isChecked() ? 1 : 0);
+    if (ComboFD->isEnabled())
+        RegWriteString(keys::GeneralOptions, kSourceFloppy, ComboFD->currentText());
+    RegWriteString(keys::GeneralOptions, kSourceFolder, TxtDefSrcFolder->text());
+    RegWriteString(keys::GeneralOptions, kDestFolder, TxtDefDstFolder->text());
+    RegWriteInteger(keys::GeneralOptions, kMinimize, ChkMinJoin->isChecked() ? 1 : 0);
+    RegWriteInteger(keys::NotificationOptions, kNextNotify,
+                    OptJoinNextMessage->isChecked() ? 0 : 1);
+    RegWriteInteger(keys::NotificationOptions, kNextPlay, ChkJoinNextSound->isChecked() ? 1 : 0);
+    RegWriteString(keys::NotificationOptions, kNextSound, TxtJoinNextSound->text());
+    RegWriteInteger(keys::NotificationOptions, kDoneNotify,
+                    OptJoinDoneNothing->isChecked() ? 0 : 1);
+    RegWriteInteger(keys::NotificationOptions, kDonePlay, ChkJoinDoneSound->isChecked() ? 1 : 0);
+    RegWriteString(keys::NotificationOptions, kDoneSound, TxtJoinDoneSound->text());
+    accept();
+}
+
+void TDlgOptions::BtnHelpClick()
+{
+    JoinerHelp::showContents(this);
+}
+
+} // namespace tovrin
