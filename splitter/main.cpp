@@ -1,17 +1,17 @@
 #include "CommandLine.h"
+#include "WindowProgram.h"
 
 #include <QCoreApplication>
 
-#include <cstdio>
-
 int main(int argc, char* argv[])
 {
+    // The command-line mode needs no display: the window's application is
+    // created only when the arguments ask for the window.
     {
         QCoreApplication app(argc, argv);
         const int status = kardel::runCommandLine(QCoreApplication::arguments());
         if (status >= 0)
             return status;
     }
-    std::puts("Kardel: the window is not built yet; see kardel --help.");
-    return 0;
+    return kardel::runWindowProgram(argc, argv);
 }

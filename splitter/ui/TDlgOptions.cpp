@@ -1,0 +1,813 @@
+#include "TDlgOptions.h"
+
+#include "ButtonEdit.h"
+#include "CaptionFit.h"
+#include "ContextHelp.h"
+#include "DriveComboBox.h"
+#include "Drives.h"
+#include "HelpFile.h"
+#include "MessageBoxes.h"
+#include "Pictures.h"
+#include "Registry.h"
+#include "SelectedFolder.h"
+#include "SplitterSettings.h"
+#include "SystemInfo.h"
+#include "TDlgSelDir.h"
+#include "TextConv.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+using namespace pellam;
+
+namespace kardel {
+
+namespace {
+
+const QString kAllFilesType = QStringLiteral("All Files (*.*)");
+const QString kAllFilesExt = QStringLiteral("*");
+const QString kCustom = QStringLiteral("Custom");
+constexpr int kRowHeight = 18;
+constexpr int kGridLine = 1;
+
+template <typename T>
+T* make(QWidget* parent, const char* name, int x, int y, int w = -1, int h = -1)
+{
+    auto* widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    if (w < 0)
+        widget->move(x, y);
+    else
+        widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y)
+{
+    auto* l = make<QLabel>(parent, name, x, y);
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
+    l->adjustSize();
+    return l;
+}
+
+template <typename T>
+T* captioned(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
+{
+    auto* widget = make<T>(parent, name, x, y, w, h);
+    widget->setText(caption);
+    return widget;
+}
+
+QGroupBox* group(QWidget* parent, const char* name, const QString& title, int x, int y, int w,
+                 int h)
+{
+    auto* box = make<QGroupBox>(parent, name, x, y, w, h);
+    box->setTitle(title);
+    return box;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y)
+{
+    auto* b = captioned<QPushButton>(parent, name, caption, x, y, 75, 25);
+    b->setAutoDefault(false);
+    return b;
+}
+
+ButtonEdit* browseBox(QWidget* parent, const char* name, const char* picture, int x, int y, int w)
+{
+    auto* box = make<ButtonEdit>(parent, name, x, y, w, 21);
+    box->button()->setIcon(Pictures::icon(QLatin1String(picture)));
+    return box;
+}
+
+QWidget* page(QTabWidget* pages, const char* name, const QString& caption)
+{
+    auto* sheet = new QWidget;
+    sheet->setObjectName(QLatin1String(name));
+    pages->addTab(sheet, caption);
+    return sheet;
+}
+
+} // namespace
+
+TDlgOptions::TDlgOptions(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("DlgOptions"));
+    setWindowTitle(QStringLiteral("Kardel Options"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowContextHelpButtonHint);
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
+    setFixedSize(605, 299);
+
+    PnlMain = make<QFrame>(this, "PnlMain", 0, 0, 605, 299);
+    BorderMain = make<QFrame>(PnlMain, "BorderMain", 4, 4, 597, 291);
+    BorderMain->setFrameShape(QFrame::StyledPanel);
+    BorderMain->setFrameShadow(QFrame::Sunken);
+
+    PgeOptions = make<QTabWidget>(PnlMain, "PgeOptions", 16, 16, 574, 233);
+    createGeneralPage();
+    createSourcePage();
+    createFloppyPage();
+    createHardDrivePage();
+
+    BtnOk = button(PnlMain, "BtnOk", QStringLiteral("OK"), 316, 258);
+    BtnCancel = button(PnlMain, "BtnCancel", QStringLiteral("Cancel"), 416, 258);
+    BtnHelp = button(PnlMain, "BtnHelp", QStringLiteral("&Help"), 515, 258);
+
+    OpenDlg.title = QStringLiteral("Select Sound File");
+    // Wave files are usually named in lower case here.
+    OpenDlg.filter = QStringLiteral("Sound Files (*.WAV *.wav)");
+    OpenDlg.defaultSuffix = QStringLiteral("WAV");
+
+    fitToCaptions(PnlMain);
+    alignToColumn(ComboSplitSize, TxtCustomSize);
+    assignHelpNumbers();
+    connectHandlers();
+    FormCreate();
+}
+
+void TDlgOptions::createGeneralPage()
+{
+    TabSheetGeneral = page(PgeOptions, "TabSheetGeneral", QStringLiteral("General"));
+    GrpDefDest =
+        group(TabSheetGeneral, "GrpDefDest", QStringLiteral("Destination:"), 6, 6, 554, 41);
+    LblDefDestMedia =
+        label(GrpDefDest, "LblDefDestMedia", QStringLiteral("Default Destination Media:"), 6, 20);
+    OptDestFD = captioned<QRadioButton>(GrpDefDest, "OptDestFD", QStringLiteral("Floppy Diskette"),
+                                        140, 18, 97, 17);
+    OptDestHD = captioned<QRadioButton>(GrpDefDest, "OptDestHD", QStringLiteral("Hard Drive"), 242,
+                                        18, 77, 17);
+
+    GrpSplitDone = group(TabSheetGeneral, "GrpSplitDone", QStringLiteral("When split is finished:"),
+                         6, 54, 554, 83);
+    OptSplitDoneNothing = captioned<QRadioButton>(GrpSplitDone, "OptSplitDoneNothing",
+                                                  QStringLiteral("Do Nothing"), 8, 20, 81, 17);
+    OptSplitDoneMessage = captioned<QRadioButton>(
+        GrpSplitDone, "OptSplitDoneMessage", QStringLiteral("Display Message"), 8, 40, 105, 17);
+    ChkSplitDoneSound = captioned<QCheckBox>(GrpSplitDone, "ChkSplitDoneSound",
+                                             QStringLiteral("Play Sound:"), 8, 60, 81, 17);
+    TxtSplitDoneSound = browseBox(GrpSplitDone, "TxtSplitDoneSound", Pictures::Sound, 124, 55, 424);
+
+    ChkSplit8Dot3 =
+        captioned<QCheckBox>(TabSheetGeneral, "ChkSplit8Dot3",
+                             QStringLiteral("Split files in DOS format (8.3)"), 6, 144, 159, 17);
+    ChkShowIcons = captioned<QCheckBox>(TabSheetGeneral, "ChkShowIcons",
+                                        QStringLiteral("Show source file icons"), 6, 164, 131, 17);
+}
+
+void TDlgOptions::createSourcePage()
+{
+    TabSheetSrc = page(PgeOptions, "TabSheetSrc", QStringLiteral("Source File"));
+    LblDefSourceFolder =
+        label(TabSheetSrc, "LblDefSourceFolder", QStringLiteral("Default Source Folder:"), 6, 11);
+    TxtDefSrcFolder = browseBox(TabSheetSrc, "TxtDefSrcFolder", Pictures::Folder, 124, 6, 438);
+
+    GrpFilters = group(TabSheetSrc, "GrpFilters", QStringLiteral("File Selection Filters:"), 6, 30,
+                       554, 166);
+    GridFilters = make<QTableWidget>(GrpFilters, "GridFilters", 6, 20, 540, 79);
+    GridFilters->setColumnCount(2);
+    GridFilters->setRowCount(1);
+    GridFilters->setHorizontalHeaderLabels(
+        {QStringLiteral(" File Type "), QStringLiteral("Extension")});
+    GridFilters->horizontalHeader()->setFixedHeight(kRowHeight);
+    GridFilters->horizontalHeader()->setSectionsClickable(false);
+    GridFilters->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    GridFilters->horizontalHeader()->setHighlightSections(false);
+    GridFilters->verticalHeader()->hide();
+    GridFilters->verticalHeader()->setMinimumSectionSize(kRowHeight);
+    GridFilters->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    GridFilters->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    GridFilters->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridFilters->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridFilters->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridFilters->setShowGrid(true);
+    GridFilters->setWordWrap(false);
+    GridFilters->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    GridFilters->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCell(0, 0, QString());
+    setCell(0, 1, QString());
+
+    TxtFileType = make<QLineEdit>(GrpFilters, "TxtFileType", 6, 102, 494, 21);
+    TxtFileType->setMaxLength(40);
+    TxtFileExt = make<QLineEdit>(GrpFilters, "TxtFileExt", 504, 102, 42, 21);
+    TxtFileExt->setMaxLength(3);
+    BtnFilterNew = button(GrpFilters, "BtnFilterNew", QStringLiteral("New"), 6, 132);
+    BtnFilterReplace = button(GrpFilters, "BtnFilterReplace", QStringLiteral("Replace"), 99, 132);
+    BtnFilterDelete = button(GrpFilters, "BtnFilterDelete", QStringLiteral("Delete"), 192, 132);
+    BtnFilterClear = button(GrpFilters, "BtnFilterClear", QStringLiteral("Clear"), 285, 132);
+    BtnFilterUp = button(GrpFilters, "BtnFilterUp", QStringLiteral("Move Up"), 378, 132);
+    BtnFilterDown = button(GrpFilters, "BtnFilterDown", QStringLiteral("Move Down"), 471, 132);
+}
+
+void TDlgOptions::createFloppyPage()
+{
+    TabSheetFD = page(PgeOptions, "TabSheetFD", QStringLiteral("Floppy Diskette Split"));
+    LblDefFD = label(TabSheetFD, "LblDefFD", QStringLiteral("Default Floppy Drive:"), 6, 11);
+    ComboDefFD = make<DriveComboBox>(TabSheetFD, "ComboDefFD", 110, 6, 131, 22);
+    ChkEraseFD = captioned<QCheckBox>(TabSheetFD, "ChkEraseFD", QStringLiteral("Erase Diskettes"),
+                                      246, 8, 97, 17);
+    GrpSplitNext = group(TabSheetFD, "GrpSplitNext",
+                         QStringLiteral("When splitting to diskette and next diskette is needed:"),
+                         6, 38, 554, 83);
+    OptSplitNextMessage = captioned<QRadioButton>(
+        GrpSplitNext, "OptSplitNextMessage", QStringLiteral("Display Message"), 8, 20, 105, 17);
+    OptSplitNextFlash = captioned<QRadioButton>(GrpSplitNext, "OptSplitNextFlash",
+                                                QStringLiteral("Flash Window"), 8, 40, 89, 17);
+    ChkSplitNextSound = captioned<QCheckBox>(GrpSplitNext, "ChkSplitNextSound",
+                                             QStringLiteral("Play Sound:"), 8, 60, 81, 17);
+    TxtSplitNextSound = browseBox(GrpSplitNext, "TxtSplitNextSound", Pictures::Sound, 124, 55, 424);
+    ChkMinSplitFD = captioned<QCheckBox>(
+        TabSheetFD, "ChkMinSplitFD", QStringLiteral("Minimize program window while splitting file"),
+        6, 127, 223, 17);
+}
+
+void TDlgOptions::createHardDrivePage()
+{
+    TabSheetHD = page(PgeOptions, "TabSheetHD", QStringLiteral("Hard Drive Split"));
+    LblDefDstFolder =
+        label(TabSheetHD, "LblDefDstFolder", QStringLiteral("Default Destination Folder:"), 6, 11);
+    TxtDefDstFolder = browseBox(TabSheetHD, "TxtDefDstFolder", Pictures::Folder, 140, 6, 422);
+    LblDefSegSize =
+        label(TabSheetHD, "LblDefSegSize", QStringLiteral("Default Segment Size (kb):"), 6, 37);
+    ComboSplitSize = make<QComboBox>(TabSheetHD, "ComboSplitSize", 140, 32, 105, 21);
+    ComboSplitSize->setEditable(false);
+    LblCustomSize = label(TabSheetHD, "LblCustomSize", QStringLiteral("Custom Size (kb):"), 6, 63);
+    TxtCustomSize = make<QLineEdit>(TabSheetHD, "TxtCustomSize", 140, 58, 105, 21);
+    TxtCustomSize->setMaxLength(4);
+    ChkMinSplitHD = captioned<QCheckBox>(
+        TabSheetHD, "ChkMinSplitHD", QStringLiteral("Minimize program window while splitting file"),
+        6, 91, 223, 17);
+}
+
+void TDlgOptions::assignHelpNumbers()
+{
+    const ContextHelp help(HelpFile::topics().whatsThisTexts());
+    const QList<QPair<QWidget*, int>> numbers = {
+        {GrpDefDest, 2001},
+        {OptSplitDoneNothing, 2002},
+        {OptSplitDoneMessage, 2003},
+        {ChkSplitDoneSound, 2004},
+        {TxtSplitDoneSound, 2005},
+        {ChkSplit8Dot3, 2006},
+        {TxtDefSrcFolder, 2101},
+        {ChkShowIcons, 2102},
+        {GridFilters, 2103},
+        {TxtFileType, 2104},
+        {TxtFileExt, 2105},
+        {BtnFilterNew, 2106},
+        {BtnFilterReplace, 2107},
+        {BtnFilterDelete, 2108},
+        {BtnFilterClear, 2109},
+        {BtnFilterUp, 2110},
+        {BtnFilterDown, 2111},
+        {ComboDefFD, 2201},
+        {ChkEraseFD, 2202},
+        {OptSplitNextMessage, 2203},
+        {OptSplitNextFlash, 2204},
+        {ChkSplitNextSound, 2205},
+        {TxtSplitNextSound, 2206},
+        {ChkMinSplitFD, 2207},
+        {TxtDefDstFolder, 2301},
+        {ComboSplitSize, 2302},
+        {TxtCustomSize, 2303},
+        {ChkMinSplitHD, 2304},
+        {BtnOk, 2900},
+        {BtnCancel, 2901},
+        {BtnHelp, 2902},
+    };
+    for (const auto& [control, number] : numbers)
+        help.assign(control, number);
+}
+
+void TDlgOptions::connectHandlers()
+{
+    connect(BtnOk, &QPushButton::clicked, this, &TDlgOptions::BtnOkClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BtnHelp, &QPushButton::clicked, this, &TDlgOptions::BtnHelpClick);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setObjectName(QStringLiteral("ShortcutHelp"));
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, &TDlgOptions::BtnHelpClick);
+
+    connect(GridFilters, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow) {
+                if (row != previousRow)
+                    GridFiltersClick();
+            });
+    connect(GridFilters, &QTableWidget::cellClicked, this, &TDlgOptions::GridFiltersClick);
+    connect(TxtFileType, &QLineEdit::textChanged, this, &TDlgOptions::CheckFilter);
+    connect(TxtFileExt, &QLineEdit::textChanged, this, &TDlgOptions::CheckFilter);
+    connect(BtnFilterNew, &QPushButton::clicked, this, &TDlgOptions::BtnFilterNewClick);
+    connect(BtnFilterReplace, &QPushButton::clicked, this, &TDlgOptions::BtnFilterReplaceClick);
+    connect(BtnFilterDelete, &QPushButton::clicked, this, &TDlgOptions::BtnFilterDeleteClick);
+    connect(BtnFilterClear, &QPushButton::clicked, this, &TDlgOptions::BtnFilterClearClick);
+    connect(BtnFilterUp, &QPushButton::clicked, this, &TDlgOptions::BtnFilterUpClick);
+    connect(BtnFilterDown, &QPushButton::clicked, this, &TDlgOptions::BtnFilterDownClick);
+
+    connect(ComboSplitSize, &QComboBox::currentIndexChanged, this,
+            &TDlgOptions::ComboSplitSizeChange);
+    connect(ChkSplitDoneSound, &QCheckBox::toggled, this, &TDlgOptions::ChkSplitDoneSoundClick);
+    connect(ChkSplitNextSound, &QCheckBox::toggled, this, &TDlgOptions::ChkSplitNextSoundClick);
+    connect(TxtSplitDoneSound, &ButtonEdit::buttonClicked, this,
+            &TDlgOptions::TxtSplitDoneSoundButtonClick);
+    connect(TxtSplitNextSound, &ButtonEdit::buttonClicked, this,
+            &TDlgOptions::TxtSplitNextSoundButtonClick);
+    connect(TxtDefSrcFolder, &ButtonEdit::buttonClicked, this,
+            &TDlgOptions::TxtDefSrcFolderButtonClick);
+    connect(TxtDefDstFolder, &ButtonEdit::buttonClicked, this,
+            &TDlgOptions::TxtDefDstFolderButtonClick);
+
+    TxtFileExt->installEventFilter(this);
+    TxtCustomSize->installEventFilter(this);
+}
+
+void TDlgOptions::FormCreate()
+{
+    PgeOptions->setCurrentWidget(TabSheetGeneral);
+    LayoutFilterGrid();
+
+    // The sound picker starts in the system's sound folder when it has one.
+    const QString system = GetWindowsDir();
+    const QString sounds = system + QStringLiteral("sounds");
+    OpenDlg.startFolder = QDir(sounds).exists() ? sounds + QLatin1Char('/') : system;
+
+    ComboDefFD->clearSelection();
+    ComboDefFD->removeEntriesIf(
+        [](QChar, int type) { return type == DriveFixed || type == DriveCdRom; });
+    if (ComboDefFD->count() == 0) {
+        ComboDefFD->addPlaceholder(QStringLiteral("None Detected"));
+        ComboDefFD->setCurrentIndex(0);
+        ComboDefFD->setEnabled(false);
+        OptDestFD->setEnabled(false);
+    }
+
+    {
+        const QSignalBlocker quiet(ComboSplitSize);
+        ComboSplitSize->addItems(segmentSizeItems());
+    }
+
+    const int media = RegReadInteger(keys::GeneralOptions, QStringLiteral("Destination Media"), 0);
+    if (media != 0 || !OptDestFD->isEnabled())
+        OptDestHD->setChecked(true);
+    else
+        OptDestFD->setChecked(true);
+
+    if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 0) == 1)
+        OptSplitDoneMessage->setChecked(true);
+    else
+        OptSplitDoneNothing->setChecked(true);
+    ChkSplitDoneSound->setChecked(
+        RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Play Sound"), 0) == 1);
+    TxtSplitDoneSound->setText(
+        RegReadString(keys::GeneralOptions, QStringLiteral("Split Finished Sound"), QString()));
+    TxtSplitDoneSound->setEnabled(ChkSplitDoneSound->isChecked());
+    ChkSplit8Dot3->setChecked(
+        RegReadInteger(keys::GeneralOptions, QStringLiteral("Split files in 8.3 format"), 0) == 1);
+
+    TxtDefSrcFolder->setText(
+        RegReadString(keys::SourceFileOptions, QStringLiteral("Source Folder"), QString()));
+    ChkShowIcons->setChecked(
+        RegReadInteger(keys::SourceFileOptions, QStringLiteral("Show File Icons"), 0) == 1);
+
+    const int filters = RegReadInteger(keys::SourceFileOptions, QStringLiteral("Filter Count"), 0);
+    if (filters > 0) {
+        setFilterRowCount(filters);
+        for (int i = 1; i <= filters; ++i) {
+            const QString number = QString::number(i);
+            setCell(i - 1, 0,
+                    RegReadString(keys::SourceFileOptions,
+                                  QStringLiteral("Filter") + number + QStringLiteral(" Type"),
+                                  QString()));
+            setCell(i - 1, 1,
+                    RegReadString(keys::SourceFileOptions,
+                                  QStringLiteral("Filter") + number + QStringLiteral(" Extension"),
+                                  QString()));
+        }
+    }
+    {
+        // Row 1 current; the focus stays where the dialog puts it.
+        const QSignalBlocker quiet(GridFilters);
+        GridFilters->setCurrentCell(0, 0);
+    }
+    TxtFileType->setText(cell(0, 0));
+    TxtFileExt->setText(cell(0, 1));
+    CheckFilter();
+    BtnFilterUp->setEnabled(false);
+    BtnFilterDown->setEnabled(GridFilters->rowCount() >= 2);
+    LayoutFilterGrid();
+
+    const QString floppy =
+        RegReadString(keys::FloppyOptions, QStringLiteral("Floppy Drive"), QString());
+    int floppyIndex = 0;
+    for (int i = 0; i < ComboDefFD->count(); ++i) {
+        if (ComboDefFD->itemText(i).compare(floppy, Qt::CaseInsensitive) == 0) {
+            floppyIndex = i;
+            break;
+        }
+    }
+    if (ComboDefFD->count() > 0)
+        ComboDefFD->setCurrentIndex(floppyIndex);
+    ChkEraseFD->setChecked(
+        RegReadInteger(keys::FloppyOptions, QStringLiteral("Erase Diskettes"), 0) == 1);
+    if (RegReadInteger(keys::FloppyOptions, QStringLiteral("Next Diskette Notify By"), 0) == 1)
+        OptSplitNextFlash->setChecked(true);
+    else
+        OptSplitNextMessage->setChecked(true);
+    ChkSplitNextSound->setChecked(
+        RegReadInteger(keys::FloppyOptions, QStringLiteral("Next Diskette Play Sound"), 0) == 1);
+    TxtSplitNextSound->setText(
+        RegReadString(keys::FloppyOptions, QStringLiteral("Next Diskette Sound"), QString()));
+    TxtSplitNextSound->setEnabled(ChkSplitNextSound->isChecked());
+    ChkMinSplitFD->setChecked(
+        RegReadInteger(keys::FloppyOptions, QStringLiteral("Minimize While Splitting"), 0) == 1);
+
+    TxtDefDstFolder->setText(
+        RegReadString(keys::HardDriveOptions, QStringLiteral("Destination Folder"), QString()));
+    const QString size = RegReadString(
+        keys::HardDriveOptions, QStringLiteral("Default Segment Size"), QStringLiteral("1440"));
+    int sizeIndex = 0;
+    for (int i = 0; i < ComboSplitSize->count(); ++i) {
+        if (ComboSplitSize->itemText(i).compare(size, Qt::CaseInsensitive) == 0) {
+            sizeIndex = i;
+            break;
+        }
+    }
+    {
+        const QSignalBlocker quiet(ComboSplitSize);
+        ComboSplitSize->setCurrentIndex(sizeIndex);
+    }
+    TxtCustomSize->setText(IntToText(
+        RegReadInteger(keys::HardDriveOptions, QStringLiteral("Custom Segment Size"), 64)));
+    TxtCustomSize->setEnabled(ComboSplitSize->currentText() == kCustom);
+    ChkMinSplitHD->setChecked(
+        RegReadInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"), 0) == 1);
+}
+
+// ---- The filter grid ------------------------------------------------------
+
+void TDlgOptions::setCell(int row, int column, const QString& text)
+{
+    QTableWidgetItem* item = GridFilters->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        GridFilters->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+QString TDlgOptions::cell(int row, int column) const
+{
+    const QTableWidgetItem* item = GridFilters->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void TDlgOptions::setFilterRowCount(int rows)
+{
+    const int before = GridFilters->rowCount();
+    GridFilters->setRowCount(rows);
+    for (int row = before; row < rows; ++row) {
+        setCell(row, 0, QString());
+        setCell(row, 1, QString());
+    }
+}
+
+void TDlgOptions::LayoutFilterGrid()
+{
+    // The inside of the grid, less the vertical scroll bar while the rows
+    // do not fit.
+    const int frame = GridFilters->frameWidth();
+    const int header = GridFilters->horizontalHeader()->height();
+    const bool scrolls =
+        GridFilters->rowCount() * kRowHeight > GridFilters->height() - 2 * frame - header;
+    const int bar = GridFilters->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr,
+                                                      GridFilters->verticalScrollBar());
+    const int inner = GridFilters->width() - 2 * frame - (scrolls ? bar : 0);
+
+    // Grid lines are drawn inside the cells here, so the two columns fill
+    // the inside exactly.
+    const int extension = fontMetrics().horizontalAdvance(QStringLiteral(" Extension "));
+    const int type = inner - extension;
+    GridFilters->setColumnWidth(0, type);
+    GridFilters->setColumnWidth(1, extension);
+    GridFilters->setHorizontalHeaderLabels(
+        {QStringLiteral(" File Type "), QStringLiteral("Extension")});
+    TxtFileType->setGeometry(TxtFileType->x(), TxtFileType->y(), type + 2 * kGridLine,
+                             TxtFileType->height());
+    TxtFileExt->setGeometry(TxtFileType->x() + TxtFileType->width() + kGridLine, TxtFileExt->y(),
+                            inner - type + 1, TxtFileExt->height());
+}
+
+void TDlgOptions::setMoveButtons()
+{
+    const int row = GridFilters->currentRow();
+    BtnFilterUp->setEnabled(row > 0);
+    BtnFilterDown->setEnabled(row >= 0 && row < GridFilters->rowCount() - 1);
+}
+
+void TDlgOptions::GridFiltersClick()
+{
+    const int row = GridFilters->currentRow();
+    if (row < 0)
+        return;
+    TxtFileType->setText(cell(row, 0));
+    TxtFileExt->setText(cell(row, 1));
+    setMoveButtons();
+    TxtFileType->setFocus();
+}
+
+void TDlgOptions::CheckFilter()
+{
+    BtnFilterReplace->setEnabled(!TxtFileType->text().isEmpty() && !TxtFileExt->text().isEmpty());
+}
+
+void TDlgOptions::setBrowsing()
+{
+    m_adding = false;
+    GridFilters->setEnabled(true);
+    BtnFilterNew->setEnabled(true);
+    BtnFilterClear->setEnabled(true);
+}
+
+void TDlgOptions::BtnFilterNewClick()
+{
+    const int row = GridFilters->rowCount();
+    setFilterRowCount(row + 1);
+    GridFilters->setCurrentCell(row, 0);
+    GridFiltersClick();
+    m_adding = true;
+    BtnFilterNew->setEnabled(false);
+    BtnFilterClear->setEnabled(false);
+    BtnFilterUp->setEnabled(false);
+    BtnFilterDown->setEnabled(false);
+    GridFilters->setEnabled(false);
+    LayoutFilterGrid();
+}
+
+void TDlgOptions::BtnFilterReplaceClick()
+{
+    const int current = GridFilters->currentRow();
+    if (current < 0)
+        return;
+    const QString extension = TxtFileExt->text();
+    for (int row = 0; row < GridFilters->rowCount(); ++row) {
+        if (cell(row, 1) == extension) {
+            if (row != current) {
+                ShowError(
+                    QStringLiteral("You have already defined a filter for this file extension!"));
+                return;
+            }
+            break;
+        }
+    }
+    setCell(current, 0, TxtFileType->text());
+    setCell(current, 1, extension);
+    setBrowsing();
+    setMoveButtons();
+    TxtFileType->setFocus();
+}
+
+void TDlgOptions::BtnFilterDeleteClick()
+{
+    const int rows = GridFilters->rowCount();
+    if (rows <= 1) {
+        setCell(0, 0, kAllFilesType);
+        setCell(0, 1, kAllFilesExt);
+    } else {
+        const int current = std::max(GridFilters->currentRow(), 0);
+        GridFilters->removeRow(current);
+        GridFilters->setCurrentCell(std::min(current, rows - 2), 0);
+    }
+    setBrowsing();
+    LayoutFilterGrid();
+    GridFiltersClick();
+}
+
+void TDlgOptions::BtnFilterClearClick()
+{
+    GridFilters->setRowCount(1);
+    setCell(0, 0, kAllFilesType);
+    setCell(0, 1, kAllFilesExt);
+    GridFilters->setCurrentCell(0, 0);
+    LayoutFilterGrid();
+    GridFiltersClick();
+}
+
+void TDlgOptions::BtnFilterUpClick()
+{
+    const int row = GridFilters->currentRow();
+    if (row < 1)
+        return;
+    for (int column = 0; column < 2; ++column) {
+        const QString moved = cell(row, column);
+        setCell(row, column, cell(row - 1, column));
+        setCell(row - 1, column, moved);
+    }
+    GridFilters->setCurrentCell(row - 1, 0);
+    GridFiltersClick();
+}
+
+void TDlgOptions::BtnFilterDownClick()
+{
+    const int row = GridFilters->currentRow();
+    if (row < 0 || row >= GridFilters->rowCount() - 1)
+        return;
+    for (int column = 0; column < 2; ++column) {
+        const QString moved = cell(row, column);
+        setCell(row, column, cell(row + 1, column));
+        setCell(row + 1, column, moved);
+    }
+    GridFilters->setCurrentCell(row + 1, 0);
+    GridFiltersClick();
+}
+
+// ---- Input checks -----------------------------------------------------
+
+bool TDlgOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == TxtFileExt)
+            return TxtFileExtKeyPress(key);
+        if (watched == TxtCustomSize)
+            return TxtCustomSizeKeyPress(key);
+    } else if (event->type() == QEvent::FocusOut && watched == TxtCustomSize) {
+        TxtCustomSizeExit();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TDlgOptions::TxtFileExtKeyPress(QKeyEvent* key)
+{
+    const QString text = key->text();
+    if (text.size() != 1)
+        return false;
+    const QChar c = text.at(0);
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
+        QKeyEvent upper(QEvent::KeyPress, key->key(), key->modifiers(), QString(c.toUpper()),
+                        key->isAutoRepeat(), key->count());
+        QCoreApplication::sendEvent(TxtFileExt, &upper);
+        return true;
+    }
+    return c == QLatin1Char('.') || c == QLatin1Char(':') || c == QLatin1Char('/');
+}
+
+bool TDlgOptions::TxtCustomSizeKeyPress(QKeyEvent* key)
+{
+    // Typed characters and Backspace; editing and dialog keys pass.
+    const QString text = key->text();
+    if (text.size() != 1)
+        return false;
+    QChar c = text.at(0);
+    if (!c.isPrint() && c != QLatin1Char('\b'))
+        return false;
+    return DigitKeyFilter(c).isNull();
+}
+
+void TDlgOptions::TxtCustomSizeExit()
+{
+    if (TxtCustomSize->text().isEmpty())
+        TxtCustomSize->setText(QStringLiteral("1"));
+    if (TextToInt(TxtCustomSize->text()) > 1024)
+        TxtCustomSize->setText(QStringLiteral("1024"));
+    if (TextToInt(TxtCustomSize->text()) < 1)
+        TxtCustomSize->setText(QStringLiteral("1"));
+}
+
+void TDlgOptions::ComboSplitSizeChange()
+{
+    TxtCustomSize->setEnabled(ComboSplitSize->currentText() == kCustom);
+}
+
+// ---- Sound and folder boxes -------------------------------------------
+
+void TDlgOptions::ChkSplitDoneSoundClick()
+{
+    TxtSplitDoneSound->setEnabled(ChkSplitDoneSound->isChecked());
+}
+
+void TDlgOptions::ChkSplitNextSoundClick()
+{
+    TxtSplitNextSound->setEnabled(ChkSplitNextSound->isChecked());
+}
+
+void TDlgOptions::chooseSound(ButtonEdit* box)
+{
+    const QString file = OpenDlg.execute(this);
+    if (!file.isEmpty())
+        box->setText(file);
+}
+
+void TDlgOptions::TxtSplitDoneSoundButtonClick()
+{
+    chooseSound(TxtSplitDoneSound);
+}
+
+void TDlgOptions::TxtSplitNextSoundButtonClick()
+{
+    chooseSound(TxtSplitNextSound);
+}
+
+void TDlgOptions::chooseFolder(ButtonEdit* box, const QString& caption)
+{
+    TDlgSelDir dialog(this);
+    dialog.setWindowTitle(caption);
+    if (dialog.exec() == QDialog::Accepted)
+        box->setText(SelectedFolder());
+}
+
+void TDlgOptions::TxtDefSrcFolderButtonClick()
+{
+    chooseFolder(TxtDefSrcFolder, QStringLiteral("Select Source Folder:"));
+}
+
+void TDlgOptions::TxtDefDstFolderButtonClick()
+{
+    chooseFolder(TxtDefDstFolder, QStringLiteral("Select Destination Folder:"));
+}
+
+// ---- OK and Help ------------------------------------------------------
+
+void TDlgOptions::BtnOkClick()
+{
+    // OK pressed with the Enter key leaves the focus in the box: correct it
+    // as leaving it would.
+    TxtCustomSizeExit();
+
+    RegKeyExists(keys::Program, true);
+
+    RegWriteInteger(keys::GeneralOptions, QStringLiteral("Destination Media"),
+                    OptDestFD->isChecked() ? 0 : 1);
+    RegWriteInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"),
+                    OptSplitDoneNothing->isChecked() ? 0 : 1);
+    RegWriteInteger(keys::GeneralOptions, QStringLiteral("Split Finished Play Sound"),
+                    ChkSplitDoneSound->isChecked() ? 1 : 0);
+    RegWriteString(keys::GeneralOptions, QStringLiteral("Split Finished Sound"),
+                   TxtSplitDoneSound->text());
+    RegWriteInteger(keys::GeneralOptions, QStringLiteral("Split files in 8.3 format"),
+                    ChkSplit8Dot3->isChecked() ? 1 : 0);
+
+    RegWriteString(keys::SourceFileOptions, QStringLiteral("Source Folder"),
+                   TxtDefSrcFolder->text());
+    RegWriteInteger(keys::SourceFileOptions, QStringLiteral("Show File Icons"),
+                    ChkShowIcons->isChecked() ? 1 : 0);
+    const int filters = GridFilters->rowCount();
+    RegWriteInteger(keys::SourceFileOptions, QStringLiteral("Filter Count"), filters);
+    for (int i = 1; i <= filters; ++i) {
+        const QString number = QString::number(i);
+        RegWriteString(keys::SourceFileOptions,
+                       QStringLiteral("Filter") + number + QStringLiteral(" Type"), cell(i - 1, 0));
+        RegWriteString(keys::SourceFileOptions,
+                       QStringLiteral("Filter") + number + QStringLiteral(" Extension"),
+                       cell(i - 1, 1));
+    }
+
+    RegWriteString(keys::FloppyOptions, QStringLiteral("Floppy Drive"),
+                   ComboDefFD->isEnabled() ? ComboDefFD->currentText() : QString());
+    RegWriteInteger(keys::FloppyOptions, QStringLiteral("Erase Diskettes"),
+                    ChkEraseFD->isChecked() ? 1 : 0);
+    RegWriteInteger(keys::FloppyOptions, QStringLiteral("Next Diskette Notify By"),
+                    OptSplitNextMessage->isChecked() ? 0 : 1);
+    RegWriteInteger(keys::FloppyOptions, QStringLiteral("Next Diskette Play Sound"),
+                    ChkSplitNextSound->isChecked() ? 1 : 0);
+    RegWriteString(keys::FloppyOptions, QStringLiteral("Next Diskette Sound"),
+                   TxtSplitNextSound->text());
+    RegWriteInteger(keys::FloppyOptions, QStringLiteral("Minimize While Splitting"),
+                    ChkMinSplitFD->isChecked() ? 1 : 0);
+
+    RegWriteString(keys::HardDriveOptions, QStringLiteral("Destination Folder"),
+                   TxtDefDstFolder->text());
+    RegWriteString(keys::HardDriveOptions, QStringLiteral("Default Segment Size"),
+                   ComboSplitSize->currentText());
+    RegWriteInteger(keys::HardDriveOptions, QStringLiteral("Custom Segment Size"),
+                    TextToInt(TxtCustomSize->text()));
+    RegWriteInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"),
+                    ChkMinSplitHD->isChecked() ? 1 : 0);
+    accept();
+}
+
+void TDlgOptions::BtnHelpClick()
+{
+    HelpFile::showContents();
+}
+
+} // namespace kardel

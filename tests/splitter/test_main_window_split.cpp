@@ -1,0 +1,338 @@
+// The Split command of the splitter's main window: the request it builds
+// from the window, the hard-drive and diskette branches, the busy state and
+// the input lock while a split runs. A set split from the window joins back
+// byte for byte with the joiner's engine.
+
+#include "../ui/TempDriveTable.h"
+#include "DriveComboBox.h"
+#include "FileListBox.h"
+#include "FolderListBox.h"
+#include "InfoFileSelection.h"
+#include "IsolatedSettings.h"
+#include "JoinFromFolder.h"
+#include "LedProgressBar.h"
+#include "MessageLog.h"
+#include "Registry.h"
+#include "ScreenSize.h"
+#include "ScriptedHost.h"
+#include "SplitToDiskettes.h"
+#include "SplitterSettings.h"
+#include "TFrmMain.h"
+#include "TestFiles.h"
+#include "WindowHost.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace pellam;
+using namespace kardel;
+
+class TestMainWindowSplit : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<IsolatedSettings> m_settings;
+    std::unique_ptr<TempDriveTable> m_drives;
+    QString m_a;
+    QString m_c;
+    QString m_e;
+    QString m_src;
+
+    static void clickFile(TFrmMain& window, const QString& name)
+    {
+        FileListBox* list = window.FileListSource;
+        for (int i = 0; i < list->count(); ++i) {
+            if (list->fileName(i) == name) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualItemRect(list->item(i)).center());
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("not listed: ") + name));
+    }
+
+    std::unique_ptr<TFrmMain> openWindow()
+    {
+        auto window = std::make_unique<TFrmMain>();
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return nullptr;
+        (void)window->DirListSource->setDirectory(m_src);
+        return window;
+    }
+
+    // The hard-drive page with the destination folder `folder` on e:.
+    static void chooseFolderDestination(TFrmMain& window, const QString& folder)
+    {
+        window.PageDest->setCurrentWidget(window.TabDestHD);
+        QVERIFY(window.ComboDestHD->setDrive(QLatin1Char('e')));
+        QVERIFY(window.DirListDest->setDirectory(folder));
+    }
+
+    static QByteArray joinBack(const QString& infoPath, const QString& into)
+    {
+        ScriptedHost host;
+        const tovrin::SetSelection set = tovrin::selectInfoFile(host, infoPath);
+        if (!set.valid)
+            return QByteArray("<no set>");
+        tovrin::JoinRequest request;
+        request.infoPath = set.infoPath;
+        request.joinedName = set.joinedName;
+        request.totalSize = set.totalSize;
+        request.destFolder = into;
+        if (tovrin::joinFromHardDrive(host, request) != tovrin::Outcome::Completed)
+            return QByteArray("<join failed>");
+        return testfiles::read(into + QLatin1Char('/') + set.joinedName);
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<IsolatedSettings>();
+        m_drives = std::make_unique<TempDriveTable>();
+        m_a = m_drives->add(QLatin1Char('a'), DriveRemovable);
+        m_c = m_drives->add(QLatin1Char('c'), DriveFixed, QStringLiteral("system"));
+        m_e = m_drives->add(QLatin1Char('e'), DriveFixed, QStringLiteral("data"));
+        m_src = m_c + QStringLiteral("/src");
+        TempDriveTable::makeFolder(m_src);
+        TempDriveTable::makeFolder(m_e + QStringLiteral("/out"));
+        TempDriveTable::makeFolder(m_e + QStringLiteral("/joined"));
+        overrideScreenSize(QSize(1280, 800));
+    }
+    void cleanup()
+    {
+        overrideScreenSize(std::nullopt);
+        m_drives.reset();
+        m_settings.reset();
+    }
+
+    void splitToFolderJoinsBackByteForByte_data()
+    {
+        QTest::addColumn<bool>("dosNames");
+        QTest::addColumn<QString>("segmentName");
+        QTest::newRow("long names") << false << "Annual Report.000";
+        QTest::newRow("DOS 8.3 names") << true << "ANNUAL~1.000";
+    }
+    void splitToFolderJoinsBackByteForByte()
+    {
+        QFETCH(bool, dosNames);
+        QFETCH(QString, segmentName);
+        const QByteArray original = testfiles::pattern(3 * 1048576 + 123, 7);
+        QVERIFY(testfiles::write(m_src + "/Annual Report.zip", original));
+        WriteDefaultSettings(WindowPlacement{});
+        RegWriteInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 1);
+        MessageLog messages;
+        auto window = openWindow();
+        QVERIFY(window);
+        chooseFolderDestination(*window, m_e + "/out");
+        window->ComboSegment->setCurrentIndex(4);
+        window->TxtCustom->setText(QStringLiteral("700"));
+        if (dosNames)
+            window->ToolBtn8Dot3Click();
+        clickFile(*window, QStringLiteral("Annual Report.zip"));
+        QCOMPARE(window->LblSegCnt->text(), QStringLiteral("5"));
+
+        // Refresh leaves no entry selected; the plan, and what is split, stay.
+        QTest::mouseClick(window->BtnSrcRefresh, Qt::LeftButton);
+        QCOMPARE(window->FileListSource->selectedIndex(), -1);
+
+        bool busyAtEnd = true;
+        QString statusAtEnd;
+        messages.onBox = [&](const QString&) {
+            busyAtEnd = window->Busy;
+            statusAtEnd = window->StatText->text();
+        };
+        QTest::mouseClick(window->ToolBtnSplit, Qt::LeftButton);
+
+        QCOMPARE(messages.texts, QStringList{"Split complete!"});
+        QVERIFY(!busyAtEnd);
+        QCOMPARE(statusAtEnd, QStringLiteral("Splitting file to hard drive"));
+        QCOMPARE(window->StatText->text(), QStringLiteral("Ready"));
+        QCOMPARE(window->StatusText, QStringLiteral("Ready"));
+        QCOMPARE(window->StatProgress->litParts(), 0);
+        QVERIFY(!window->Busy);
+        QVERIFY(window->MnuFile->menuAction()->isEnabled());
+        QVERIFY(window->MnuHelp->menuAction()->isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
+
+        const QStringList written = QDir(m_e + "/out").entryList(QDir::Files, QDir::Name);
+        QCOMPARE(written.size(), 6); // five segments of 700 KB at most and the info file
+        QVERIFY(written.contains(segmentName));
+        const QString info = m_e + "/out/" + QString(segmentName).replace(".000", ".kdl");
+        QVERIFY(QFile::exists(info));
+        QCOMPARE(joinBack(info, m_e + "/joined"), original);
+        QVERIFY(QFile::exists(m_e + "/joined/" + QString(segmentName).replace(".000", ".zip")));
+        // The plan stays for another split.
+        QVERIFY(window->ToolBtnSplit->isEnabled());
+    }
+
+    void moreThan999SegmentsIsRefused()
+    {
+        QVERIFY(testfiles::write(m_src + "/big.bin", testfiles::pattern(1000 * 1024)));
+        MessageLog messages;
+        auto window = openWindow();
+        QVERIFY(window);
+        chooseFolderDestination(*window, m_e + "/out");
+        window->ComboSegment->setCurrentIndex(4);
+        window->TxtCustom->setText(QStringLiteral("1"));
+        clickFile(*window, QStringLiteral("big.bin"));
+        QCOMPARE(window->LblSegCnt->text(), QStringLiteral("1001"));
+        window->MnuFileSplit->trigger();
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(messages.texts.first().contains(QStringLiteral("split into 1001 pieces.")));
+        QVERIFY(QDir(m_e + "/out").isEmpty());
+        QCOMPARE(window->StatText->text(), QStringLiteral("Ready"));
+    }
+
+    void noDisketteDriveRefusesTheDiskettePage()
+    {
+        m_drives.reset();
+        m_drives = std::make_unique<TempDriveTable>();
+        m_c = m_drives->add(QLatin1Char('c'), DriveFixed);
+        m_src = m_c + "/src";
+        TempDriveTable::makeFolder(m_src);
+        QVERIFY(testfiles::write(m_src + "/f.bin", testfiles::pattern(100)));
+        MessageLog messages;
+        auto window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(window->PageDest->currentWidget(), window->TabDestFD);
+        clickFile(*window, QStringLiteral("f.bin"));
+        window->ToolBtnSplitClick();
+        QCOMPARE(messages.texts, QStringList{noDisketteDriveMessage()});
+    }
+
+    void diskettePageSplitsToTheChosenDrive()
+    {
+        const QByteArray original = testfiles::pattern(100000, 3);
+        QVERIFY(testfiles::write(m_src + "/f.bin", original));
+        WriteDefaultSettings(WindowPlacement{});
+        RegWriteInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 1);
+        MessageLog messages;
+        auto window = openWindow();
+        QVERIFY(window);
+        QCOMPARE(window->ComboDestFD->currentText(), QStringLiteral("a:"));
+        clickFile(*window, QStringLiteral("f.bin"));
+        window->ToolBtnSplitClick();
+        QCOMPARE(messages.texts,
+                 (QStringList{"Please insert diskette #1 into drive \nA: and select OK when ready "
+                              "to\ncontinue.",
+                              "Split complete!"}));
+        QCOMPARE(QDir(m_a).entryList(QDir::Files, QDir::Name), (QStringList{"f.000", "f.kdl"}));
+        QCOMPARE(testfiles::read(m_a + "/f.000"), original);
+        QCOMPARE(window->StatText->text(), QStringLiteral("Ready"));
+    }
+
+    void inputIsSwallowedWhileASplitRuns()
+    {
+        QVERIFY(testfiles::write(m_src + "/a.bin", testfiles::pattern(10)));
+        QVERIFY(testfiles::write(m_src + "/f.bin", testfiles::pattern(200000, 5)));
+        QVERIFY(testfiles::write(m_src + "/z.bin", testfiles::pattern(10)));
+        QVERIFY(testfiles::write(m_c + "/dropped.bin", testfiles::pattern(10)));
+        MessageLog messages;
+        auto window = openWindow();
+        QVERIFY(window);
+        clickFile(*window, QStringLiteral("f.bin"));
+        QCOMPARE(window->FileListSource->selectedIndex(), 1);
+
+        // At the diskette prompt the program is busy: clicks, keys and drops
+        // that reach any of its windows go nowhere.
+        bool busyAtPrompt = false;
+        bool menusOffAtPrompt = false;
+        bool busyCursorAtPrompt = false;
+        bool dropAccepted = true;
+        QString statusAtPrompt;
+        messages.onBox = [&](const QString& text) {
+            if (!text.startsWith(QStringLiteral("Please insert diskette #1")))
+                return;
+            busyAtPrompt = window->Busy;
+            menusOffAtPrompt = !window->MnuFile->menuAction()->isEnabled() &&
+                               !window->MnuHelp->menuAction()->isEnabled();
+            busyCursorAtPrompt = QApplication::overrideCursor() &&
+                                 QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            statusAtPrompt = window->StatText->text();
+            QTest::mouseClick(window->ToolBtnShowIcons, Qt::LeftButton);
+            QTest::keyClick(window->FileListSource, Qt::Key_Down);
+            QTest::keyClick(window.get(), Qt::Key_O, Qt::ControlModifier);
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(m_c + "/dropped.bin")});
+            QDragEnterEvent enter(window->rect().center(), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QCoreApplication::sendEvent(window.get(), &enter);
+            dropAccepted = enter.isAccepted();
+        };
+        // Input that arrives while the engine handles events between blocks.
+        int postedRounds = 0;
+        window->host().setEventsHook([&] {
+            if (postedRounds++ > 2)
+                return;
+            QToolButton* button = window->ToolBtnShowIcons;
+            const QPointF centre = QPointF(button->rect().center());
+            QCoreApplication::postEvent(button,
+                                        new QMouseEvent(QEvent::MouseButtonPress, centre,
+                                                        button->mapToGlobal(centre), Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(button,
+                                        new QMouseEvent(QEvent::MouseButtonRelease, centre,
+                                                        button->mapToGlobal(centre), Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(
+                window->FileListSource,
+                new QKeyEvent(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier));
+        });
+
+        window->ToolBtnSplitClick();
+
+        QVERIFY(busyAtPrompt);
+        QVERIFY(menusOffAtPrompt);
+        QVERIFY(busyCursorAtPrompt);
+        QCOMPARE(statusAtPrompt, QStringLiteral("Splitting file to floppy diskette..."));
+        QVERIFY(!dropAccepted);
+        QVERIFY(postedRounds > 2);
+        // Nothing of that input had an effect: one split, one prompt, the
+        // switches and the selection as they were.
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY(!window->ToolBtnShowIcons->isChecked());
+        QCOMPARE(window->FileListSource->selectedIndex(), 1);
+        QCOMPARE(window->TxtFileName->text(), QStringLiteral("f.bin"));
+        QCOMPARE(QDir(m_a).entryList(QDir::Files, QDir::Name), (QStringList{"f.000", "f.kdl"}));
+        QVERIFY(!window->Busy);
+        QVERIFY(!QApplication::overrideCursor());
+
+        // Idle again: the same input works.
+        QTest::mouseClick(window->ToolBtnShowIcons, Qt::LeftButton);
+        QVERIFY(window->ToolBtnShowIcons->isChecked());
+    }
+
+    void windowStaysOpenWhileBusy()
+    {
+        QVERIFY(testfiles::write(m_src + "/f.bin", testfiles::pattern(1000)));
+        MessageLog messages;
+        auto window = openWindow();
+        QVERIFY(window);
+        clickFile(*window, QStringLiteral("f.bin"));
+        bool closed = true;
+        messages.onBox = [&](const QString& text) {
+            if (text.startsWith(QStringLiteral("Please insert")))
+                closed = window->close();
+        };
+        window->ToolBtnSplitClick();
+        QVERIFY(!closed);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->close());
+    }
+};
+
+QTEST_MAIN(TestMainWindowSplit)
+#include "test_main_window_split.moc"
