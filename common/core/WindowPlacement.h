@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace pellam {
 
 // A main window's normal bounds and the width of its header's first column,
@@ -12,5 +14,10 @@ struct WindowPlacement
     int width = 0;
     int headerSplit = 0;
 };
+
+// Writes the first-run window values under `windowKey`: the bounds and the
+// header split of `placement`, "Maximized" 0, and the desktop size 0, which
+// matches no screen, so that the first start centres the window.
+void writeFirstRunPlacement(const QString& windowKey, const WindowPlacement& placement);
 
 } // namespace pellam

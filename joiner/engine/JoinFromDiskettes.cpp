@@ -153,15 +153,7 @@ Outcome JoinFromDiskettes::run()
         return cancelled ? Outcome::Cancelled : Outcome::Failed;
     }
 
-    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Play Sound"), 0) ==
-        1)
-        m_host.playSound(RegReadString(keys::NotificationOptions,
-                                       QStringLiteral("Join Finished Sound"), QString()));
-    m_host.leaveBusy();
-    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Notify By"), 0) ==
-        1)
-        m_host.showInfo(QStringLiteral("Join complete!"));
-    m_host.setProgress(0);
+    signalJoinFinished(m_host);
     return Outcome::Completed;
 }
 

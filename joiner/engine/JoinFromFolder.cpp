@@ -142,14 +142,19 @@ Outcome JoinFromFolder::run()
         return Outcome::Failed;
     }
 
-    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Play Sound"), 0) == 1)
-        m_host.playSound(RegReadString(keys::NotificationOptions,
-                                       QStringLiteral("Join Finished Sound"), QString()));
-    m_host.leaveBusy();
-    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Notify By"), 0) == 1)
-        m_host.showInfo(QStringLiteral("Join complete!"));
-    m_host.setProgress(0);
+    signalJoinFinished(m_host);
     return Outcome::Completed;
+}
+
+void signalJoinFinished(EngineHost& host)
+{
+    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Play Sound"), 0) == 1)
+        host.playSound(RegReadString(keys::NotificationOptions,
+                                     QStringLiteral("Join Finished Sound"), QString()));
+    host.leaveBusy();
+    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Notify By"), 0) == 1)
+        host.showInfo(QStringLiteral("Join complete!"));
+    host.setProgress(0);
 }
 
 Outcome joinFromHardDrive(EngineHost& host, const JoinRequest& request)

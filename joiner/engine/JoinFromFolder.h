@@ -33,6 +33,10 @@ QString partOfSetMessage(const QString& joinedPath);
 // refuses. Returns false after telling the user.
 bool checkJoinSpace(pellam::EngineHost& host, const QString& destFolder, qint64 totalSize);
 
+// The signals of a join that ended well, in their order: the finished sound,
+// the busy state left, "Join complete!", the progress bar back to 0.
+void signalJoinFinished(pellam::EngineHost& host);
+
 // The Join command's hard-drive branch: its status texts and the engine.
 Outcome joinFromHardDrive(pellam::EngineHost& host, const JoinRequest& request);
 

@@ -16,14 +16,7 @@ void WriteDefaultSettings(const WindowPlacement& p)
     RegKeyExists(keys::Program, true);
     RegWriteString(keys::ProgramInfo, QStringLiteral("Version"), QStringLiteral("2.00"));
 
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Top"), p.top);
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Left"), p.left);
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Height"), p.height);
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Width"), p.width);
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Source Header Split"), p.headerSplit);
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Maximized"), 0);
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Desktop Height"), 0);
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Desktop Width"), 0);
+    writeFirstRunPlacement(keys::WindowSettings, p);
 
     RegWriteInteger(keys::GeneralOptions, QStringLiteral("Source Media"), 0);
     RegWriteString(keys::GeneralOptions, QStringLiteral("Source Floppy"), QString());
