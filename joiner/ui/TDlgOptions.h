@@ -13,11 +13,10 @@ class QTabWidget;
 namespace pellam {
 class ButtonEdit;
 class DriveComboBox;
+class OpenFileDialog;
 } // namespace pellam
 
 namespace tovrin {
-
-class OpenFileDialog;
 
 // "Tovrin Options": the default source medium, floppy drive and folders,
 // minimising while joining, and how the user is told that the next diskette
@@ -63,7 +62,7 @@ public:
     QPushButton* BtnCancel;
     QPushButton* BtnHelp;
 
-    OpenFileDialog* OpenDlg;
+    pellam::OpenFileDialog* OpenDlg;
 
 protected:
     void showEvent(QShowEvent* event) override;

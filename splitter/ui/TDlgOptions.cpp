@@ -7,6 +7,7 @@
 #include "Drives.h"
 #include "HelpFile.h"
 #include "MessageBoxes.h"
+#include "OpenFileDialog.h"
 #include "Pictures.h"
 #include "Registry.h"
 #include "SelectedFolder.h"
@@ -134,10 +135,12 @@ TDlgOptions::TDlgOptions(QWidget* parent) : QDialog(parent)
     BtnCancel = button(PnlMain, "BtnCancel", QStringLiteral("Cancel"), 416, 258);
     BtnHelp = button(PnlMain, "BtnHelp", QStringLiteral("&Help"), 515, 258);
 
-    OpenDlg.title = QStringLiteral("Select Sound File");
+    OpenDlg = new OpenFileDialog(this);
+    OpenDlg->setObjectName(QStringLiteral("OpenDlg"));
+    OpenDlg->Title = QStringLiteral("Select Sound File");
     // Wave files are usually named in lower case here.
-    OpenDlg.filter = QStringLiteral("Sound Files (*.WAV *.wav)");
-    OpenDlg.defaultSuffix = QStringLiteral("WAV");
+    OpenDlg->Filter = QStringLiteral("Sound Files (*.WAV *.wav)|*.WAV;*.wav");
+    OpenDlg->DefaultExt = QStringLiteral("WAV");
 
     fitToCaptions(PnlMain);
     alignToColumn(ComboSplitSize, TxtCustomSize);
@@ -349,7 +352,7 @@ void TDlgOptions::FormCreate()
     // The sound picker starts in the system's sound folder when it has one.
     const QString system = GetWindowsDir();
     const QString sounds = system + QStringLiteral("sounds");
-    OpenDlg.startFolder = QDir(sounds).exists() ? sounds + QLatin1Char('/') : system;
+    OpenDlg->InitialDir = QDir(sounds).exists() ? sounds + QLatin1Char('/') : system;
 
     ComboDefFD->clearSelection();
     ComboDefFD->removeEntriesIf(
@@ -712,9 +715,11 @@ void TDlgOptions::ChkSplitNextSoundClick()
 
 void TDlgOptions::chooseSound(ButtonEdit* box)
 {
-    const QString file = OpenDlg.execute(this);
-    if (!file.isEmpty())
-        box->setText(file);
+    // Every pick starts afresh in the sound folder, whichever file was
+    // picked before.
+    OpenDlg->FileName.clear();
+    if (OpenDlg->Execute())
+        box->setText(OpenDlg->FileName);
 }
 
 void TDlgOptions::TxtSplitDoneSoundButtonClick()

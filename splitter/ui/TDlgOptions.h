@@ -1,7 +1,5 @@
 #pragma once
 
-#include "FileOpenDialog.h"
-
 #include <QDialog>
 
 class QCheckBox;
@@ -18,6 +16,7 @@ class QTableWidget;
 namespace pellam {
 class ButtonEdit;
 class DriveComboBox;
+class OpenFileDialog;
 } // namespace pellam
 
 namespace kardel {
@@ -88,7 +87,7 @@ public:
     QPushButton* BtnHelp;
 
     // The sound-file picker shared by both sound boxes.
-    FileOpenDialog OpenDlg;
+    pellam::OpenFileDialog* OpenDlg;
 
     // Whether the filter editor is adding a new row (after New, until
     // Replace or Delete).

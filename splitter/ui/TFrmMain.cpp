@@ -202,7 +202,7 @@ void TFrmMain::FormCreate(const QStringList& arguments)
 
 void TFrmMain::RestorePlacement()
 {
-    const QSize screen = screenSize();
+    const QSize screen = ScreenSize::current();
     const int desktopHeight =
         RegReadInteger(keys::WindowSettings, QStringLiteral("Desktop Height"), 0);
     const int desktopWidth =
@@ -483,7 +483,7 @@ void TFrmMain::FormClose()
     // A maximized or full-screen window keeps its normal bounds aside.
     const bool maximized = isMaximized();
     const QRect bounds = (maximized || isFullScreen()) ? normalGeometry() : geometry();
-    const QSize screen = screenSize();
+    const QSize screen = ScreenSize::current();
     RegWriteInteger(keys::WindowSettings, QStringLiteral("Top"), bounds.top());
     RegWriteInteger(keys::WindowSettings, QStringLiteral("Left"), bounds.left());
     RegWriteInteger(keys::WindowSettings, QStringLiteral("Height"), bounds.height());

@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(dialog.OpenDlg->Title, QString("Select Sound File"));
         QCOMPARE(dialog.OpenDlg->Filter, QString("Sound Files (*.WAV)|*.WAV"));
         QCOMPARE(dialog.OpenDlg->DefaultExt, QString("WAV"));
-        QCOMPARE(tovrin::OpenFileDialog::nameFilters(dialog.OpenDlg->Filter),
+        QCOMPARE(OpenFileDialog::nameFilters(dialog.OpenDlg->Filter),
                  QStringList{"Sound Files (*.WAV)"});
         QCOMPARE(dialog.OpenDlg->InitialDir, TDlgOptions::soundFolderIn(GetWindowsDir()));
 
@@ -407,11 +407,11 @@ private slots:
         RegWriteInteger(kNotify, "Join Finished Play Sound", 1);
         RegWriteString(kNotify, "Join Finished Sound", "/old.wav");
         TDlgOptions dialog;
-        tovrin::OpenFileDialog::answerNext(answer);
+        OpenFileDialog::answerNext(answer);
         dialog.TxtJoinDoneSound->button()->click();
-        QVERIFY(!tovrin::OpenFileDialog::answerPending());
-        QCOMPARE(tovrin::OpenFileDialog::lastShownTitle(), QString("Select Sound File"));
-        QCOMPARE(tovrin::OpenFileDialog::lastShownFolder(), dialog.OpenDlg->InitialDir);
+        QVERIFY(!OpenFileDialog::answerPending());
+        QCOMPARE(OpenFileDialog::lastShownTitle(), QString("Select Sound File"));
+        QCOMPARE(OpenFileDialog::lastShownFolder(), dialog.OpenDlg->InitialDir);
         QCOMPARE(dialog.TxtJoinDoneSound->text(), text);
     }
 

@@ -52,7 +52,7 @@ private slots:
     void initTestCase()
     {
         QLocale::setDefault(QLocale::c());
-        tovrin::ScreenSize::inject(kScreen);
+        ScreenSize::inject(kScreen);
     }
 
     void firstStartWritesTheFirstRunValuesAndCentres()
@@ -190,9 +190,9 @@ private slots:
             w.close();
         }
         RegWriteInteger(tovrin::keys::WindowSettings, "Maximized", 1);
-        tovrin::ScreenSize::inject(QSize(1024, 768));
+        ScreenSize::inject(QSize(1024, 768));
         TFrmMain w;
-        tovrin::ScreenSize::inject(kScreen);
+        ScreenSize::inject(kScreen);
         QCOMPARE(w.normalGeometry().size(), QSize(TFrmMain::MinWidth, TFrmMain::MinHeight));
         QCOMPARE(w.normalGeometry().topLeft(),
                  QPoint((1024 - TFrmMain::MinWidth) / 2, (768 - TFrmMain::MinHeight) / 2));

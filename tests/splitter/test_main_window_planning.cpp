@@ -94,12 +94,12 @@ private slots:
         m_e = m_drives->add(QLatin1Char('e'), DriveFixed, QStringLiteral("data"));
         m_src = m_c + QStringLiteral("/src");
         TempDriveTable::makeFolder(m_src + QStringLiteral("/sub"));
-        overrideScreenSize(QSize(1280, 800));
+        ScreenSize::inject(QSize(1280, 800));
     }
     void cleanup()
     {
         Drives::injectFreeBytes(nullptr);
-        overrideScreenSize(std::nullopt);
+        ScreenSize::inject(std::nullopt);
         m_drives.reset();
         m_settings.reset();
     }

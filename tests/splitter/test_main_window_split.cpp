@@ -109,11 +109,11 @@ private slots:
         TempDriveTable::makeFolder(m_src);
         TempDriveTable::makeFolder(m_e + QStringLiteral("/out"));
         TempDriveTable::makeFolder(m_e + QStringLiteral("/joined"));
-        overrideScreenSize(QSize(1280, 800));
+        ScreenSize::inject(QSize(1280, 800));
     }
     void cleanup()
     {
-        overrideScreenSize(std::nullopt);
+        ScreenSize::inject(std::nullopt);
         m_drives.reset();
         m_settings.reset();
     }

@@ -69,11 +69,11 @@ private slots:
         m_drives->add(QLatin1Char('a'), DriveRemovable);
         m_c = m_drives->add(QLatin1Char('c'), DriveFixed, QStringLiteral("system"));
         m_drives->add(QLatin1Char('d'), DriveCdRom, QStringLiteral("disc"));
-        overrideScreenSize(kScreen);
+        ScreenSize::inject(kScreen);
     }
     void cleanup()
     {
-        overrideScreenSize(std::nullopt);
+        ScreenSize::inject(std::nullopt);
         m_drives.reset();
         m_settings.reset();
     }
@@ -224,7 +224,7 @@ private slots:
         RegWriteInteger(keys::WindowSettings, QStringLiteral("Desktop Width"), 1280);
         RegWriteInteger(keys::WindowSettings, QStringLiteral("Desktop Height"), 800);
         RegWriteInteger(keys::WindowSettings, QStringLiteral("Maximized"), maximized);
-        overrideScreenSize(QSize(1024, 768));
+        ScreenSize::inject(QSize(1024, 768));
         TFrmMain window;
         QCOMPARE(window.isMaximized(), maximized == 1);
         const QRect normal = maximized ? window.normalGeometry() : window.geometry();

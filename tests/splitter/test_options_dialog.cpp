@@ -8,12 +8,12 @@
 #include "ContextHelp.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
-#include "FileOpenDialog.h"
 #include "FolderListBox.h"
 #include "HelpFile.h"
 #include "HelpWindow.h"
 #include "IsolatedSettings.h"
 #include "MessageLog.h"
+#include "OpenFileDialog.h"
 #include "Registry.h"
 #include "ScreenSize.h"
 #include "SplitterSettings.h"
@@ -105,11 +105,11 @@ private slots:
         m_drives->add(QLatin1Char('d'), DriveCdRom, QStringLiteral("disc"));
         m_drives->add(QLatin1Char('f'), DriveRemovable);
         WriteDefaultSettings(WindowPlacement{});
-        overrideScreenSize(QSize(1280, 800));
+        ScreenSize::inject(QSize(1280, 800));
     }
     void cleanup()
     {
-        overrideScreenSize(std::nullopt);
+        ScreenSize::inject(std::nullopt);
         setWarningBeepHook(nullptr);
         m_drives.reset();
         m_settings.reset();
@@ -594,21 +594,25 @@ private slots:
         dlg.ChkSplitNextSound->setChecked(false);
         QVERIFY(!dlg.TxtSplitNextSound->isEnabled());
 
-        FileOpenDialog::setNextFileName(QStringLiteral("/usr/share/sounds/bell.wav"));
+        QCOMPARE(dlg.findChild<OpenFileDialog*>("OpenDlg"), dlg.OpenDlg);
+        QCOMPARE(dlg.OpenDlg->DefaultExt, QStringLiteral("WAV"));
+        QCOMPARE(OpenFileDialog::nameFilters(dlg.OpenDlg->Filter),
+                 QStringList{QStringLiteral("Sound Files (*.WAV *.wav)")});
+
+        OpenFileDialog::answerNext(QStringLiteral("/usr/share/sounds/bell.wav"));
         QTest::mouseClick(dlg.TxtSplitDoneSound->button(), Qt::LeftButton);
+        QVERIFY(!OpenFileDialog::answerPending());
         QCOMPARE(dlg.TxtSplitDoneSound->text(), QStringLiteral("/usr/share/sounds/bell.wav"));
-        const FileOpenDialog& asked = FileOpenDialog::lastAsked();
-        QCOMPARE(asked.title, QStringLiteral("Select Sound File"));
-        QCOMPARE(asked.defaultSuffix, QStringLiteral("WAV"));
-        QVERIFY(asked.filter.startsWith(QStringLiteral("Sound Files (*.WAV")));
+        QCOMPARE(OpenFileDialog::lastShownTitle(), QStringLiteral("Select Sound File"));
         const QString sounds = GetWindowsDir() + QStringLiteral("sounds");
-        QCOMPARE(asked.startFolder, QDir(sounds).exists() ? sounds + "/" : GetWindowsDir());
+        QCOMPARE(OpenFileDialog::lastShownFolder(),
+                 QDir(sounds).exists() ? sounds + "/" : GetWindowsDir());
 
         // Cancelled: the box keeps its text.
-        FileOpenDialog::setNextFileName(QString());
+        OpenFileDialog::answerNext(QString());
         dlg.TxtSplitDoneSoundButtonClick();
         QCOMPARE(dlg.TxtSplitDoneSound->text(), QStringLiteral("/usr/share/sounds/bell.wav"));
-        FileOpenDialog::setNextFileName(QStringLiteral("/tmp/next.wav"));
+        OpenFileDialog::answerNext(QStringLiteral("/tmp/next.wav"));
         dlg.TxtSplitNextSoundButtonClick();
         QCOMPARE(dlg.TxtSplitNextSound->text(), QStringLiteral("/tmp/next.wav"));
     }

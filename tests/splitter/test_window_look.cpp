@@ -108,7 +108,7 @@ private slots:
                                  testfiles::pattern(3 * 1048576 + 4000)));
         QVERIFY(testfiles::write(c + "/Documents/budget.xls", testfiles::pattern(5000)));
         QVERIFY(testfiles::write(c + "/Documents/setup.exe", testfiles::pattern(90000)));
-        overrideScreenSize(QSize(1280, 800));
+        ScreenSize::inject(QSize(1280, 800));
 
         TFrmMain window;
         window.show();
@@ -122,7 +122,7 @@ private slots:
         QCoreApplication::processEvents();
         saveScreenshot(&window, hardDrivePage ? QStringLiteral("kardel-hard-drive.png")
                                               : QStringLiteral("kardel-diskettes.png"));
-        overrideScreenSize(std::nullopt);
+        ScreenSize::inject(std::nullopt);
         const QStringList problems = problemsOf(&window);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace tovrin {
+namespace pellam {
 
 namespace {
 
@@ -28,4 +28,4 @@ void ScreenSize::inject(std::optional<QSize> size)
     injected() = size;
 }
 
-} // namespace tovrin
+} // namespace pellam

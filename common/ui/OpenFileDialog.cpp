@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace tovrin {
+#include <optional>
+
+namespace pellam {
 
 namespace {
 
@@ -41,9 +43,9 @@ public:
         if (!files.isEmpty()) {
             const QFileInfo info(files.first());
             if (!info.isDir() && !info.absoluteDir().exists()) {
-                pellam::ShowError(info.absolutePath() +
-                                  QStringLiteral("\nThe folder does not exist. Check the path and "
-                                                 "try again."));
+                ShowError(info.absolutePath() +
+                          QStringLiteral("\nThe folder does not exist. Check the path and "
+                                         "try again."));
                 return;
             }
         }
@@ -87,6 +89,7 @@ bool OpenFileDialog::Execute()
     }
 
     PathMustExistDialog dialog(m_parent, Title, InitialDir);
+    // Qt's own dialog: the folder check above needs its accept().
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -120,4 +123,4 @@ QString OpenFileDialog::lastShownTitle()
     return shownTitle();
 }
 
-} // namespace tovrin
+} // namespace pellam
