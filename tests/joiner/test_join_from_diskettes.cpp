@@ -1,7 +1,9 @@
 #include "DisketteDrive.h"
+#include "DiskettePrompts.h"
 #include "Drives.h"
 #include "InfoFile.h"
 #include "InfoFileSelection.h"
+#include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 #include "JoinFromDiskettes.h"
 #include "JoinerSettings.h"
@@ -19,12 +21,7 @@ using namespace tovrin;
 
 namespace {
 
-QString prompt(int number)
-{
-    return QStringLiteral("okcancel: Please insert diskette #%1 into drive \nA: and select OK "
-                          "when ready to\ncontinue.")
-        .arg(number);
-}
+using diskettes::prompt;
 
 const QString kMissing = QStringLiteral(
     "yesno: Could not open source file on diskette.  Either there is\nno diskette in the drive, "
@@ -45,11 +42,8 @@ struct Fixture
     {
         out = dir.filePath("out");
         QDir().mkpath(out);
-        Drive c;
-        c.letter = QLatin1Char('c');
-        c.type = DriveFixed;
-        c.root = dir.path();
-        drive = std::make_unique<DisketteDrive>(512 * 1024, QList<Drive>{c} + more);
+        drive = std::make_unique<DisketteDrive>(
+            512 * 1024, QList<Drive>{InjectedDrives::fixedC(dir.path())} + more);
     }
 
     // Segments of the given sizes, named `base`.000, .001, ...
@@ -86,30 +80,13 @@ struct Fixture
         return r;
     }
 
-    void insertWhatIsAsked(ScriptedHost& host)
-    {
-        host.onQuestion = [this](const QString& text) {
-            const int n = DisketteDrive::askedNumber(text);
-            if (n > 0)
-                drive->insert(n);
-        };
-    }
+    void insertWhatIsAsked(ScriptedHost& host) { diskettes::insertWhatIsAsked(host, *drive); }
 
     QStringList outFiles() const
     {
         return QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
 };
-
-QStringList withoutBlocks(const QStringList& log)
-{
-    QStringList out;
-    for (const QString& e : log) {
-        if (e != QLatin1String("events") && (!e.startsWith("progress: ") || e == "progress: 0"))
-            out << e;
-    }
-    return out;
-}
 
 } // namespace
 
@@ -479,18 +456,10 @@ private slots:
         const QByteArray bytes = testfiles::pattern(25000, 21);
         QVERIFY(testfiles::write(dir.filePath("movie.mkv"), bytes));
         QDir().mkpath(dir.filePath("out"));
-        Drive c;
-        c.letter = QLatin1Char('c');
-        c.type = DriveFixed;
-        c.root = dir.path();
-        DisketteDrive drive(10000, {c});
+        DisketteDrive drive(10000, {InjectedDrives::fixedC(dir.path())});
         ScriptedHost host;
         host.answer({IDOK, IDOK, IDOK, IDOK, IDOK, IDOK});
-        host.onQuestion = [&](const QString& text) {
-            const int n = DisketteDrive::askedNumber(text);
-            if (n > 0)
-                drive.insert(n);
-        };
+        diskettes::insertWhatIsAsked(host, drive);
         kardel::SplitRequest split;
         split.sourcePath = dir.filePath("movie.mkv");
         split.sourceSize = bytes.size();

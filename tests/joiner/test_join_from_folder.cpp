@@ -1,12 +1,14 @@
 #include "Drives.h"
 #include "InfoFile.h"
 #include "InfoFileSelection.h"
+#include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 #include "JoinFromFolder.h"
 #include "JoinerSettings.h"
 #include "Registry.h"
 #include "ScriptedHost.h"
 #include "SmallDisk.h"
+#include "SplitIntoFolder.h"
 #include "SplitPlan.h"
 #include "SplitToFolder.h"
 #include "TestFiles.h"
@@ -22,40 +24,18 @@ namespace {
 struct Fixture
 {
     QTemporaryDir dir;
+    InjectedDrives drives{{InjectedDrives::fixedC(dir.path())}};
     QByteArray bytes;
     QString setFolder;
     QString out;
 
-    explicit Fixture(qint64 size, qint64 kilobytes = 1)
-        : bytes(testfiles::pattern(size, 7))
+    explicit Fixture(qint64 size, qint64 kilobytes = 1) : bytes(testfiles::pattern(size, 7))
     {
         QDir(dir.path()).mkdir("set");
         QDir(dir.path()).mkdir("out");
         setFolder = dir.filePath("set");
         out = dir.filePath("out");
-        Drive c;
-        c.letter = QLatin1Char('c');
-        c.type = DriveFixed;
-        c.root = dir.path();
-        Drives::inject(QList<Drive>{c});
-
-        const QString source = dir.filePath("Report.doc");
-        testfiles::write(source, bytes);
-        kardel::SplitRequest r;
-        r.sourcePath = source;
-        r.sourceSize = size;
-        r.segmentSizeText = QString::number(kilobytes);
-        r.plannedCountText =
-            QString::number(kardel::plan::segmentCountAtChoice(size, kilobytes * 1024));
-        r.destFolder = setFolder;
-        ScriptedHost host;
-        QCOMPARE_EQ(int(kardel::splitToHardDrive(host, r)), int(kardel::Outcome::Completed));
-        QFile::remove(source);
-    }
-    ~Fixture()
-    {
-        Drives::inject(std::nullopt);
-        Drives::injectFreeBytes({});
+        QCOMPARE(splitIntoFolder(setFolder, "Report.doc", bytes, kilobytes), info());
     }
 
     QString info() const { return setFolder + "/Report.kdl"; }
@@ -202,12 +182,14 @@ private slots:
         QTest::addColumn<int>("minimize");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("nothing") << 0 << 0 << 0 << QStringList{"busy", "idle", "progress: 0"};
-        QTest::newRow("all") << 1 << 1 << 1
-                             << QStringList{"busy", "minimize", "sound: /s/j.wav", "idle",
-                                            "info: Join complete!", "progress: 0"};
-        QTest::newRow("message only") << 0 << 1 << 0
-                                      << QStringList{"busy", "idle", "info: Join complete!",
-                                                     "progress: 0"};
+        QTest::newRow("all") << 1 << 1 << 1 << QStringList{"busy",
+                                                           "minimize",
+                                                           "sound: /s/j.wav",
+                                                           "idle",
+                                                           "info: Join complete!",
+                                                           "progress: 0"};
+        QTest::newRow("message only")
+            << 0 << 1 << 0 << QStringList{"busy", "idle", "info: Join complete!", "progress: 0"};
     }
     void finishedSignals()
     {

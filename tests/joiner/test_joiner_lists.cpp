@@ -3,7 +3,6 @@
 // a diskette, dropped files and the command-line file, and the input lock
 // while a join runs.
 
-#include "../ui/TempDriveTable.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
 #include "FolderListBox.h"
@@ -13,6 +12,7 @@
 #include "LedProgressBar.h"
 #include "NextDiskette.h"
 #include "TFrmMain.h"
+#include "TempDriveTable.h"
 
 #include <QDialog>
 #include <QLabel>

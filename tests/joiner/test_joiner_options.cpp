@@ -2,7 +2,6 @@
 // nothing, the sound and folder pickers, help numbers, and the main window
 // opening it without applying it.
 
-#include "../ui/TempDriveTable.h"
 #include "ButtonEdit.h"
 #include "ContextHelp.h"
 #include "DriveComboBox.h"
@@ -10,11 +9,13 @@
 #include "HelpWindow.h"
 #include "IsolatedSettings.h"
 #include "JoinerWindowHelpers.h"
+#include "ModalAnswer.h"
 #include "OpenFileDialog.h"
 #include "SystemInfo.h"
 #include "TDlgOptions.h"
 #include "TDlgSelDir.h"
 #include "TFrmMain.h"
+#include "TempDriveTable.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -35,32 +36,6 @@ namespace {
 
 const QString kGeneral = tovrin::keys::GeneralOptions;
 const QString kNotify = tovrin::keys::NotificationOptions;
-
-QStringList entries(const QComboBox* combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts.append(combo->itemText(i));
-    return texts;
-}
-
-QByteArray storeBytes(const IsolatedSettings& settings)
-{
-    QFile file(settings.configHome() + "/Pellam Software/registry.reg");
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Runs `act` on the modal dialog of type T once it is shown.
-template <typename T> void whenModalShows(std::function<void(T*)> act, int triesLeft = 300)
-{
-    QTimer::singleShot(10, [act, triesLeft] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible())
-            act(dialog);
-        else if (triesLeft > 0)
-            whenModalShows<T>(act, triesLeft - 1);
-    });
-}
 
 } // namespace
 
@@ -341,7 +316,7 @@ private slots:
         {
             TDlgOptions dialog;
             // Opening reads every value (and a read creates a missing key).
-            before = storeBytes(settings);
+            before = settings.storeBytes();
             QVERIFY(before.contains("/before"));
             dialog.show();
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -365,7 +340,7 @@ private slots:
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QVERIFY(!dialog.isVisible());
         }
-        QCOMPARE(storeBytes(settings), before);
+        QCOMPARE(settings.storeBytes(), before);
     }
 
     void playSoundEnablesItsBox()

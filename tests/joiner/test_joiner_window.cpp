@@ -1,7 +1,6 @@
 // The joiner's main window: first start, placement, drive lists at start-up,
 // settings applied, layout and resize rules, hints, help and the tool bar.
 
-#include "../ui/TempDriveTable.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
 #include "FolderListBox.h"
@@ -13,6 +12,7 @@
 #include "ScreenSize.h"
 #include "SystemInfo.h"
 #include "TFrmMain.h"
+#include "TempDriveTable.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -33,14 +33,6 @@ using tovrin::TFrmMain;
 namespace {
 
 const QSize kScreen(1280, 1024);
-
-QStringList entries(const QComboBox* combo)
-{
-    QStringList texts;
-    for (int i = 0; i < combo->count(); ++i)
-        texts.append(combo->itemText(i));
-    return texts;
-}
 
 } // namespace
 

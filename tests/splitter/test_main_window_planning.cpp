@@ -2,7 +2,6 @@
 // shows (size, diskette counts, segment count, free space), what clears the
 // plan, the custom-size corrections, drops and the short-name lookup.
 
-#include "../ui/TempDriveTable.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
 #include "FilterComboBox.h"
@@ -13,7 +12,9 @@
 #include "ScreenSize.h"
 #include "ShortNames.h"
 #include "SplitterSettings.h"
+#include "SplitterWindowHelpers.h"
 #include "TFrmMain.h"
+#include "TempDriveTable.h"
 #include "TestFiles.h"
 
 #include <QAction>
@@ -46,42 +47,13 @@ private:
         return testfiles::write(path, testfiles::pattern(size));
     }
 
-    // Clicks the entry of a file in the file list, as the user does.
-    static void clickFile(TFrmMain& window, const QString& name)
-    {
-        FileListBox* list = window.FileListSource;
-        for (int i = 0; i < list->count(); ++i) {
-            if (list->fileName(i) == name) {
-                list->scrollToItem(list->item(i));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualItemRect(list->item(i)).center());
-                return;
-            }
-        }
-        QFAIL(qPrintable(QStringLiteral("not listed: ") + name));
-    }
-
-    // A window showing the source folder, the custom size set as given.
-    std::unique_ptr<TFrmMain> openWindow()
-    {
-        auto window = std::make_unique<TFrmMain>();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
-        (void)window->DirListSource->setDirectory(m_src);
-        return window;
-    }
+    // A window showing the source folder.
+    std::unique_ptr<TFrmMain> openWindow() { return openWindowAt(m_src); }
 
     static QStringList counts(const TFrmMain& window)
     {
         return {window.Lbl3HDVal->text(), window.Lbl3DDVal->text(), window.Lbl5HDVal->text(),
                 window.Lbl5DDVal->text()};
-    }
-
-    static void leave(QLineEdit* box)
-    {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QCoreApplication::sendEvent(box, &out);
     }
 
 private slots:

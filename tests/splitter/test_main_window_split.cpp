@@ -3,7 +3,6 @@
 // the input lock while a split runs. A set split from the window joins back
 // byte for byte with the joiner's engine.
 
-#include "../ui/TempDriveTable.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
 #include "FolderListBox.h"
@@ -17,7 +16,9 @@
 #include "ScriptedHost.h"
 #include "SplitToDiskettes.h"
 #include "SplitterSettings.h"
+#include "SplitterWindowHelpers.h"
 #include "TFrmMain.h"
+#include "TempDriveTable.h"
 #include "TestFiles.h"
 #include "WindowHost.h"
 
@@ -50,28 +51,7 @@ private:
     QString m_e;
     QString m_src;
 
-    static void clickFile(TFrmMain& window, const QString& name)
-    {
-        FileListBox* list = window.FileListSource;
-        for (int i = 0; i < list->count(); ++i) {
-            if (list->fileName(i) == name) {
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                  list->visualItemRect(list->item(i)).center());
-                return;
-            }
-        }
-        QFAIL(qPrintable(QStringLiteral("not listed: ") + name));
-    }
-
-    std::unique_ptr<TFrmMain> openWindow()
-    {
-        auto window = std::make_unique<TFrmMain>();
-        window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return nullptr;
-        (void)window->DirListSource->setDirectory(m_src);
-        return window;
-    }
+    std::unique_ptr<TFrmMain> openWindow() { return openWindowAt(m_src); }
 
     // The hard-drive page with the destination folder `folder` on e:.
     static void chooseFolderDestination(TFrmMain& window, const QString& folder)

@@ -1,7 +1,6 @@
 // The splitter's main window: start-up, first-run settings, placement,
 // drive lists, tool bar, menu, hints, layout rules and help.
 
-#include "../ui/TempDriveTable.h"
 #include "AttentionSignals.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
@@ -17,6 +16,7 @@
 #include "StatusBarPanes.h"
 #include "TFrmAbout.h"
 #include "TFrmMain.h"
+#include "TempDriveTable.h"
 #include "ToolBarStyle.h"
 
 #include <QAction>

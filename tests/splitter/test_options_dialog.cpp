@@ -3,7 +3,6 @@
 // OK writing every value and Cancel writing nothing; and the main window's
 // Options command around it.
 
-#include "../ui/TempDriveTable.h"
 #include "ButtonEdit.h"
 #include "ContextHelp.h"
 #include "DriveComboBox.h"
@@ -13,14 +12,17 @@
 #include "HelpWindow.h"
 #include "IsolatedSettings.h"
 #include "MessageLog.h"
+#include "ModalAnswer.h"
 #include "OpenFileDialog.h"
 #include "Registry.h"
 #include "ScreenSize.h"
 #include "SplitterSettings.h"
+#include "SplitterWindowHelpers.h"
 #include "SystemInfo.h"
 #include "TDlgOptions.h"
 #include "TDlgSelDir.h"
 #include "TFrmMain.h"
+#include "TempDriveTable.h"
 #include "TestFiles.h"
 #include "TextConv.h"
 
@@ -54,24 +56,6 @@ QStringList rowsOf(const TDlgOptions& dlg)
     return rows;
 }
 
-void leave(QLineEdit* box)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(box, &out);
-}
-
-// Runs `act` on the dialog of type T once it is the active modal window.
-template <typename T> void whenModalShows(std::function<void(T*)> act, int triesLeft = 200)
-{
-    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [act, triesLeft] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible())
-            act(dialog);
-        else if (triesLeft > 0)
-            whenModalShows<T>(act, triesLeft - 1);
-    });
-}
-
 } // namespace
 
 class TestOptionsDialog : public QObject
@@ -83,11 +67,7 @@ private:
     std::unique_ptr<TempDriveTable> m_drives;
     QString m_c;
 
-    QByteArray storeFile() const
-    {
-        return testfiles::read(m_settings->configHome() +
-                               QStringLiteral("/Pellam Software/registry.reg"));
-    }
+    QByteArray storeFile() const { return m_settings->storeBytes(); }
 
     static void selectRow(TDlgOptions& dlg, int row)
     {

@@ -1,5 +1,7 @@
 #include "DisketteDrive.h"
+#include "DiskettePrompts.h"
 #include "Drives.h"
+#include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 #include "MessageBoxes.h"
 #include "Registry.h"
@@ -15,12 +17,7 @@ using namespace kardel;
 
 namespace {
 
-QString prompt(int number)
-{
-    return QStringLiteral("okcancel: Please insert diskette #%1 into drive \nA: and select OK "
-                          "when ready to\ncontinue.")
-        .arg(number);
-}
+using diskettes::prompt;
 
 const QString kNoDiskette = QStringLiteral(
     "yesno: Either there is no diskette in drive A:, or there\nis a problem with the diskette.  "
@@ -44,11 +41,8 @@ struct Fixture
     {
         source = dir.filePath(name);
         testfiles::write(source, bytes);
-        Drive c;
-        c.letter = QLatin1Char('c');
-        c.type = DriveFixed;
-        c.root = dir.path();
-        drive = std::make_unique<DisketteDrive>(capacity, QList<Drive>{c});
+        drive = std::make_unique<DisketteDrive>(capacity,
+                                                QList<Drive>{InjectedDrives::fixedC(dir.path())});
     }
 
     SplitRequest request() const
@@ -61,26 +55,8 @@ struct Fixture
     }
 
     // The user inserts the diskette each prompt asks for.
-    void insertWhatIsAsked(ScriptedHost& host)
-    {
-        host.onQuestion = [this](const QString& text) {
-            const int n = DisketteDrive::askedNumber(text);
-            if (n > 0)
-                drive->insert(n);
-        };
-    }
+    void insertWhatIsAsked(ScriptedHost& host) { diskettes::insertWhatIsAsked(host, *drive); }
 };
-
-// The log without the per-block entries.
-QStringList withoutBlocks(const QStringList& log)
-{
-    QStringList out;
-    for (const QString& e : log) {
-        if (e != QLatin1String("events") && (!e.startsWith("progress: ") || e == "progress: 0"))
-            out << e;
-    }
-    return out;
-}
 
 // A clock that moves on only when the engine naps.
 struct StepClock

@@ -1,4 +1,5 @@
 #include "Drives.h"
+#include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 #include "MessageBoxes.h"
 #include "Registry.h"
@@ -20,6 +21,7 @@ namespace {
 struct Fixture
 {
     QTemporaryDir dir;
+    InjectedDrives drives{{InjectedDrives::fixedC(dir.path())}};
     QString source;
     QString dest;
 
@@ -30,16 +32,6 @@ struct Fixture
         source = dir.filePath(QStringLiteral("src/") + name);
         dest = dir.filePath(QStringLiteral("dest"));
         testfiles::write(source, bytes);
-        Drive c;
-        c.letter = QLatin1Char('c');
-        c.type = DriveFixed;
-        c.root = dir.path();
-        Drives::inject(QList<Drive>{c});
-    }
-    ~Fixture()
-    {
-        Drives::inject(std::nullopt);
-        Drives::injectFreeBytes({});
     }
 
     SplitRequest request(qint64 kilobytes) const

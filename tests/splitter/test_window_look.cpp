@@ -3,7 +3,6 @@
 // parent, with a file planned. With KARDEL_SCREENSHOT_DIR set, pictures of
 // both are saved there for a person to look at.
 
-#include "../ui/TempDriveTable.h"
 #include "FileListBox.h"
 #include "FolderListBox.h"
 #include "IsolatedSettings.h"
@@ -11,6 +10,7 @@
 #include "SplitterSettings.h"
 #include "TDlgOptions.h"
 #include "TFrmMain.h"
+#include "TempDriveTable.h"
 #include "TestFiles.h"
 
 #include <QCheckBox>

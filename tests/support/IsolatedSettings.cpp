@@ -1,5 +1,7 @@
 #include "IsolatedSettings.h"
 
+#include "TestFiles.h"
+
 IsolatedSettings::IsolatedSettings()
 {
     m_hadPrevious = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
@@ -13,4 +15,9 @@ IsolatedSettings::~IsolatedSettings()
         qputenv("XDG_CONFIG_HOME", m_previous);
     else
         qunsetenv("XDG_CONFIG_HOME");
+}
+
+QByteArray IsolatedSettings::storeBytes() const
+{
+    return testfiles::read(m_dir.path() + QStringLiteral("/Pellam Software/registry.reg"));
 }

@@ -10,6 +10,8 @@ public:
     IsolatedSettings();
     ~IsolatedSettings();
     QString configHome() const { return m_dir.path(); }
+    // The bytes of the settings store's file, empty while there is none.
+    QByteArray storeBytes() const;
 
 private:
     QTemporaryDir m_dir;

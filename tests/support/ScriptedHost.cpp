@@ -103,3 +103,14 @@ void ScriptedHost::waitUntilActive()
 {
     m_log.append(QStringLiteral("wait"));
 }
+
+QStringList withoutBlocks(const QStringList& log)
+{
+    QStringList out;
+    for (const QString& e : log) {
+        if (e != QLatin1String("events") &&
+            (!e.startsWith(QLatin1String("progress: ")) || e == QLatin1String("progress: 0")))
+            out << e;
+    }
+    return out;
+}

@@ -53,3 +53,7 @@ private:
     QList<int> m_answers;
     int m_busyDepth = 0;
 };
+
+// `log` without the entries of each block copied: no "events", and of the
+// progress entries only "progress: 0".
+QStringList withoutBlocks(const QStringList& log);
