@@ -11,6 +11,7 @@
 #include "JoinerHelp.h"
 #include "JoinerSettings.h"
 #include "LedProgressBar.h"
+#include "MainWindowHost.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
 #include "RaisedLabel.h"
@@ -195,6 +196,18 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     TimerMain = m_attention->TimerMain();
     m_sound = new SoundPlayer(this);
 
+    MainWindowParts parts;
+    parts.window = this;
+    parts.busy = &Busy;
+    parts.statusText = &StatusText;
+    parts.statusBar = StatusBar;
+    parts.progress = StatProgress;
+    parts.fileMenu = MnuFile;
+    parts.helpMenu = MnuHelp;
+    parts.sound = m_sound;
+    parts.attention = m_attention;
+    m_host = new MainWindowHost(parts);
+
     connect(SBJoin, &QToolButton::clicked, this, &TFrmMain::SBJoinClick);
     connect(SBOptions, &QToolButton::clicked, this, &TFrmMain::MnuFileOptionsClick);
     connect(SBHelp, &QToolButton::clicked, this, &TFrmMain::SBHelpClick);
@@ -233,6 +246,7 @@ TFrmMain::~TFrmMain()
 {
     if (Busy)
         QApplication::restoreOverrideCursor();
+    delete m_host;
 }
 
 void TFrmMain::buildMenuAndToolBar()
@@ -769,9 +783,9 @@ void TFrmMain::SBJoinClick()
     request.destFolder = DirListDestHD->directory();
     request.disketteDrive = ComboSrcFD->currentText();
     if (PgeSource->currentWidget() == TabFD)
-        joinFromDiskettes(*this, request);
+        joinFromDiskettes(*m_host, request);
     else
-        joinFromHardDrive(*this, request);
+        joinFromHardDrive(*m_host, request);
 }
 
 void TFrmMain::MnuFileOptionsClick()
@@ -807,77 +821,6 @@ void TFrmMain::MnuHelpAboutClick()
     TFrmAbout about(QStringLiteral("Tovrin"), Pictures::icon(QLatin1String(Pictures::Tovrin)),
                     this);
     about.exec();
-}
-
-// The engines' host.
-
-int TFrmMain::showInfo(const QString& text)
-{
-    return ShowInfo(text);
-}
-
-int TFrmMain::askOkCancel(const QString& text)
-{
-    return AskOkCancel(text);
-}
-
-int TFrmMain::showError(const QString& text)
-{
-    return ShowError(text);
-}
-
-int TFrmMain::askYesNo(const QString& text)
-{
-    return AskYesNo(text);
-}
-
-void TFrmMain::setStatusText(const QString& text)
-{
-    StatusText = text;
-    StatusBar->setText(text);
-}
-
-void TFrmMain::setProgress(int litParts)
-{
-    StatProgress->setLitParts(litParts);
-}
-
-void TFrmMain::processEvents()
-{
-    QCoreApplication::processEvents();
-}
-
-void TFrmMain::minimize()
-{
-    showMinimized();
-}
-
-void TFrmMain::enterBusy()
-{
-    if (!Busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    Busy = true;
-    MnuFile->menuAction()->setEnabled(false);
-    MnuHelp->menuAction()->setEnabled(false);
-}
-
-void TFrmMain::leaveBusy()
-{
-    if (Busy)
-        QApplication::restoreOverrideCursor();
-    Busy = false;
-    MnuFile->menuAction()->setEnabled(true);
-    MnuHelp->menuAction()->setEnabled(true);
-}
-
-void TFrmMain::playSound(const QString& file)
-{
-    m_sound->play(file);
-}
-
-void TFrmMain::waitUntilActive()
-{
-    m_attention->WaitUntilActive();
 }
 
 } // namespace tovrin

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "EngineHost.h"
 #include "InfoFileSelection.h"
 
 #include <QMainWindow>
@@ -24,6 +23,7 @@ class DropHelper;
 class FileListBox;
 class FolderListBox;
 class LedProgressBar;
+class MainWindowHost;
 class RaisedLabel;
 class SoundPlayer;
 class StatusBarPanes;
@@ -41,7 +41,7 @@ namespace tovrin {
 //
 // The window is the join engines' host: their messages, status texts,
 // progress, busy state, sounds and waits go through it.
-class TFrmMain : public QMainWindow, public pellam::EngineHost
+class TFrmMain : public QMainWindow
 {
     Q_OBJECT
 
@@ -157,18 +157,6 @@ public:
     pellam::SoundPlayer* soundPlayer() const { return m_sound; }
 
     // The engines' host.
-    int showInfo(const QString& text) override;
-    int askOkCancel(const QString& text) override;
-    int showError(const QString& text) override;
-    int askYesNo(const QString& text) override;
-    void setStatusText(const QString& text) override;
-    void setProgress(int litParts) override;
-    void processEvents() override;
-    void minimize() override;
-    void enterBusy() override;
-    void leaveBusy() override;
-    void playSound(const QString& file) override;
-    void waitUntilActive() override;
 
 protected:
     bool event(QEvent* event) override;
@@ -224,6 +212,7 @@ private:
     bool m_inHeaderRule = false;
     pellam::AttentionSignals* m_attention;
     pellam::SoundPlayer* m_sound;
+    pellam::MainWindowHost* m_host = nullptr;
     pellam::BusyInputLock* m_inputLock = nullptr;
     pellam::DropHelper* m_drops = nullptr;
 };

@@ -4,6 +4,8 @@
 
 #include "TFrmMain.h"
 
+#include "MainWindowHost.h"
+
 #include "DriveComboBox.h"
 #include "Drives.h"
 #include "FileListBox.h"
@@ -90,7 +92,7 @@ void TFrmMain::FileSelected(FileListBox* sender)
         return; // no entry, or an entry that names no file
     // The list's change notification that follows a click only clears this.
     SkipNextListChange = true;
-    const SetSelection selection = selectInfoFile(*this, path);
+    const SetSelection selection = selectInfoFile(*m_host, path);
     if (selection.valid)
         showSelection(selection);
     else
@@ -188,8 +190,8 @@ void TFrmMain::BtnFloppyScanClick()
 {
     if (Loading)
         return;
-    enterBusy();
-    setStatusText(tr("Scanning drive..."));
+    m_host->enterBusy();
+    m_host->setStatusText(tr("Scanning drive..."));
 
     const QChar drive = ComboSrcFD->drive();
     const QString message = notAccessibleMessage(drive);
@@ -206,8 +208,8 @@ void TFrmMain::BtnFloppyScanClick()
         FileListSrcFD->setEnabled(true);
     }
 
-    leaveBusy();
-    setStatusText(QStringLiteral("Ready"));
+    m_host->leaveBusy();
+    m_host->setStatusText(QStringLiteral("Ready"));
 }
 
 void TFrmMain::ComboSrcHDChange()

@@ -28,7 +28,7 @@
 #include "TFrmAbout.h"
 #include "TextConv.h"
 #include "ToolBarStyle.h"
-#include "WindowHost.h"
+#include "MainWindowHost.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -72,7 +72,7 @@ QString rootOf(QChar letter)
 } // namespace
 
 TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent), m_host(new WindowHost(*this))
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Kardel"));
@@ -101,6 +101,18 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     TxtCustom->installEventFilter(this);
     connectHandlers();
     FormCreate(arguments);
+
+    MainWindowParts parts;
+    parts.window = this;
+    parts.busy = &Busy;
+    parts.statusText = &StatusText;
+    parts.statusBar = StatusBar;
+    parts.progress = StatProgress;
+    parts.fileMenu = MnuFile;
+    parts.helpMenu = MnuHelp;
+    parts.sound = m_sound;
+    parts.attention = m_attention;
+    m_host = new MainWindowHost(parts);
 }
 
 TFrmMain::~TFrmMain()

@@ -29,14 +29,13 @@ class FileListBox;
 class FilterComboBox;
 class FolderListBox;
 class LedProgressBar;
+class MainWindowHost;
 class RaisedLabel;
 class SoundPlayer;
 class StatusBarPanes;
 } // namespace pellam
 
 namespace kardel {
-
-class WindowHost;
 
 // The splitter's main window: the source lists on the left, where the user
 // chooses the file and sees it planned, the destination pages on the right
@@ -68,7 +67,7 @@ public:
     qint64 SourceSize = 0;
 
     // The host that the engines talk to.
-    WindowHost& host() const { return *m_host; }
+    pellam::MainWindowHost& host() const { return *m_host; }
     pellam::AttentionSignals* attention() const { return m_attention; }
     pellam::SoundPlayer* soundPlayer() const { return m_sound; }
     // The file the current plan is for (empty without a plan).
@@ -225,7 +224,7 @@ private:
     QString segmentText() const;
     qint64 segmentBytes() const;
 
-    WindowHost* m_host;
+    pellam::MainWindowHost* m_host = nullptr;
     pellam::BusyInputLock* m_inputLock = nullptr;
     pellam::DropHelper* m_drops = nullptr;
     pellam::AttentionSignals* m_attention = nullptr;

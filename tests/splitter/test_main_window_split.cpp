@@ -20,7 +20,7 @@
 #include "TFrmMain.h"
 #include "TempDriveTable.h"
 #include "TestFiles.h"
-#include "WindowHost.h"
+#include "MainWindowHost.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,0 +1,92 @@
+#include "MainWindowHost.h"
+
+#include "AttentionSignals.h"
+#include "LedProgressBar.h"
+#include "MessageBoxes.h"
+#include "SoundPlayer.h"
+#include "StatusBarPanes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QWidget>
+
+namespace pellam {
+
+int MainWindowHost::showInfo(const QString& text)
+{
+    return ShowInfo(text);
+}
+
+int MainWindowHost::askOkCancel(const QString& text)
+{
+    return AskOkCancel(text);
+}
+
+int MainWindowHost::showError(const QString& text)
+{
+    return ShowError(text);
+}
+
+int MainWindowHost::askYesNo(const QString& text)
+{
+    return AskYesNo(text);
+}
+
+void MainWindowHost::setStatusText(const QString& text)
+{
+    *m_parts.statusText = text;
+    m_parts.statusBar->setText(text);
+}
+
+void MainWindowHost::setProgress(int litParts)
+{
+    m_parts.progress->setLitParts(litParts);
+}
+
+void MainWindowHost::processEvents()
+{
+    if (m_eventsHook)
+        m_eventsHook();
+    QCoreApplication::processEvents();
+}
+
+void MainWindowHost::minimize()
+{
+    m_parts.window->showMinimized();
+}
+
+void MainWindowHost::enterBusy()
+{
+    // One busy cursor however often the busy state is entered.
+    if (!*m_parts.busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    *m_parts.busy = true;
+    setMenusEnabled(false);
+}
+
+void MainWindowHost::leaveBusy()
+{
+    if (*m_parts.busy)
+        QApplication::restoreOverrideCursor();
+    *m_parts.busy = false;
+    setMenusEnabled(true);
+}
+
+void MainWindowHost::setMenusEnabled(bool enabled)
+{
+    m_parts.fileMenu->menuAction()->setEnabled(enabled);
+    m_parts.helpMenu->menuAction()->setEnabled(enabled);
+}
+
+void MainWindowHost::playSound(const QString& file)
+{
+    m_parts.sound->play(file);
+}
+
+void MainWindowHost::waitUntilActive()
+{
+    m_parts.attention->WaitUntilActive();
+}
+
+} // namespace pellam
