@@ -1,5 +1,7 @@
 #include "InfoFile.h"
 
+#include "SplitSetNames.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -153,12 +155,38 @@ private:
 
 } // namespace
 
-bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
-                   QString* error)
+QByteArray digestLineText(const DigestLine& line)
 {
-    const QByteArray text = "File Ext=" + ext.toLocal8Bit() + "\r\n"
-                            + "Total Files=" + QByteArray::number(count) + "\r\n"
-                            + "Total Size=" + QByteArray::number(size) + "\r\n";
+    const QByteArray name = QFile::encodeName(line.name);
+    QByteArray escaped;
+    escaped.reserve(name.size());
+    bool escapes = false;
+    for (const char c : name) {
+        if (c == '\\' || c == '\n' || c == '\r') {
+            escapes = true;
+            escaped.append('\\').append(c == '\n' ? 'n' : c == '\r' ? 'r' : '\\');
+        } else {
+            escaped.append(c);
+        }
+    }
+    return (escapes ? QByteArray("\\") : QByteArray()) + line.hex + "  " + escaped + "\r\n";
+}
+
+QByteArray infoFileText(const QString& ext, qint64 count, qint64 size,
+                        const QList<DigestLine>& digests)
+{
+    QByteArray text = "File Ext=" + ext.toLocal8Bit() + "\r\n"
+                      + "Total Files=" + QByteArray::number(count) + "\r\n"
+                      + "Total Size=" + QByteArray::number(size) + "\r\n";
+    for (const DigestLine& line : digests)
+        text += digestLineText(line);
+    return text;
+}
+
+namespace {
+
+bool writeInfoText(const QString& path, const QByteArray& text, QString* error)
+{
     QSaveFile file(path);
     // A removable medium or a folder shared with others may not allow the
     // rename that a save file needs; fall back to writing in place then.
@@ -175,6 +203,20 @@ bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
+                   QString* error)
+{
+    return writeInfoText(path, infoFileText(ext, count, size), error);
+}
+
+bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
+                   const QList<DigestLine>& digests, QString* error)
+{
+    return writeInfoText(path, infoFileText(ext, count, size, digests), error);
 }
 
 InfoLines parseInfoLines(const QByteArray& bytes)
@@ -234,6 +276,165 @@ InfoData recogniseInfo(const InfoLines& lines)
         data.size = lines[2].value;
     }
     return data;
+}
+
+namespace {
+
+// The text after the third line, as the three-line reading finds its end: a
+// line ends at CR, an LF right after it belongs to it, Ctrl-Z ends the text.
+QByteArray textAfterThreeLines(const QByteArray& text)
+{
+    int lines = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == kCtrlZ)
+            return {};
+        if (text[i] != kCR)
+            continue;
+        if (++lines < 3)
+            continue;
+        qsizetype from = i + 1;
+        if (from < text.size() && text[from] == kLF)
+            ++from;
+        QByteArray rest = text.mid(from);
+        const qsizetype end = rest.indexOf(kCtrlZ);
+        if (end >= 0)
+            rest.truncate(end);
+        return rest;
+    }
+    return {};
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// One line as sha256sum -c reads it: an optional backslash that marks an
+// escaped name, 64 hex digits, a blank, a blank or '*' (binary mode), and
+// the name.
+bool parseDigestLine(QByteArray line, DigestLine* digest)
+{
+    const bool escaped = line.startsWith('\\');
+    if (escaped)
+        line.remove(0, 1);
+    constexpr int kHexDigits = 64;
+    if (line.size() < kHexDigits + 3)
+        return false;
+    for (int i = 0; i < kHexDigits; ++i) {
+        if (!isHexDigit(line[i]))
+            return false;
+    }
+    if (line[kHexDigits] != ' ' || (line[kHexDigits + 1] != ' ' && line[kHexDigits + 1] != '*'))
+        return false;
+    QByteArray name = line.mid(kHexDigits + 2);
+    if (escaped) {
+        QByteArray plain;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (name[i] != '\\') {
+                plain.append(name[i]);
+                continue;
+            }
+            if (++i >= name.size())
+                return false;
+            const char c = name[i];
+            if (c == '\\')
+                plain.append('\\');
+            else if (c == 'n')
+                plain.append('\n');
+            else if (c == 'r')
+                plain.append('\r');
+            else
+                return false;
+        }
+        name = plain;
+    }
+    digest->hex = line.left(kHexDigits).toLower();
+    digest->name = QFile::decodeName(name);
+    return true;
+}
+
+// "Total Files" as a plain decimal count, or -1.
+qint64 plainCount(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return -1;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+    }
+    return text.toLongLong();
+}
+
+} // namespace
+
+SetDigests parseSetDigests(const QByteArray& text, bool cut)
+{
+    SetDigests digests;
+    QList<DigestLine> lines;
+    bool other = false;
+    const QList<QByteArray> rows = textAfterThreeLines(text).split(kLF);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        QByteArray row = rows[i];
+        if (row.endsWith(kCR))
+            row.chop(1);
+        // The last row of a text that was cut short is incomplete.
+        if (row.isEmpty() || (cut && i == rows.size() - 1))
+            continue;
+        DigestLine line;
+        if (parseDigestLine(row, &line))
+            lines.append(line);
+        else
+            other = true;
+    }
+    if (lines.isEmpty())
+        return digests; // no digest lines: a three-line set
+
+    // Only the current layout is ever written with digests.
+    const InfoData info = recogniseInfo(parseInfoLines(text));
+    if (info.layout != InfoLayout::Current)
+        return digests;
+    digests.state = SetDigests::State::Damaged;
+    const qint64 count = plainCount(info.count);
+    if (other || cut || count < 1 || lines.size() != count + 1)
+        return digests;
+    for (qint64 k = 0; k < count; ++k) {
+        const QString suffix = SegmentSuffix(k);
+        const QString& name = lines[k].name;
+        if (!name.endsWith(suffix, Qt::CaseInsensitive))
+            return digests;
+    }
+    digests.whole = lines.takeLast();
+    digests.segments = lines;
+    digests.state = SetDigests::State::Present;
+    return digests;
+}
+
+bool readSetDigests(const QString& path, SetDigests* digests, QString* error)
+{
+    *digests = SetDigests();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QByteArray text(kMaxInfoFileBytes + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < text.size()) {
+        const qint64 n = file.read(text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (error)
+                *error = file.errorString();
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    const bool cut = got > kMaxInfoFileBytes;
+    text.truncate(cut ? kMaxInfoFileBytes : got);
+    *digests = parseSetDigests(text, cut);
+    return true;
 }
 
 } // namespace pellam

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -13,6 +14,29 @@ namespace pellam {
 // Returns false and fills `error` when the file could not be written.
 bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
                    QString* error = nullptr);
+
+// One digest line: exactly what sha256sum prints for a file, and reads back
+// with -c. `hex` is the digest as 64 lower-case hex digits.
+struct DigestLine
+{
+    QByteArray hex;
+    QString name;
+};
+
+// The text of a digest line, "<hex>  <name>" and CR LF. A name holding a
+// backslash, CR or LF is escaped as sha256sum does it: the line starts with
+// a backslash and those characters are written as \\, \r and \n.
+QByteArray digestLineText(const DigestLine& line);
+
+// The whole text of an info file: the three lines, then one digest line per
+// entry of `digests` (the segments in order, then the whole file). The three
+// lines are the same with or without digests.
+QByteArray infoFileText(const QString& ext, qint64 count, qint64 size,
+                        const QList<DigestLine>& digests = {});
+
+// Writes the three lines followed by the digest lines; as writeInfoFile.
+bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
+                   const QList<DigestLine>& digests, QString* error = nullptr);
 
 // What recognising a line needs: which keys it contains (after upper-casing
 // a to z) and its value, the text after its first '='. Only a bounded prefix
@@ -61,5 +85,37 @@ struct InfoData
 // Recognises the layout of the three lines. The older layout wins when both
 // hold. Its extension is its file name's value from the first '.' on.
 InfoData recogniseInfo(const InfoLines& lines);
+
+// The digests that an info file carries after its three lines.
+//  - None: nothing there that looks like a digest line; the set is joined
+//    and checked as a three-line set.
+//  - Present: one line per segment, in order, each under a name ending in its
+//    segment suffix, then one for the whole file; as many segment lines as
+//    the "Total Files" value says.
+//  - Damaged: digest lines are there but do not make up such a list.
+struct SetDigests
+{
+    enum class State { None, Present, Damaged };
+    State state = State::None;
+    QList<DigestLine> segments; // Present: segment k's line
+    DigestLine whole;           // Present: the whole file's line
+
+    bool present() const { return state == State::Present; }
+    bool damaged() const { return state == State::Damaged; }
+};
+
+// The most of an info file that is read for its digest lines: 999 segments'
+// lines with names of up to 255 bytes, escaped, and a margin.
+inline constexpr qint64 kMaxInfoFileBytes = 1024 * 1024;
+
+// Recognises the digest lines of an info file's text (all of it, or its
+// first kMaxInfoFileBytes with `cut` set). Lines after the third may end in
+// CR LF or LF alone; empty lines are skipped; a Ctrl-Z ends the text.
+SetDigests parseSetDigests(const QByteArray& text, bool cut = false);
+
+// Reads an info file (a regular file, at most kMaxInfoFileBytes of it) and
+// recognises its digest lines. Returns false and fills `error` when it cannot
+// be opened or read.
+bool readSetDigests(const QString& path, SetDigests* digests, QString* error = nullptr);
 
 } // namespace pellam

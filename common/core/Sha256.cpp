@@ -1,0 +1,74 @@
+#include "Sha256.h"
+
+#include <openssl/evp.h>
+
+#include <new>
+
+namespace pellam {
+
+namespace {
+
+evp_md_ctx_st* newContext()
+{
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    if (!ctx || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1)
+        throw std::bad_alloc();
+    return ctx;
+}
+
+} // namespace
+
+void Sha256::Free::operator()(evp_md_ctx_st* ctx) const
+{
+    EVP_MD_CTX_free(ctx);
+}
+
+Sha256::Sha256() : m_ctx(newContext()) {}
+
+Sha256::~Sha256() = default;
+
+Sha256::Sha256(const Sha256& other) : m_ctx(EVP_MD_CTX_new())
+{
+    if (!m_ctx || EVP_MD_CTX_copy_ex(m_ctx.get(), other.m_ctx.get()) != 1)
+        throw std::bad_alloc();
+}
+
+Sha256& Sha256::operator=(const Sha256& other)
+{
+    if (this != &other && EVP_MD_CTX_copy_ex(m_ctx.get(), other.m_ctx.get()) != 1)
+        throw std::bad_alloc();
+    return *this;
+}
+
+void Sha256::add(const char* data, qint64 size)
+{
+    // Only fails on a context that was never set up, which the constructor
+    // rules out.
+    if (size > 0)
+        EVP_DigestUpdate(m_ctx.get(), data, size_t(size));
+}
+
+QByteArray Sha256::hex() const
+{
+    Sha256 copy(*this);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(copy.m_ctx.get(), digest, &length) != 1)
+        throw std::bad_alloc();
+    return QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex();
+}
+
+void Sha256::reset()
+{
+    if (EVP_DigestInit_ex(m_ctx.get(), EVP_sha256(), nullptr) != 1)
+        throw std::bad_alloc();
+}
+
+QByteArray Sha256::hexOf(const QByteArray& bytes)
+{
+    Sha256 sha;
+    sha.add(bytes.constData(), bytes.size());
+    return sha.hex();
+}
+
+} // namespace pellam

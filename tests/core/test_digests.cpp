@@ -1,0 +1,252 @@
+#include "BlockHasher.h"
+#include "InfoFile.h"
+#include "Sha256.h"
+#include "TestFiles.h"
+
+#include <QtTest>
+
+using namespace pellam;
+
+namespace {
+
+const QByteArray kThreeLines = "File Ext=.doc\r\nTotal Files=2\r\nTotal Size=5\r\n";
+const QByteArray kHexA = QByteArray(64, 'a');
+const QByteArray kHexB = QByteArray(64, 'b');
+const QByteArray kHexC = QByteArray(64, 'c');
+
+QByteArray line(const QByteArray& hex, const QByteArray& name, const QByteArray& end = "\r\n")
+{
+    return hex + "  " + name + end;
+}
+
+// Runs a shell command in `folder`; its exit status, or -1 when it did not run.
+int shell(const QString& folder, const QString& command, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    if (output)
+        *output = process.readAll();
+    return process.exitCode();
+}
+
+} // namespace
+
+class TestDigests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void knownDigests_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("hex");
+        QTest::newRow("empty") << QByteArray()
+                               << QByteArray("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca4959"
+                                             "91b7852b855");
+        QTest::newRow("abc") << QByteArray("abc")
+                             << QByteArray("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff"
+                                           "61f20015ad");
+    }
+    void knownDigests()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, hex);
+        QCOMPARE(Sha256::hexOf(bytes), hex);
+        // Piece by piece, and the running state kept after a look.
+        Sha256 sha;
+        for (const char c : bytes) {
+            sha.add(&c, 1);
+            sha.hex();
+        }
+        QCOMPARE(sha.hex(), hex);
+    }
+
+    void hasherGivesSegmentAndWholeDigests_data()
+    {
+        QTest::addColumn<int>("block");
+        QTest::addColumn<QList<int>>("segments");
+        QTest::newRow("one small segment") << 7 << QList<int>{5};
+        QTest::newRow("blocks across the queue") << 1000 << QList<int>{100000, 33333, 1};
+        QTest::newRow("empty last segment") << 4096 << QList<int>{8192, 0};
+    }
+    void hasherGivesSegmentAndWholeDigests()
+    {
+        QFETCH(int, block);
+        QFETCH(QList<int>, segments);
+        const QByteArray all = testfiles::pattern(std::accumulate(segments.begin(),
+                                                                  segments.end(), 0));
+        BlockHasher hasher;
+        int at = 0;
+        for (const int size : segments) {
+            for (int done = 0; done < size; done += block)
+                hasher.add(all.constData() + at + done, qMin(block, size - done));
+            QCOMPARE(hasher.endSegment(), Sha256::hexOf(all.mid(at, size)));
+            at += size;
+        }
+        QCOMPARE(hasher.wholeHex(), Sha256::hexOf(all));
+    }
+
+    void hasherDropsASegmentReadAgain()
+    {
+        const QByteArray first = testfiles::pattern(50000, 1);
+        const QByteArray wrong = testfiles::pattern(40000, 2);
+        const QByteArray second = testfiles::pattern(30000, 3);
+        BlockHasher hasher;
+        hasher.add(first.constData(), first.size());
+        hasher.endSegment();
+        for (int i = 0; i < wrong.size(); i += 1000)
+            hasher.add(wrong.constData() + i, 1000);
+        hasher.dropSegment();
+        hasher.add(second.constData(), second.size());
+        QCOMPARE(hasher.endSegment(), Sha256::hexOf(second));
+        QCOMPARE(hasher.wholeHex(), Sha256::hexOf(first + second));
+    }
+
+    void digestLine_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("plain") << "Report.000" << QByteArray("aaaa  Report.000\r\n");
+        QTest::newRow("blanks") << "My Report.doc" << QByteArray("aaaa  My Report.doc\r\n");
+        QTest::newRow("backslash") << "a\\b.000" << QByteArray("\\aaaa  a\\\\b.000\r\n");
+        QTest::newRow("line feed") << "a\nb.000" << QByteArray("\\aaaa  a\\nb.000\r\n");
+        QTest::newRow("carriage return") << "a\rb.000" << QByteArray("\\aaaa  a\\rb.000\r\n");
+    }
+    void digestLine()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QCOMPARE(digestLineText({"aaaa", name}), text);
+    }
+
+    void threeLinesUnchangedByDigests()
+    {
+        const QByteArray plain = infoFileText(".doc", 2, 5);
+        QCOMPARE(plain, kThreeLines);
+        const QByteArray withDigests =
+            infoFileText(".doc", 2, 5, {{kHexA, "R.000"}, {kHexB, "R.001"}, {kHexC, "R.doc"}});
+        QCOMPARE(withDigests, kThreeLines + line(kHexA, "R.000") + line(kHexB, "R.001")
+                                  + line(kHexC, "R.doc"));
+        QCOMPARE(parseInfoLines(withDigests)[2].value, QStringLiteral("5"));
+    }
+
+    void recogniseDigests_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("state");
+        const QByteArray digests = line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc");
+        using S = SetDigests::State;
+        QTest::newRow("three lines") << kThreeLines << int(S::None);
+        QTest::newRow("three lines, trailing empty lines") << kThreeLines + "\r\n\r\n" << int(S::None);
+        QTest::newRow("foreign line") << kThreeLines + "Comment=x\r\n" << int(S::None);
+        QTest::newRow("digests") << kThreeLines + digests << int(S::Present);
+        QTest::newRow("LF ends") << kThreeLines + QByteArray(digests).replace("\r\n", "\n") << int(S::Present);
+        QTest::newRow("no final line end") << kThreeLines + digests.chopped(2) << int(S::Present);
+        QTest::newRow("binary marker") << kThreeLines + kHexA + " *R.000\r\n" + line(kHexB, "R.001")
+                                              + line(kHexC, "R.doc")
+                                       << int(S::Present);
+        QTest::newRow("renamed set") << kThreeLines + line(kHexA, "Old.000") + line(kHexB, "Old.001")
+                                            + line(kHexC, "Old.doc")
+                                     << int(S::Present);
+        QTest::newRow("upper-case hex") << kThreeLines + line(kHexA.toUpper(), "R.000")
+                                               + line(kHexB, "R.001") + line(kHexC, "R.doc")
+                                        << int(S::Present);
+        QTest::newRow("after Ctrl-Z") << kThreeLines + "\x1a" + digests << int(S::None);
+        QTest::newRow("whole-file line missing")
+            << kThreeLines + line(kHexA, "R.000") + line(kHexB, "R.001") << int(S::Damaged);
+        QTest::newRow("one line too many") << kThreeLines + digests + line(kHexA, "R.x")
+                                           << int(S::Damaged);
+        QTest::newRow("segments out of order")
+            << kThreeLines + line(kHexB, "R.001") + line(kHexA, "R.000") + line(kHexC, "R.doc")
+            << int(S::Damaged);
+        QTest::newRow("a damaged digit")
+            << kThreeLines + line(QByteArray(63, 'a') + "g", "R.000") + line(kHexB, "R.001")
+                   + line(kHexC, "R.doc")
+            << int(S::Damaged);
+        QTest::newRow("count not a number")
+            << "File Ext=.doc\r\nTotal Files=two\r\nTotal Size=5\r\n" + digests << int(S::Damaged);
+        QTest::newRow("older layout")
+            << "Total Disks=2\r\nTotal Size=5\r\nOriginal Filename=R.doc\r\n" + digests
+            << int(S::None);
+    }
+    void recogniseDigests()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(int, state);
+        const SetDigests digests = parseSetDigests(text);
+        QCOMPARE(int(digests.state), state);
+        if (digests.present()) {
+            QCOMPARE(digests.segments.size(), 2);
+            QCOMPARE(digests.segments[0].hex, kHexA);
+            QCOMPARE(digests.segments[1].hex, kHexB);
+            QCOMPARE(digests.whole.hex, kHexC);
+        }
+    }
+
+    void escapedNamesReadBack()
+    {
+        const QString odd = QStringLiteral("a\\b\nc\rd.000");
+        const SetDigests digests =
+            parseSetDigests("File Ext=.doc\r\nTotal Files=1\r\nTotal Size=5\r\n"
+                            + digestLineText({kHexA, odd}) + digestLineText({kHexB, "w.doc"}));
+        QVERIFY(digests.present());
+        QCOMPARE(digests.segments[0].name, odd);
+        QCOMPARE(digests.whole.name, QStringLiteral("w.doc"));
+    }
+
+    void readingIsCapped_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<int>("state");
+        QTest::newRow("digest lines, then too much")
+            << line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc")
+                   + QByteArray(kMaxInfoFileBytes, 'x')
+            << int(SetDigests::State::Damaged);
+        QTest::newRow("no digest lines, too much") << QByteArray(kMaxInfoFileBytes, 'x')
+                                                   << int(SetDigests::State::None);
+        QTest::newRow("just within the cap")
+            << line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc")
+                   + QByteArray(kMaxInfoFileBytes - kThreeLines.size() - 3 * 78 - 2, '\n')
+            << int(SetDigests::State::Present);
+    }
+    void readingIsCapped()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(int, state);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("R.kdl");
+        QVERIFY(testfiles::write(path, kThreeLines + tail));
+        SetDigests digests;
+        QVERIFY(readSetDigests(path, &digests));
+        QCOMPARE(int(digests.state), state);
+    }
+
+    void sha256sumChecksTheLines()
+    {
+        if (QStandardPaths::findExecutable("sha256sum").isEmpty())
+            QSKIP("sha256sum is not installed");
+        QTemporaryDir dir;
+        const QString odd = QStringLiteral("odd \\ name\n.000");
+        const QByteArray a = testfiles::pattern(1000, 4);
+        const QByteArray b = testfiles::pattern(10, 5);
+        QVERIFY(testfiles::write(dir.filePath(odd), a));
+        QVERIFY(testfiles::write(dir.filePath("odd.001"), b));
+        QVERIFY(writeInfoFile(dir.filePath("odd.kdl"), ".bin", 2, 1010,
+                              {{Sha256::hexOf(a), odd},
+                               {Sha256::hexOf(b), "odd.001"},
+                               {Sha256::hexOf(a + b), "odd.bin"}}));
+        QByteArray output;
+        QCOMPARE(shell(dir.path(), "tail -n +4 odd.kdl | sha256sum -c --ignore-missing", &output),
+                 0);
+        QVERIFY2(output.contains("odd.001: OK"), output.constData());
+        QVERIFY(testfiles::write(dir.filePath("odd.001"), "0123456789"));
+        QCOMPARE(shell(dir.path(), "tail -n +4 odd.kdl | sha256sum -c --ignore-missing"), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDigests)
+#include "test_digests.moc"
