@@ -77,8 +77,8 @@ private slots:
     {
         QFETCH(int, block);
         QFETCH(QList<int>, segments);
-        const QByteArray all = testfiles::pattern(std::accumulate(segments.begin(),
-                                                                  segments.end(), 0));
+        const QByteArray all =
+            testfiles::pattern(std::accumulate(segments.begin(), segments.end(), 0));
         BlockHasher hasher;
         int at = 0;
         for (const int size : segments) {
@@ -129,8 +129,8 @@ private slots:
         QCOMPARE(plain, kThreeLines);
         const QByteArray withDigests =
             infoFileText(".doc", 2, 5, {{kHexA, "R.000"}, {kHexB, "R.001"}, {kHexC, "R.doc"}});
-        QCOMPARE(withDigests, kThreeLines + line(kHexA, "R.000") + line(kHexB, "R.001")
-                                  + line(kHexC, "R.doc"));
+        QCOMPARE(withDigests,
+                 kThreeLines + line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc"));
         QCOMPARE(parseInfoLines(withDigests)[2].value, QStringLiteral("5"));
     }
 
@@ -138,35 +138,37 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<int>("state");
-        const QByteArray digests = line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc");
+        const QByteArray digests =
+            line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc");
         using S = SetDigests::State;
         QTest::newRow("three lines") << kThreeLines << int(S::None);
-        QTest::newRow("three lines, trailing empty lines") << kThreeLines + "\r\n\r\n" << int(S::None);
+        QTest::newRow("three lines, trailing empty lines") << kThreeLines + "\r\n\r\n"
+                                                           << int(S::None);
         QTest::newRow("foreign line") << kThreeLines + "Comment=x\r\n" << int(S::None);
         QTest::newRow("digests") << kThreeLines + digests << int(S::Present);
-        QTest::newRow("LF ends") << kThreeLines + QByteArray(digests).replace("\r\n", "\n") << int(S::Present);
+        QTest::newRow("LF ends") << kThreeLines + QByteArray(digests).replace("\r\n", "\n")
+                                 << int(S::Present);
         QTest::newRow("no final line end") << kThreeLines + digests.chopped(2) << int(S::Present);
-        QTest::newRow("binary marker") << kThreeLines + kHexA + " *R.000\r\n" + line(kHexB, "R.001")
-                                              + line(kHexC, "R.doc")
-                                       << int(S::Present);
-        QTest::newRow("renamed set") << kThreeLines + line(kHexA, "Old.000") + line(kHexB, "Old.001")
-                                            + line(kHexC, "Old.doc")
+        QTest::newRow("binary marker")
+            << kThreeLines + kHexA + " *R.000\r\n" + line(kHexB, "R.001") + line(kHexC, "R.doc")
+            << int(S::Present);
+        QTest::newRow("renamed set") << kThreeLines + line(kHexA, "Old.000") +
+                                            line(kHexB, "Old.001") + line(kHexC, "Old.doc")
                                      << int(S::Present);
-        QTest::newRow("upper-case hex") << kThreeLines + line(kHexA.toUpper(), "R.000")
-                                               + line(kHexB, "R.001") + line(kHexC, "R.doc")
+        QTest::newRow("upper-case hex") << kThreeLines + line(kHexA.toUpper(), "R.000") +
+                                               line(kHexB, "R.001") + line(kHexC, "R.doc")
                                         << int(S::Present);
         QTest::newRow("after Ctrl-Z") << kThreeLines + "\x1a" + digests << int(S::None);
         QTest::newRow("whole-file line missing")
             << kThreeLines + line(kHexA, "R.000") + line(kHexB, "R.001") << int(S::Damaged);
-        QTest::newRow("one line too many") << kThreeLines + digests + line(kHexA, "R.x")
-                                           << int(S::Damaged);
+        QTest::newRow("one line too many")
+            << kThreeLines + digests + line(kHexA, "R.x") << int(S::Damaged);
         QTest::newRow("segments out of order")
             << kThreeLines + line(kHexB, "R.001") + line(kHexA, "R.000") + line(kHexC, "R.doc")
             << int(S::Damaged);
-        QTest::newRow("a damaged digit")
-            << kThreeLines + line(QByteArray(63, 'a') + "g", "R.000") + line(kHexB, "R.001")
-                   + line(kHexC, "R.doc")
-            << int(S::Damaged);
+        QTest::newRow("a damaged digit") << kThreeLines + line(QByteArray(63, 'a') + "g", "R.000") +
+                                                line(kHexB, "R.001") + line(kHexC, "R.doc")
+                                         << int(S::Damaged);
         QTest::newRow("count not a number")
             << "File Ext=.doc\r\nTotal Files=two\r\nTotal Size=5\r\n" + digests << int(S::Damaged);
         QTest::newRow("older layout")
@@ -191,8 +193,8 @@ private slots:
     {
         const QString odd = QStringLiteral("a\\b\nc\rd.000");
         const SetDigests digests =
-            parseSetDigests("File Ext=.doc\r\nTotal Files=1\r\nTotal Size=5\r\n"
-                            + digestLineText({kHexA, odd}) + digestLineText({kHexB, "w.doc"}));
+            parseSetDigests("File Ext=.doc\r\nTotal Files=1\r\nTotal Size=5\r\n" +
+                            digestLineText({kHexA, odd}) + digestLineText({kHexB, "w.doc"}));
         QVERIFY(digests.present());
         QCOMPARE(digests.segments[0].name, odd);
         QCOMPARE(digests.whole.name, QStringLiteral("w.doc"));
@@ -203,14 +205,14 @@ private slots:
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<int>("state");
         QTest::newRow("digest lines, then too much")
-            << line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc")
-                   + QByteArray(kMaxInfoFileBytes, 'x')
+            << line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc") +
+                   QByteArray(kMaxInfoFileBytes, 'x')
             << int(SetDigests::State::Damaged);
-        QTest::newRow("no digest lines, too much") << QByteArray(kMaxInfoFileBytes, 'x')
-                                                   << int(SetDigests::State::None);
+        QTest::newRow("no digest lines, too much")
+            << QByteArray(kMaxInfoFileBytes, 'x') << int(SetDigests::State::None);
         QTest::newRow("just within the cap")
-            << line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc")
-                   + QByteArray(kMaxInfoFileBytes - kThreeLines.size() - 3 * 78 - 2, '\n')
+            << line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc") +
+                   QByteArray(kMaxInfoFileBytes - kThreeLines.size() - 3 * 78 - 2, '\n')
             << int(SetDigests::State::Present);
     }
     void readingIsCapped()
