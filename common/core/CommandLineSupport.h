@@ -9,13 +9,23 @@ namespace cli {
 
 inline constexpr int kUsageError = 2;
 
-// Whether the arguments ask for the command-line mode (any "--" option)
-// rather than the window with an optional file.
+// Whether the arguments ask for the command-line mode (any argument that
+// starts with "-") rather than the window with an optional file.
 bool isCommandLineMode(const QStringList& arguments);
 
-// Prints "<program>: <message>", then the usage text, on standard error and
+// Prints "<program>: <message>" and a hint at --help on standard error, and
 // returns the usage-error exit status.
-int usageError(const char* program, const QString& message, const char* usage);
+int usageError(const char* program, const QString& message);
+
+// Prints the product's name and version, a copyright line and a licence line
+// on standard output, as --version does.
+void printVersion(const char* product);
+
+// A byte count for people: "512 bytes", "2.77 MB", "3.00 GB" (units of 1024).
+QString sizeText(qint64 bytes);
+
+// A duration in seconds as "0:07", "12:34" or "1:02:03".
+QString durationText(qint64 seconds);
 
 } // namespace cli
 } // namespace pellam

@@ -32,6 +32,25 @@ public:
     virtual void playSound(const QString& file) = 0;
     // Flashes until the main window is active, then returns.
     virtual void waitUntilActive() = 0;
+
+    // Bytes copied so far of `total`, told after every block. The window
+    // shows only the 20-part bar; a terminal shows bytes, speed and time left.
+    virtual void setBytesDone(qint64 done, qint64 total)
+    {
+        Q_UNUSED(done);
+        Q_UNUSED(total);
+    }
+
+    // A refusal for want of room on the drive that holds `folder`: `text` is
+    // the message the window shows; a terminal adds the figures behind it.
+    virtual int showSpaceError(const QString& text, const QString& folder, qint64 needed,
+                               qint64 available)
+    {
+        Q_UNUSED(folder);
+        Q_UNUSED(needed);
+        Q_UNUSED(available);
+        return showError(text);
+    }
 };
 
 } // namespace pellam

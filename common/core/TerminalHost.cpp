@@ -1,5 +1,6 @@
 #include "TerminalHost.h"
 
+#include "CommandLineSupport.h"
 #include "MessageBoxes.h"
 
 #include <unistd.h>
@@ -9,6 +10,7 @@ namespace pellam {
 TerminalHost::TerminalHost(FILE* in, FILE* out, FILE* err)
     : m_in(in), m_out(out), m_err(err), m_showProgress(::isatty(fileno(err)) != 0)
 {
+    m_clock.start();
 }
 
 int TerminalHost::showInfo(const QString& text)
@@ -22,9 +24,26 @@ int TerminalHost::showInfo(const QString& text)
 int TerminalHost::showError(const QString& text)
 {
     clearProgressLine();
+    if (!m_program.isEmpty())
+        std::fprintf(m_err, "%s: ", qPrintable(m_program));
     std::fprintf(m_err, "%s\n", qPrintable(text));
     std::fflush(m_err);
     return IDOK;
+}
+
+int TerminalHost::showSpaceError(const QString& text, const QString& folder, qint64 needed,
+                                 qint64 available)
+{
+    QString figures =
+        folder + QStringLiteral(": ") + QString::number(needed) + QStringLiteral(" bytes needed, ");
+    figures += available >= 0 ? QString::number(available) + QStringLiteral(" bytes free")
+                              : QStringLiteral("free space unknown");
+    // The message may end in a blank line and a closing sentence; the
+    // figures go right below its first line.
+    const int end = text.indexOf(QLatin1Char('\n'));
+    if (end < 0)
+        return showError(text + QLatin1Char('\n') + figures);
+    return showError(text.left(end) + QLatin1Char('\n') + figures + text.mid(end));
 }
 
 int TerminalHost::askOkCancel(const QString& text)
@@ -44,6 +63,7 @@ int TerminalHost::askYesNo(const QString& text)
 bool TerminalHost::ask(const QString& text, const char* choices, bool* answer)
 {
     clearProgressLine();
+    bool answered = false;
     for (;;) {
         std::fprintf(m_out, "%s %s ", qPrintable(text), choices);
         std::fflush(m_out);
@@ -51,39 +71,56 @@ bool TerminalHost::ask(const QString& text, const char* choices, bool* answer)
         if (!std::fgets(line, sizeof line, m_in)) {
             std::fprintf(m_out, "\n");
             *answer = false;
-            return false;
+            break;
         }
         const QString reply = QString::fromLocal8Bit(line).trimmed().toLower();
-        if (reply.isEmpty() || reply == QLatin1String("y") || reply == QLatin1String("yes")
-            || reply == QLatin1String("ok")) {
+        if (reply.isEmpty() || reply == QLatin1String("y") || reply == QLatin1String("yes") ||
+            reply == QLatin1String("ok")) {
             *answer = true;
-            return true;
+            answered = true;
+            break;
         }
-        if (reply == QLatin1String("n") || reply == QLatin1String("no")
-            || reply == QLatin1String("c") || reply == QLatin1String("cancel")) {
+        if (reply == QLatin1String("n") || reply == QLatin1String("no") ||
+            reply == QLatin1String("c") || reply == QLatin1String("cancel")) {
             *answer = false;
-            return true;
+            answered = true;
+            break;
         }
     }
+    m_markMs = m_clock.elapsed();
+    m_markBytes = m_done;
+    return answered;
 }
 
-void TerminalHost::setStatusText(const QString& text)
-{
-    m_status = text;
-    if (m_progressShown)
-        drawProgress();
-}
+void TerminalHost::setStatusText(const QString&) {}
 
 void TerminalHost::setProgress(int litParts)
 {
     m_lit = litParts;
-    if (!m_showProgress)
-        return;
     if (litParts == 0) {
         clearProgressLine();
+        m_total = -1;
         return;
     }
-    drawProgress();
+    if (m_total < 0)
+        drawProgress();
+}
+
+void TerminalHost::setBytesDone(qint64 done, qint64 total)
+{
+    if (m_total != total) {
+        // A new copy: measure its speed from here.
+        m_total = total;
+        m_markMs = m_clock.elapsed();
+        m_markBytes = done;
+        m_lastDrawMs = -1;
+    }
+    m_done = done;
+    const qint64 now = m_clock.elapsed();
+    if (m_lastDrawMs < 0 || now - m_lastDrawMs >= kRedrawMs || done == total) {
+        m_lastDrawMs = now;
+        drawProgress();
+    }
 }
 
 void TerminalHost::leaveBusy()
@@ -91,14 +128,34 @@ void TerminalHost::leaveBusy()
     clearProgressLine();
 }
 
+QString TerminalHost::progressLine() const
+{
+    const double fraction =
+        m_total > 0 ? double(m_done) / double(m_total) : (m_total == 0 ? 1.0 : m_lit / 20.0);
+    QByteArray bar(20, '.');
+    for (int i = 0; i < int(fraction * 20) && i < 20; ++i)
+        bar[i] = '#';
+    QString line =
+        QStringLiteral("[%1] %2%").arg(QString::fromLatin1(bar)).arg(int(fraction * 100), 3);
+    if (m_total < 0)
+        return line;
+    line += QStringLiteral("  ") + cli::sizeText(m_done) + QStringLiteral(" of ") +
+            cli::sizeText(m_total);
+    const double seconds = (m_clock.elapsed() - m_markMs) / 1000.0;
+    const qint64 moved = m_done - m_markBytes;
+    if (seconds >= 0.5 && moved > 0) {
+        const double rate = moved / seconds;
+        line += QStringLiteral("  ") + cli::sizeText(qint64(rate)) + QStringLiteral("/s  ") +
+                cli::durationText(qint64((m_total - m_done) / rate)) + QStringLiteral(" left");
+    }
+    return line;
+}
+
 void TerminalHost::drawProgress()
 {
     if (!m_showProgress)
         return;
-    QByteArray bar(20, '.');
-    for (int i = 0; i < m_lit && i < 20; ++i)
-        bar[i] = '#';
-    std::fprintf(m_err, "\r[%s] %3d%% %s\x1b[K", bar.constData(), m_lit * 5, qPrintable(m_status));
+    std::fprintf(m_err, "\r%s\x1b[K", qPrintable(progressLine()));
     std::fflush(m_err);
     m_progressShown = true;
 }

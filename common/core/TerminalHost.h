@@ -2,15 +2,19 @@
 
 #include "EngineHost.h"
 
-#include <QTextStream>
+#include <QElapsedTimer>
+#include <QString>
 
 #include <cstdio>
 
 namespace pellam {
 
-// Runs an engine from a terminal: errors go to standard error, information to
-// standard output, questions are prompts answered on standard input, and a
-// text progress bar is drawn on standard error when that is a terminal.
+// Runs an engine from a terminal: errors go to standard error, each starting
+// with the program's name; information goes to standard output; questions are
+// prompts answered on standard input. While a copy runs, a progress line
+// (bar, percentage, bytes done of total, speed and time left) is redrawn on
+// standard error a few times a second, but only when standard error is a
+// terminal.
 //
 // Answers: an empty line, "y", "yes" or "ok" mean OK or Yes; "n", "no", "c"
 // or "cancel" mean Cancel or No; the end of input means Cancel or No. Any
@@ -32,22 +36,41 @@ public:
     void leaveBusy() override;
     void playSound(const QString&) override {}
     void waitUntilActive() override {}
+    void setBytesDone(qint64 done, qint64 total) override;
+    int showSpaceError(const QString& text, const QString& folder, qint64 needed,
+                       qint64 available) override;
 
-    // Whether the progress bar is drawn (standard error is a terminal).
+    // The name that starts every message on standard error ("kardel").
+    void setProgramName(const QString& name) { m_program = name; }
+    // Whether the progress line is drawn; at first, whether standard error is
+    // a terminal.
     void setShowProgress(bool show) { m_showProgress = show; }
+
+    // The least time between two redraws of the progress line.
+    static constexpr qint64 kRedrawMs = 250;
 
 private:
     bool ask(const QString& text, const char* choices, bool* answer);
     void clearProgressLine();
     void drawProgress();
+    QString progressLine() const;
 
     FILE* m_in;
     FILE* m_out;
     FILE* m_err;
+    QString m_program;
     bool m_showProgress;
     bool m_progressShown = false;
     int m_lit = 0;
-    QString m_status;
+
+    // Byte counts of the running copy; the speed is measured from the last
+    // mark, which a prompt moves, so that waiting for the user is not counted.
+    QElapsedTimer m_clock;
+    qint64 m_done = 0;
+    qint64 m_total = -1;
+    qint64 m_lastDrawMs = -1;
+    qint64 m_markMs = 0;
+    qint64 m_markBytes = 0;
 };
 
 } // namespace pellam

@@ -1,14 +1,13 @@
 #include "CommandLine.h"
 
+#include "CommandLineSupport.h"
 #include "Drives.h"
 #include "InfoFileSelection.h"
 #include "JoinFromDiskettes.h"
 #include "JoinFromFolder.h"
 #include "JoinerSettings.h"
-#include "CommandLineSupport.h"
 #include "MessageBoxes.h"
 #include "TerminalHost.h"
-#include "Version.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -25,13 +24,23 @@ const char* const kUsage =
     "Usage:\n"
     "  tovrin [INFOFILE]\n"
     "      Opens the window, with INFOFILE selected when it names an existing file.\n"
-    "  tovrin --join INFOFILE --to FOLDER\n"
+    "  tovrin --join INFOFILE --to FOLDER [--quiet]\n"
     "      Joins the split set described by INFOFILE (a .kdl file) into FOLDER.\n"
-    "  tovrin --join INFOFILE --to FOLDER --from-diskettes\n"
+    "  tovrin --join INFOFILE --to FOLDER --from-diskettes [--quiet]\n"
     "      Joins a set split across diskettes: INFOFILE lies on the last diskette,\n"
     "      in the drive that then asks for diskette 1, 2, 3, ... in turn; each\n"
     "      prompt waits for an answer on standard input.\n"
-    "  tovrin --help | --version\n"
+    "  tovrin -h | --help\n"
+    "  tovrin -V | --version\n"
+    "\n"
+    "Options:\n"
+    "  --from-diskettes   join from diskettes, starting with the last one\n"
+    "  -q, --quiet        no progress line and no summary line\n"
+    "  -h, --help         show this help and exit\n"
+    "  -V, --version      show the version and exit\n"
+    "\n"
+    "While the copy runs, a progress line is drawn on standard error when it is a\n"
+    "terminal. A join that completes prints one summary line on standard output.\n"
     "\n"
     "Answers: an empty line, y, yes or ok for OK or Yes; n, no, c or cancel for\n"
     "Cancel or No; the end of input cancels.\n"
@@ -41,7 +50,7 @@ const char* const kUsage =
 
 int usageError(const QString& message)
 {
-    return cli::usageError("tovrin", message, kUsage);
+    return cli::usageError("tovrin", message);
 }
 
 } // namespace
@@ -56,9 +65,10 @@ int runCommandLine(const QStringList& arguments)
     const QCommandLineOption join(QStringLiteral("join"), QString(), QStringLiteral("INFOFILE"));
     const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption fromDiskettes(QStringLiteral("from-diskettes"));
-    const QCommandLineOption help(QStringLiteral("help"));
-    const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({join, to, fromDiskettes, help, version});
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
+    parser.addOptions({join, to, fromDiskettes, quiet, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -67,17 +77,20 @@ int runCommandLine(const QStringList& arguments)
         return 0;
     }
     if (parser.isSet(version)) {
-        std::printf("Tovrin %s\n", kVersion);
+        cli::printVersion("Tovrin");
         return 0;
     }
     if (!parser.isSet(join) || !parser.isSet(to))
         return usageError(QStringLiteral("--join INFOFILE and --to FOLDER are both needed."));
     if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument: ")
-                          + parser.positionalArguments().first());
+        return usageError(QStringLiteral("unexpected argument: ") +
+                          parser.positionalArguments().first());
 
     setProductName(QStringLiteral("Tovrin"));
     TerminalHost host;
+    host.setProgramName(QStringLiteral("tovrin"));
+    if (parser.isSet(quiet))
+        host.setShowProgress(false);
     if (isFirstRun())
         WriteDefaultSettings(WindowPlacement());
 
@@ -108,11 +121,27 @@ int runCommandLine(const QStringList& arguments)
     request.joinedName = set.joinedName;
     request.totalSize = set.totalSize;
     request.destFolder = folder.absoluteFilePath();
+    Outcome outcome;
     if (drive) {
         request.disketteDrive = drive->entryText();
-        return joinFromDiskettes(host, request) == Outcome::Completed ? 0 : 1;
+        outcome = joinFromDiskettes(host, request);
+    } else {
+        outcome = joinFromHardDrive(host, request);
     }
-    return joinFromHardDrive(host, request) == Outcome::Completed ? 0 : 1;
+    if (outcome != Outcome::Completed)
+        return 1;
+    if (!parser.isSet(quiet)) {
+        // "Report.doc: 2.77 MB joined from 3 segments, in /path/to/folder"
+        const QString count = set.countText;
+        std::printf("%s\n", qPrintable(request.joinedName + QStringLiteral(": ") +
+                                       cli::sizeText(request.totalSize) +
+                                       QStringLiteral(" joined from ") + count +
+                                       (count == QLatin1String("1") ? QStringLiteral(" segment")
+                                                                    : QStringLiteral(" segments")) +
+                                       QStringLiteral(", in ") + request.destFolder));
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 } // namespace tovrin

@@ -57,9 +57,10 @@ bool checkJoinSpace(EngineHost& host, const QString& destFolder, qint64 totalSiz
     const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
     if (freeBytes >= totalSize && freeBytes >= 0)
         return true;
-    host.showError(QStringLiteral("Insufficient space on drive ")
-                   + (drive ? QString(drive->letter) : QString())
-                   + QStringLiteral(": to join file.\n\nJoin aborted."));
+    host.showSpaceError(QStringLiteral("Insufficient space on drive ")
+                            + (drive ? QString(drive->letter) : QString())
+                            + QStringLiteral(": to join file.\n\nJoin aborted."),
+                        destFolder, totalSize, freeBytes);
     return false;
 }
 

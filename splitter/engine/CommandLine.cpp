@@ -1,16 +1,17 @@
 #include "CommandLine.h"
 
-#include "Drives.h"
 #include "CommandLineSupport.h"
+#include "Drives.h"
+#include "InfoFile.h"
 #include "MessageBoxes.h"
 #include "ShortNames.h"
 #include "SplitPlan.h"
+#include "SplitSetNames.h"
 #include "SplitToDiskettes.h"
 #include "SplitToFolder.h"
 #include "SplitterSettings.h"
 #include "TerminalHost.h"
 #include "TextConv.h"
-#include "Version.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -28,19 +29,26 @@ const char* const kUsage =
     "Usage:\n"
     "  kardel [FILE]\n"
     "      Opens the window, with FILE chosen when it names an existing file.\n"
-    "  kardel --split FILE --to FOLDER [--segment-size KB] [--dos-names]\n"
+    "  kardel --split FILE --to FOLDER [--segment-size KB] [--dos-names] [--quiet]\n"
     "      Splits FILE into numbered segments and an info file in FOLDER.\n"
-    "  kardel --split FILE --to-diskettes DRIVE [--erase] [--dos-names]\n"
+    "  kardel --split FILE --to-diskettes DRIVE [--erase] [--dos-names] [--quiet]\n"
     "      Splits FILE across diskettes inserted one after another in DRIVE,\n"
     "      a drive letter with its colon (a:) of a removable, network or RAM\n"
     "      drive; each prompt waits for an answer on standard input.\n"
-    "  kardel --help | --version\n"
+    "  kardel -h | --help\n"
+    "  kardel -V | --version\n"
     "\n"
     "Options:\n"
     "  --segment-size KB  segment size in kilobytes (1024 bytes), from 1 up;\n"
     "                     without it the window's starting size is used\n"
     "  --erase            erase each diskette before its segment is written\n"
     "  --dos-names        name the segments after the file's short 8.3 name\n"
+    "  -q, --quiet        no progress line and no summary line\n"
+    "  -h, --help         show this help and exit\n"
+    "  -V, --version      show the version and exit\n"
+    "\n"
+    "While the copy runs, a progress line is drawn on standard error when it is a\n"
+    "terminal. A split that completes prints one summary line on standard output.\n"
     "\n"
     "Answers: an empty line, y, yes or ok for OK or Yes; n, no, c or cancel for\n"
     "Cancel or No; the end of input cancels.\n"
@@ -50,7 +58,7 @@ const char* const kUsage =
 
 int usageError(const QString& message)
 {
-    return cli::usageError("kardel", message, kUsage);
+    return cli::usageError("kardel", message);
 }
 
 // Whole kilobytes from 1 up, digits only.
@@ -93,6 +101,23 @@ std::optional<Drive> disketteDrive(EngineHost& host, const QString& text)
     return drive;
 }
 
+// "Report.doc: 3 segments, 2.77 MB, in /path/to/folder" on standard output.
+// The count is the one the info file in `infoFolder` records.
+void printSummary(const SplitRequest& request, const QString& infoFolder, const QString& where)
+{
+    InfoLines lines;
+    const InfoData info = readInfoLines(infoFilePath(infoFolder, request.baseSourcePath()), &lines)
+                              ? recogniseInfo(lines)
+                              : InfoData();
+    QString line = fileNameOf(request.sourcePath) + QStringLiteral(": ");
+    if (info.valid())
+        line += info.count + (info.count == QLatin1String("1") ? QStringLiteral(" segment, ")
+                                                               : QStringLiteral(" segments, "));
+    line += cli::sizeText(request.sourceSize) + QStringLiteral(", ") + where;
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int runCommandLine(const QStringList& arguments)
@@ -109,9 +134,10 @@ int runCommandLine(const QStringList& arguments)
                                          QStringLiteral("DRIVE"));
     const QCommandLineOption erase(QStringLiteral("erase"));
     const QCommandLineOption dos(QStringLiteral("dos-names"));
-    const QCommandLineOption help(QStringLiteral("help"));
-    const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({split, to, size, toDiskettes, erase, dos, help, version});
+    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
+    parser.addOptions({split, to, size, toDiskettes, erase, dos, quiet, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -120,7 +146,7 @@ int runCommandLine(const QStringList& arguments)
         return 0;
     }
     if (parser.isSet(version)) {
-        std::printf("Kardel %s\n", kVersion);
+        cli::printVersion("Kardel");
         return 0;
     }
     const bool diskettes = parser.isSet(toDiskettes);
@@ -136,11 +162,14 @@ int runCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("--to-diskettes takes a drive letter with its colon, "
                                          "such as a:"));
     if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument: ")
-                          + parser.positionalArguments().first());
+        return usageError(QStringLiteral("unexpected argument: ") +
+                          parser.positionalArguments().first());
 
     setProductName(QStringLiteral("Kardel"));
     TerminalHost host;
+    host.setProgramName(QStringLiteral("kardel"));
+    if (parser.isSet(quiet))
+        host.setShowProgress(false);
 
     // The settings store is used as the window uses it; a first run writes
     // the first-run values, so that the window's first start is not skipped.
@@ -177,7 +206,12 @@ int runCommandLine(const QStringList& arguments)
             return 1;
         request.disketteDrive = drive->entryText();
         request.eraseDiskettes = parser.isSet(erase);
-        return splitToDiskettes(host, request, true) == Outcome::Completed ? 0 : 1;
+        if (splitToDiskettes(host, request, true) != Outcome::Completed)
+            return 1;
+        if (!parser.isSet(quiet))
+            printSummary(request, drive->root,
+                         QStringLiteral("on diskettes in ") + parser.value(toDiskettes).toLower());
+        return 0;
     }
 
     const QFileInfo folder(parser.value(to));
@@ -191,7 +225,11 @@ int runCommandLine(const QStringList& arguments)
         QString::number(plan::segmentCountAtChoice(request.sourceSize, kilobytes * 1024));
     request.destFolder = folder.absoluteFilePath();
 
-    return splitToHardDrive(host, request) == Outcome::Completed ? 0 : 1;
+    if (splitToHardDrive(host, request) != Outcome::Completed)
+        return 1;
+    if (!parser.isSet(quiet))
+        printSummary(request, request.destFolder, QStringLiteral("in ") + request.destFolder);
+    return 0;
 }
 
 } // namespace kardel

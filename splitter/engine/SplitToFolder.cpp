@@ -57,10 +57,12 @@ Outcome SplitToFolder::run()
     // info file. A drive that cannot be read skips it.
     const std::optional<Drive> drive = Drives::ofPath(m_request.destFolder);
     const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
-    if (freeBytes >= 0 && freeBytes < size + 512 * planned + 512) {
-        m_host.showError(QStringLiteral("Insufficient space on drive ")
-                         + (drive ? QString(drive->letter) : QString())
-                         + QStringLiteral(": to perform split."));
+    const qint64 needed = size + 512 * planned + 512;
+    if (freeBytes >= 0 && freeBytes < needed) {
+        m_host.showSpaceError(QStringLiteral("Insufficient space on drive ")
+                                  + (drive ? QString(drive->letter) : QString())
+                                  + QStringLiteral(": to perform split."),
+                              m_request.destFolder, needed, freeBytes);
         return Outcome::Refused;
     }
 

@@ -2,6 +2,10 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 // Runs the two programs from outside, as a shell script would.
 class TestCommandLine : public QObject
 {
@@ -39,19 +43,40 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("name");
-        QTest::newRow("kardel") << KARDEL_PATH << "Kardel";
-        QTest::newRow("tovrin") << TOVRIN_PATH << "Tovrin";
+        QTest::addColumn<QString>("help");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("kardel") << KARDEL_PATH << "Kardel"
+                                << "--help"
+                                << "--version";
+        QTest::newRow("tovrin") << TOVRIN_PATH << "Tovrin"
+                                << "--help"
+                                << "--version";
+        QTest::newRow("kardel short") << KARDEL_PATH << "Kardel"
+                                      << "-h"
+                                      << "-V";
+        QTest::newRow("tovrin short") << TOVRIN_PATH << "Tovrin"
+                                      << "-h"
+                                      << "-V";
     }
     void helpAndVersion()
     {
         QFETCH(QString, program);
         QFETCH(QString, name);
-        const Run help = run(program, {"--help"});
-        QCOMPARE(help.status, 0);
-        QVERIFY(help.out.contains("Usage:"));
-        const Run version = run(program, {"--version"});
-        QCOMPARE(version.status, 0);
-        QCOMPARE(version.out.trimmed(), name + " " + PROJECT_VERSION);
+        QFETCH(QString, help);
+        QFETCH(QString, version);
+        const Run h = run(program, {help});
+        QCOMPARE(h.status, 0);
+        QVERIFY(h.out.contains("Usage:"));
+        QVERIFY(h.out.contains("-q, --quiet"));
+        QCOMPARE(h.err, QString());
+        // Name and version, then a copyright line and a licence line.
+        const Run v = run(program, {version});
+        QCOMPARE(v.status, 0);
+        const QStringList lines = v.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], name + " " + PROJECT_VERSION);
+        QVERIFY(lines[1].startsWith("Copyright (C) "));
+        QVERIFY(!lines[2].isEmpty());
     }
 
     void usageErrors_data()
@@ -59,20 +84,30 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QStringList>("args");
         QTest::newRow("kardel unknown option") << KARDEL_PATH << QStringList{"--frobnicate"};
+        QTest::newRow("kardel unknown short option") << KARDEL_PATH << QStringList{"-x"};
+        QTest::newRow("kardel lone dash") << KARDEL_PATH << QStringList{"-"};
         QTest::newRow("kardel without --to") << KARDEL_PATH << QStringList{"--split", "x"};
         QTest::newRow("kardel size zero")
             << KARDEL_PATH << QStringList{"--split", "x", "--to", "/tmp", "--segment-size", "0"};
         QTest::newRow("kardel size not a number")
             << KARDEL_PATH << QStringList{"--split", "x", "--to", "/tmp", "--segment-size", "1.5"};
         QTest::newRow("tovrin without --join") << TOVRIN_PATH << QStringList{"--to", "/tmp"};
+        QTest::newRow("tovrin unknown short option") << TOVRIN_PATH << QStringList{"-x", "a.kdl"};
     }
+    // One line with the reason, one pointing at --help; never the window
+    // (it would not end on its own).
     void usageErrors()
     {
         QFETCH(QString, program);
         QFETCH(QStringList, args);
+        const QString name = QFileInfo(program).fileName();
         const Run r = run(program, args);
         QCOMPARE(r.status, 2);
-        QVERIFY(r.err.contains("Usage:"));
+        const QStringList lines = r.err.split('\n');
+        QCOMPARE(lines.size(), 3); // two lines and the empty rest after the last line break
+        QVERIFY2(lines[0].startsWith(name + ": "), qPrintable(r.err));
+        QCOMPARE(lines[1], "Try '" + name + " --help' for more information.");
+        QCOMPARE(r.out, QString());
     }
 
     void splitThenJoin()
@@ -88,11 +123,93 @@ private slots:
         QCOMPARE(split.status, 0);
         QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files),
                  QStringList({"movie.000", "movie.001", "movie.002", "movie.kdl"}));
+        // One summary line; nothing on standard error, which is no terminal.
+        QCOMPARE(split.out, "movie.mkv: 3 segments, 3.00 MB, in " + dir.filePath("set") + "\n");
+        QCOMPARE(split.err, QString());
 
-        const Run join =
-            run(TOVRIN_PATH, {"--join", dir.filePath("set/movie.kdl"), "--to", dir.filePath("out")});
+        const Run join = run(
+            TOVRIN_PATH, {"--join", dir.filePath("set/movie.kdl"), "--to", dir.filePath("out")});
         QCOMPARE(join.status, 0);
         QCOMPARE(testfiles::read(dir.filePath("out/movie.mkv")), bytes);
+        QCOMPARE(join.out,
+                 "movie.mkv: 3.00 MB joined from 3 segments, in " + dir.filePath("out") + "\n");
+        QCOMPARE(join.err, QString());
+    }
+
+    void quietPrintsNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(testfiles::write(dir.filePath("a.bin"), testfiles::pattern(5000, 4)));
+        QDir(dir.path()).mkdir("set");
+        QDir(dir.path()).mkdir("out");
+        const Run split =
+            run(KARDEL_PATH, {"-q", "--split", dir.filePath("a.bin"), "--to", dir.filePath("set")});
+        QCOMPARE(split.status, 0);
+        QCOMPARE(split.out + split.err, QString());
+        const Run join = run(TOVRIN_PATH, {"--join", dir.filePath("set/a.kdl"), "--to",
+                                           dir.filePath("out"), "--quiet"});
+        QCOMPARE(join.status, 0);
+        QCOMPARE(join.out + join.err, QString());
+        QCOMPARE(testfiles::read(dir.filePath("out/a.bin")), testfiles::pattern(5000, 4));
+    }
+
+    // The progress line is drawn when standard error is a terminal (here a
+    // pseudo-terminal) and never into a pipe or with --quiet.
+    void progressOnlyOnATerminal_data()
+    {
+        QTest::addColumn<bool>("quiet");
+        QTest::newRow("terminal") << false;
+        QTest::newRow("terminal, quiet") << true;
+    }
+    void progressOnlyOnATerminal()
+    {
+        QFETCH(bool, quiet);
+        QTemporaryDir dir;
+        QVERIFY(testfiles::write(dir.filePath("a.bin"), testfiles::pattern(300000, 5)));
+        QDir(dir.path()).mkdir("set");
+        QStringList args{"--split",           dir.filePath("a.bin"), "--to",
+                         dir.filePath("set"), "--segment-size",      "100"};
+        if (quiet)
+            args << "--quiet";
+
+        const Run piped = run(KARDEL_PATH, args);
+        QCOMPARE(piped.status, 0);
+        QCOMPARE(piped.err, QString());
+
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QByteArray slaveName = ::ptsname(master);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_config.path());
+        p.setProcessEnvironment(env);
+        p.setChildProcessModifier([slaveName] {
+            const int slave = ::open(slaveName.constData(), O_RDWR | O_NOCTTY);
+            if (slave >= 0)
+                ::dup2(slave, 2);
+        });
+        p.start(KARDEL_PATH, args);
+        QByteArray terminal;
+        char buffer[4096];
+        const auto drain = [&] {
+            ssize_t n;
+            while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+                terminal.append(buffer, n);
+        };
+        while (!p.waitForFinished(20))
+            drain();
+        drain();
+        ::close(master);
+        QCOMPARE(p.exitCode(), 0);
+        if (quiet) {
+            QCOMPARE(terminal, QByteArray());
+        } else {
+            QVERIFY2(terminal.contains("\r[####################] 100%  292.97 KB of 292.97 KB"),
+                     terminal.constData());
+            QVERIFY(terminal.endsWith("\r\x1b[K")); // the line is cleared at the end
+        }
     }
 
     void refusalsExitWithOne_data()
@@ -118,7 +235,7 @@ private slots:
             args = {"--join", dir.filePath("a.kdl"), "--to", dir.filePath("none")};
         const Run r = run(program, args);
         QCOMPARE(r.status, 1);
-        QVERIFY(!r.err.trimmed().isEmpty());
+        QVERIFY2(r.err.startsWith(QFileInfo(program).fileName() + ": "), qPrintable(r.err));
     }
 };
 

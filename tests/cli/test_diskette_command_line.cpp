@@ -179,6 +179,7 @@ private slots:
 
     void driveErrors_data()
     {
+        const QString usage = "Try 'kardel --help'";
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
@@ -187,13 +188,13 @@ private slots:
         QTest::newRow("fixed drive") << QStringList{"--to-diskettes", "F:", "--erase"} << 1
                                      << "Drive F: is not a diskette drive";
         QTest::newRow("letter without colon")
-            << QStringList{"--to-diskettes", "a"} << 2 << "Usage:";
+            << QStringList{"--to-diskettes", "a"} << 2 << usage;
         QTest::newRow("folder and diskettes")
-            << QStringList{"--to-diskettes", "a:", "--to", "/tmp"} << 2 << "Usage:";
+            << QStringList{"--to-diskettes", "a:", "--to", "/tmp"} << 2 << usage;
         QTest::newRow("segment size on diskettes")
-            << QStringList{"--to-diskettes", "a:", "--segment-size", "10"} << 2 << "Usage:";
+            << QStringList{"--to-diskettes", "a:", "--segment-size", "10"} << 2 << usage;
         QTest::newRow("erase to a folder")
-            << QStringList{"--to", "/tmp", "--erase"} << 2 << "Usage:";
+            << QStringList{"--to", "/tmp", "--erase"} << 2 << usage;
     }
     void driveErrors()
     {
