@@ -13,6 +13,8 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
+
 namespace pellam {
 
 namespace {
@@ -23,6 +25,7 @@ struct Injection
     QMutex mutex;
     std::optional<QList<Drive>> table;
     std::function<qint64(const Drive&)> figure;
+    std::optional<QByteArray> mountInfo;
 };
 
 Injection& injection()
@@ -403,6 +406,7 @@ QList<Drive> mappedDrives(const QString& mapText)
         drive.letter = letter;
         drive.type = *type;
         drive.root = cleanRoot(folder);
+        drive.needsMount = *type == DriveRemovable;
         const QString name = lastComponent(drive.root);
         drive.label = (*type == DriveRemote || name.isEmpty()) ? drive.root : name;
         drives.append(drive);
@@ -439,6 +443,40 @@ qint64 bytesBelow(const QString& root)
         total += it.fileInfo().size();
     }
     return total;
+}
+
+// The mount table of the running system, or the one a test put in its place.
+QByteArray mountTable()
+{
+    {
+        Injection& inj = injection();
+        QMutexLocker lock(&inj.mutex);
+        if (inj.mountInfo)
+            return *inj.mountInfo;
+    }
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return mounts.readAll();
+}
+
+// Whether a volume is mounted on `folder`: the mount table names it, or it
+// lies on another device than its parent folder.
+bool isMountPoint(const QString& folder, const QByteArray& mountInfo)
+{
+    const QString clean = cleanRoot(folder);
+    if (clean == QLatin1String("/"))
+        return true;
+    for (const Mount& mount : parseMountInfo(mountInfo)) {
+        if (cleanRoot(mount.mountPoint) == clean)
+            return true;
+    }
+    struct stat own;
+    struct stat parent;
+    const QByteArray path = QFile::encodeName(clean);
+    const QByteArray parentPath = QFile::encodeName(QFileInfo(clean).path());
+    return ::stat(path.constData(), &own) == 0 && S_ISDIR(own.st_mode) &&
+           ::stat(parentPath.constData(), &parent) == 0 && own.st_dev != parent.st_dev;
 }
 
 } // namespace
@@ -515,10 +553,7 @@ QList<Drive> Drives::all()
     }
     if (injected)
         return sortedByLetter(*injected);
-    QByteArray mountInfo;
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (mounts.open(QIODevice::ReadOnly))
-        mountInfo = mounts.readAll();
+    const QByteArray mountInfo = mountTable();
     QString mapText;
     QFile map(mapFilePath());
     if (map.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -564,6 +599,8 @@ qint64 Drives::freeBytes(const Drive& drive)
         QMutexLocker lock(&inj.mutex);
         figure = inj.figure;
     }
+    if (drive.needsMount && !hasMedium(drive))
+        return -1;
     if (figure)
         return figure(drive);
     const QFileInfo root(drive.root);
@@ -586,6 +623,13 @@ qint64 Drives::freeBytes(QChar letter)
     return drive ? freeBytes(*drive) : -1;
 }
 
+bool Drives::hasMedium(const Drive& drive)
+{
+    if (drive.root.isEmpty())
+        return false;
+    return !drive.needsMount || isMountPoint(drive.root, mountTable());
+}
+
 void Drives::inject(std::optional<QList<Drive>> table)
 {
     Injection& inj = injection();
@@ -598,6 +642,13 @@ void Drives::injectFreeBytes(std::function<qint64(const Drive&)> figure)
     Injection& inj = injection();
     QMutexLocker lock(&inj.mutex);
     inj.figure = std::move(figure);
+}
+
+void Drives::injectMountTable(std::optional<QByteArray> mountInfo)
+{
+    Injection& inj = injection();
+    QMutexLocker lock(&inj.mutex);
+    inj.mountInfo = std::move(mountInfo);
 }
 
 QString Drives::mapFilePath()

@@ -29,6 +29,9 @@ struct Drive
     QString root;     // mount point or mapped folder, no trailing '/' except "/"
     QString label;    // volume label, or for a network drive its source
     qint64 capacity = -1; // injected drives only: bytes the drive may hold, -1 = unlimited
+    // A removable folder of the drive map: it holds a medium only while a
+    // volume of its own is mounted on it, never the disk it lies on.
+    bool needsMount = false;
 
     // "c:" and so on.
     QString letterText() const;
@@ -54,11 +57,18 @@ public:
     // (its root is missing or not a folder).
     static qint64 freeBytes(const Drive& drive);
     static qint64 freeBytes(QChar letter);
+    // Whether a medium is in the drive. A drive whose folder must be a
+    // mounted volume of its own has none while that folder lies on the same
+    // device as its parent folder (nothing is mounted there).
+    static bool hasMedium(const Drive& drive);
 
     // Tests: replace the table (an empty optional returns to the real one),
     // and replace the free-space figure of any drive.
     static void inject(std::optional<QList<Drive>> table);
     static void injectFreeBytes(std::function<qint64(const Drive&)> figure);
+    // Tests: replace the system's mount table (in the format of
+    // /proc/self/mountinfo); an empty optional returns to the real one.
+    static void injectMountTable(std::optional<QByteArray> mountInfo);
 
     // The drive map file (drives.conf beside the settings store).
     static QString mapFilePath();

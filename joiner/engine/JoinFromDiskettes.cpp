@@ -1,5 +1,6 @@
 #include "JoinFromDiskettes.h"
 
+#include "Drives.h"
 #include "FileIo.h"
 #include "JoinFromFolder.h"
 #include "JoinerSettings.h"
@@ -57,11 +58,21 @@ bool JoinFromDiskettes::findSegment(qint64 k, QString* path)
 {
     for (;;) {
         *path = segmentPathOfSet(m_request.infoPath, k);
-        if (QFileInfo(*path).isFile())
+        if (hasMedium() && QFileInfo(*path).isFile())
             return true;
         if (m_host.askYesNo(kMissingSegment) != IDYES)
             return false;
     }
+}
+
+// A drive whose medium is not there has no segment, whatever lies in the
+// folder it would be mounted on.
+bool JoinFromDiskettes::hasMedium() const
+{
+    if (m_request.disketteDrive.isEmpty())
+        return true;
+    const std::optional<Drive> drive = Drives::byLetter(m_request.disketteDrive.at(0));
+    return !drive || Drives::hasMedium(*drive);
 }
 
 Outcome JoinFromDiskettes::run()

@@ -21,6 +21,7 @@ public:
 
 private:
     bool findSegment(qint64 k, QString* path);
+    bool hasMedium() const;
 
     pellam::EngineHost& m_host;
     const JoinRequest& m_request;

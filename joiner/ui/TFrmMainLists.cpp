@@ -183,6 +183,12 @@ void TFrmMain::ComboSrcFDChange()
 
 bool TFrmMain::fillFloppyList(QChar drive)
 {
+    // A drive without its medium is not read: its folder lies on another disk.
+    const std::optional<Drive> d = drive.isNull() ? std::nullopt : Drives::byLetter(drive);
+    if (d && !Drives::hasMedium(*d)) {
+        FileListSrcFD->clearEntries();
+        return false;
+    }
     return !drive.isNull() && FileListSrcFD->setDrive(drive);
 }
 

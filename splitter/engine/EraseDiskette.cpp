@@ -186,7 +186,8 @@ void eraseBelow(const QString& root, const QString& keep,
 void EraseDiskette(EngineHost& host, QChar letter, const QString& keep)
 {
     host.setStatusText(QStringLiteral("Erasing target diskette..."));
-    if (const std::optional<Drive> drive = Drives::byLetter(letter))
+    const std::optional<Drive> drive = Drives::byLetter(letter);
+    if (drive && Drives::hasMedium(*drive))
         eraseBelow(drive->root, keep);
     host.setStatusText(QStringLiteral("Splitting file to floppy diskettte..."));
 }

@@ -63,10 +63,12 @@ QChar SplitToDiskettes::driveLetter() const
     return m_request.disketteDrive.isEmpty() ? QChar() : m_request.disketteDrive.at(0);
 }
 
+// Empty while the drive holds no medium: nothing is ever written to the
+// folder a medium would be mounted on.
 QString SplitToDiskettes::driveRoot() const
 {
     const std::optional<Drive> drive = Drives::byLetter(driveLetter());
-    return drive ? drive->root : QString();
+    return drive && Drives::hasMedium(*drive) ? drive->root : QString();
 }
 
 qint64 SplitToDiskettes::freeBytes() const

@@ -113,9 +113,12 @@ private slots:
         QFETCH(QStringList, extra);
         QFETCH(QStringList, before);
         QFETCH(QStringList, after);
+        // The diskette is a volume of its own mounted on the mapped folder.
+        SmallDisk medium(256 * 1024);
+        if (!medium.mounted())
+            QSKIP("a tmpfs cannot be mounted here (needs root): no diskette to write on");
         QTemporaryDir dir;
-        const QString disk = dir.filePath("floppy");
-        QDir().mkpath(disk);
+        const QString disk = medium.path();
         QDir().mkpath(dir.filePath("out"));
         for (const QString& name : before)
             QVERIFY(testfiles::write(disk + "/" + name, "old"));
@@ -173,6 +176,45 @@ private slots:
         const Run r = run(program, args, input);
         QCOMPARE(r.status, 1);
         QVERIFY(r.out.contains("Please insert diskette #1"));
+        QCOMPARE(filesIn(disk), onDisk);
+        QCOMPARE(filesIn(dir.filePath("out")), QStringList());
+    }
+
+    // A removable folder with nothing mounted on it lies on the system disk:
+    // it holds no diskette, and neither program writes or reads there.
+    void removableFolderWithNothingMountedHasNoDiskette_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("kardel") << KARDEL_PATH
+                                << "Either there is no diskette in drive A:, or there\nis a problem";
+        QTest::newRow("tovrin") << TOVRIN_PATH << "Could not open source file on diskette.";
+    }
+    void removableFolderWithNothingMountedHasNoDiskette()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, question);
+        QTemporaryDir dir;
+        const QString disk = dir.filePath("floppy");
+        QDir().mkpath(disk);
+        QDir().mkpath(dir.filePath("out"));
+        mapDrives("a: removable " + disk + "\n");
+        QStringList args;
+        if (program == KARDEL_PATH) {
+            QVERIFY(testfiles::write(dir.filePath("movie.mkv"), testfiles::pattern(5000)));
+            args = {"--split", dir.filePath("movie.mkv"), "--to-diskettes", "a:", "--erase"};
+            QVERIFY(testfiles::write(disk + "/notes.txt", "keep"));
+        } else {
+            QVERIFY(testfiles::write(disk + "/movie.000", testfiles::pattern(5000)));
+            QVERIFY(testfiles::write(disk + "/movie.kdl",
+                                     "File Ext=.mkv\r\nTotal Files=1\r\nTotal Size=5000\r\n"));
+            args = {"--join", disk + "/movie.kdl", "--to", dir.filePath("out"), "--from-diskettes"};
+        }
+        const QStringList onDisk = filesIn(disk);
+        // OK at the prompt, Yes once at the question (still no diskette), then No.
+        const Run r = run(program, args, "\ny\nn\n");
+        QCOMPARE(r.status, 1);
+        QCOMPARE(int(r.out.count(question)), 2);
         QCOMPARE(filesIn(disk), onDisk);
         QCOMPARE(filesIn(dir.filePath("out")), QStringList());
     }

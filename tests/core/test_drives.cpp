@@ -51,6 +51,7 @@ private slots:
     {
         Drives::inject(std::nullopt);
         Drives::injectFreeBytes({});
+        Drives::injectMountTable(std::nullopt);
     }
 
     // --- Entry texts -------------------------------------------------------
@@ -370,6 +371,66 @@ private slots:
         const std::optional<Drive> drive = Drives::ofPath(QStringLiteral("/etc"));
         QVERIFY(drive);
         QCOMPARE(drive->letter, QChar('x'));
+    }
+
+    // --- A removable folder holds a medium only while one is mounted there --
+
+    void onlyRemovableMapLinesNeedAMount()
+    {
+        const QList<Drive> table = Drives::tableFrom(kRootLine, "a: removable /srv/a\n"
+                                                                "f: fixed /srv/f\n"
+                                                                "r: ramdisk /srv/r\n");
+        QStringList needing;
+        for (const Drive& d : table) {
+            if (d.needsMount)
+                needing << d.letterText();
+        }
+        QCOMPARE(needing, QStringList("a:"));
+    }
+
+    void removableFolderWithNothingMountedHasNoMedium()
+    {
+        IsolatedSettings settings;
+        QTemporaryDir tmp;
+        const QString folder = tmp.filePath("floppy");
+        QVERIFY(QDir().mkpath(folder));
+        writeFile(folder + "/movie.kdl", "File Ext=.mkv\r\n");
+        writeFile(Drives::mapFilePath(), ("a: removable " + folder + "\nf: fixed " + folder +
+                                          "/../fixed\n")
+                                             .toUtf8());
+        QVERIFY(QDir().mkpath(tmp.filePath("fixed")));
+
+        // The folder lies on the disk of its parent: no diskette.
+        const std::optional<Drive> a = Drives::byLetter('a');
+        QVERIFY(a);
+        QCOMPARE(a->root, folder);
+        QVERIFY(!Drives::hasMedium(*a));
+        QCOMPARE(Drives::freeBytes(*a), qint64(-1));
+        QCOMPARE(Drives::freeBytes('a'), qint64(-1));
+        // A fixed folder is what it is.
+        QVERIFY(Drives::hasMedium(*Drives::byLetter('f')));
+        QVERIFY(Drives::freeBytes('f') >= 0);
+
+        // The mount table names a volume mounted on the folder: a diskette.
+        Drives::injectMountTable(kRootLine + "60 27 8:17 / " + folder.toUtf8() +
+                                 " rw - vfat /dev/pellam-stick rw\n");
+        QVERIFY(Drives::hasMedium(*Drives::byLetter('a')));
+        QVERIFY(Drives::freeBytes('a') >= 0);
+    }
+
+    void removableFolderOnAVolumeOfItsOwnHasAMedium()
+    {
+        // Another device than its parent's: mounted, whatever the table says.
+        const std::optional<Drive> root = Drives::byLetter('c');
+        QVERIFY(root);
+        Drive proc = makeDrive('a', DriveRemovable, QStringLiteral("/proc"));
+        proc.needsMount = true;
+        QVERIFY(Drives::hasMedium(proc));
+        Drive etc = makeDrive('a', DriveRemovable, QStringLiteral("/etc"));
+        etc.needsMount = true;
+        QVERIFY(!Drives::hasMedium(etc));
+        etc.needsMount = false;
+        QVERIFY(Drives::hasMedium(etc));
     }
 
     // --- An injected table ----------------------------------------------------

@@ -387,6 +387,22 @@ private slots:
         QVERIFY(w.MnuFile->menuAction()->isEnabled());
     }
 
+    void scanOfAFolderWithNothingMountedOnIt()
+    {
+        IsolatedSettings settings;
+        TempDriveTable drives;
+        MessageRecorder recorder;
+        const QString a = drives.addUnmounted('a');
+        drives.add('c', DriveFixed);
+        testfiles::write(a + "/movie.kdl", "x");
+        TFrmMain w;
+        showAndWait(w);
+        QTest::mouseClick(w.BtnFloppyScan, Qt::LeftButton);
+        QCOMPARE(recorder.texts, QStringList{"a:\\ is not accessible.\n"});
+        QCOMPARE(entriesOf(w.FileListSrcFD), QStringList{"No .KDL files found"});
+        QVERIFY(!w.FileListSrcFD->isEnabled());
+    }
+
     void aDroppedInfoFileIsSelectedAndRead()
     {
         Scene s;

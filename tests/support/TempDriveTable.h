@@ -38,6 +38,19 @@ public:
         return root;
     }
 
+    // A removable drive whose folder holds a medium only while a volume is
+    // mounted on it, and nothing is (a folder on the disk of its parent).
+    QString addUnmounted(QChar letter)
+    {
+        const QString root = m_dir.path() + QStringLiteral("/unmounted-") + letter;
+        QDir().mkpath(root);
+        pellam::Drive drive{letter, pellam::DriveRemovable, root, QStringLiteral("floppy"), -1};
+        drive.needsMount = true;
+        m_table.append(drive);
+        install();
+        return root;
+    }
+
     static void makeFolder(const QString& path) { QDir().mkpath(path); }
     static void makeFile(const QString& path)
     {
