@@ -13,7 +13,9 @@
 
 #include <algorithm>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pellam {
 
@@ -316,6 +318,8 @@ QList<Volume> systemVolumes(const QByteArray& mountInfo)
         volume.drive.type = volumeType(it.value());
         volume.drive.root = it.key();
         volume.drive.label = volumeLabel(it.value(), volume.drive.type, labels);
+        volume.drive.fsType = it.value().fsType;
+        volume.drive.fileSizeLimit = Drives::fileSizeLimitOf(it.value().fsType);
         volume.floppy = isFloppyDevice(it.value().source);
         volumes.append(volume);
     }
@@ -348,6 +352,46 @@ std::optional<int> typeOfWord(const QString& word)
     if (it == types.cend())
         return std::nullopt;
     return it.value();
+}
+
+// The folder that holds a mount point.
+QString parentOf(const QString& root)
+{
+    return root == QLatin1String("/") ? QString() : cleanRoot(QFileInfo(root).path());
+}
+
+// The volumes mounted directly below a slot's folder, in the order of their
+// mount points.
+QList<Volume> volumesIn(const QList<Volume>& volumes, const QString& slot, bool removableOnly)
+{
+    QList<Volume> media;
+    for (const Volume& volume : volumes) {
+        if (parentOf(volume.drive.root) == slot &&
+            (!removableOnly || volume.drive.type == DriveRemovable))
+            media.append(volume);
+    }
+    return media;
+}
+
+// A slot's drive shows its first medium, or no root while it is empty.
+void showFirstMedium(Drive* slot, const QList<Volume>& media)
+{
+    if (media.isEmpty()) {
+        slot->root.clear();
+        return;
+    }
+    const Drive& medium = media.first().drive;
+    slot->root = medium.root;
+    slot->label = medium.label;
+    slot->fsType = medium.fsType;
+    slot->fileSizeLimit = medium.fileSizeLimit;
+}
+
+QString userName()
+{
+    if (const passwd* entry = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER");
 }
 
 // Reports the malformed lines of a drive map when the map changed since the
@@ -391,8 +435,12 @@ QList<Drive> mappedDrives(const QString& mapText)
             warn("type is not removable, fixed, network, cdrom or ramdisk");
             continue;
         }
-        const QString folder = match.captured(3);
-        if (!folder.startsWith(QLatin1Char('/'))) {
+        QString folder = match.captured(3);
+        // "/media/alice/*": whatever volume is mounted directly below.
+        const bool slot = folder.endsWith(QLatin1String("/*"));
+        if (slot)
+            folder.chop(2);
+        if (!folder.startsWith(QLatin1Char('/')) && !(slot && folder.isEmpty())) {
             warn("the folder must be an absolute path");
             continue;
         }
@@ -405,10 +453,14 @@ QList<Drive> mappedDrives(const QString& mapText)
         Drive drive;
         drive.letter = letter;
         drive.type = *type;
-        drive.root = cleanRoot(folder);
-        drive.needsMount = *type == DriveRemovable;
+        drive.root = cleanRoot(slot && folder.isEmpty() ? QStringLiteral("/") : folder);
+        drive.needsMount = !slot && *type == DriveRemovable;
         const QString name = lastComponent(drive.root);
         drive.label = (*type == DriveRemote || name.isEmpty()) ? drive.root : name;
+        if (slot) {
+            drive.slot = drive.root;
+            drive.root.clear(); // until the mount table shows what is in it
+        }
         drives.append(drive);
     }
     warnAboutMapLines(mapText, warnings);
@@ -503,11 +555,55 @@ QString Drive::entryText() const
 QList<Drive> Drives::tableFrom(const QByteArray& mountInfo, const QString& driveMap)
 {
     QList<Drive> table = mappedDrives(driveMap);
+    QList<Volume> volumes = systemVolumes(mountInfo);
+
+    // A slot of the map shows the volume mounted in it; the volumes in a
+    // slot, and those whose root a mapped folder names, get no letter of
+    // their own.
     QSet<QChar> taken;
     QSet<QString> mappedRoots;
-    for (const Drive& drive : table) {
+    QSet<QString> slotFolders;
+    for (Drive& drive : table) {
         taken.insert(drive.letter);
-        mappedRoots.insert(drive.root);
+        if (drive.slot.isEmpty()) {
+            mappedRoots.insert(drive.root);
+            continue;
+        }
+        slotFolders.insert(drive.slot);
+        const QList<Volume> media = volumesIn(volumes, drive.slot, false);
+        showFirstMedium(&drive, media);
+        for (const Volume& medium : media)
+            mappedRoots.insert(medium.drive.root);
+    }
+    // The desktop's slots that the map does not name: the removable media
+    // in each are one drive, which follows the medium from folder to folder.
+    for (const QString& folder : defaultSlots()) {
+        if (slotFolders.contains(folder))
+            continue;
+        slotFolders.insert(folder);
+        QList<Volume> unmapped;
+        for (const Volume& volume : std::as_const(volumes)) {
+            if (!mappedRoots.contains(volume.drive.root))
+                unmapped.append(volume);
+        }
+        const QList<Volume> media = volumesIn(unmapped, folder, true);
+        if (media.isEmpty())
+            continue;
+        Volume slot = media.first();
+        slot.drive.slot = folder;
+        slot.drive.removableMediaOnly = true;
+        volumes.erase(std::remove_if(volumes.begin(), volumes.end(),
+                                     [&](const Volume& v) {
+                                         return parentOf(v.drive.root) == folder &&
+                                                v.drive.type == DriveRemovable;
+                                     }),
+                      volumes.end());
+        volumes.insert(std::lower_bound(volumes.begin() + (volumes.isEmpty() ? 0 : 1),
+                                        volumes.end(), slot,
+                                        [](const Volume& a, const Volume& b) {
+                                            return a.drive.root < b.drive.root;
+                                        }),
+                       slot);
     }
 
     // The volume holding "/" wants c:, floppy-type devices want a: and b:;
@@ -520,10 +616,9 @@ QList<Drive> Drives::tableFrom(const QByteArray& mountInfo, const QString& drive
             nextOther = QChar(nextOther.unicode() + 1);
         return nextOther <= QLatin1Char('z') ? nextOther : QChar();
     };
-    QList<Volume> volumes = systemVolumes(mountInfo);
     // Floppies first, so that a: and b: go to them in the order of their mount points.
     std::stable_partition(volumes.begin(), volumes.end(), [](const Volume& v) { return v.floppy; });
-    for (const Volume& volume : volumes) {
+    for (const Volume& volume : std::as_const(volumes)) {
         if (mappedRoots.contains(volume.drive.root))
             continue;
         Drive drive = volume.drive;
@@ -578,9 +673,14 @@ std::optional<Drive> Drives::ofPath(const QString& path)
     const QString clean = cleanRoot(QFileInfo(path).absoluteFilePath());
     std::optional<Drive> best;
     for (const Drive& drive : all()) {
-        const QString root = cleanRoot(drive.root);
-        if (isAtOrUnder(clean, root) && (!best || root.size() > cleanRoot(best->root).size()))
-            best = drive;
+        // A path on any of the media in a slot belongs to the slot's drive.
+        const QList<Drive> places = drive.slot.isEmpty() ? QList<Drive>{drive} : mediaIn(drive);
+        for (const Drive& place : places) {
+            const QString root = cleanRoot(place.root);
+            if (!place.root.isEmpty() && isAtOrUnder(clean, root) &&
+                (!best || root.size() > cleanRoot(best->root).size()))
+                best = place;
+        }
     }
     return best;
 }
@@ -628,6 +728,42 @@ bool Drives::hasMedium(const Drive& drive)
     if (drive.root.isEmpty())
         return false;
     return !drive.needsMount || isMountPoint(drive.root, mountTable());
+}
+
+QList<Drive> Drives::mediaIn(const Drive& drive)
+{
+    if (drive.slot.isEmpty())
+        return hasMedium(drive) ? QList<Drive>{drive} : QList<Drive>{};
+    QList<Drive> media;
+    for (const Volume& volume : volumesIn(systemVolumes(mountTable()), cleanRoot(drive.slot),
+                                          drive.removableMediaOnly)) {
+        Drive medium = drive;
+        showFirstMedium(&medium, {volume});
+        media.append(medium);
+    }
+    return media;
+}
+
+QStringList Drives::defaultSlots()
+{
+    QStringList folders;
+    const QString user = userName();
+    if (!user.isEmpty() && !user.contains(QLatin1Char('/'))) {
+        folders << QStringLiteral("/media/") + user;
+        folders << QStringLiteral("/run/media/") + user;
+    }
+    folders << QStringLiteral("/media");
+    return folders;
+}
+
+qint64 Drives::fileSizeLimitOf(const QString& fsType)
+{
+    const QString type = fsType.toLower();
+    const bool fat = type == QLatin1String("vfat") || type == QLatin1String("msdos") ||
+                     type == QLatin1String("fat") || type == QLatin1String("umsdos") ||
+                     (type.startsWith(QLatin1String("fuse.")) && type.contains(QLatin1String("fat")) &&
+                      !type.contains(QLatin1String("exfat")));
+    return fat ? (qint64(1) << 32) - 1 : -1;
 }
 
 void Drives::inject(std::optional<QList<Drive>> table)

@@ -32,6 +32,18 @@ struct Drive
     // A removable folder of the drive map: it holds a medium only while a
     // volume of its own is mounted on it, never the disk it lies on.
     bool needsMount = false;
+    // A slot: the folder directly below which the drive's medium is mounted,
+    // under a name of its own for each medium (a desktop names the mount
+    // folder of a stick after its label). The root is then the folder of the
+    // medium mounted there when the table was read, empty when none is.
+    QString slot;
+    // The file system of the medium, where known, and the largest file it
+    // can hold in bytes (-1: no limit known).
+    QString fsType;
+    qint64 fileSizeLimit = -1;
+    // A slot of the desktop's own (no drive map line): it takes removable
+    // media only, not a CD or a share mounted beside them.
+    bool removableMediaOnly = false;
 
     // "c:" and so on.
     QString letterText() const;
@@ -61,6 +73,19 @@ public:
     // mounted volume of its own has none while that folder lies on the same
     // device as its parent folder (nothing is mounted there).
     static bool hasMedium(const Drive& drive);
+    // The media in a drive right now, each as a drive of its own whose root
+    // is the medium's folder: for a slot, every volume mounted directly below
+    // its folder (looked up by the folder, whatever letter the slot has now);
+    // otherwise the drive itself while it holds a medium.
+    static QList<Drive> mediaIn(const Drive& drive);
+
+    // The folders where the desktop mounts removable media, slots of the
+    // drive table unless the drive map names them: /media/USER,
+    // /run/media/USER and /media.
+    static QStringList defaultSlots();
+    // The largest file a file system of this type holds, -1 when unlimited:
+    // 4 GiB - 1 on FAT (vfat, msdos, and FAT through FUSE).
+    static qint64 fileSizeLimitOf(const QString& fsType);
 
     // Tests: replace the table (an empty optional returns to the real one),
     // and replace the free-space figure of any drive.

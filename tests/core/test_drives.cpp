@@ -433,6 +433,133 @@ private slots:
         QVERIFY(Drives::hasMedium(etc));
     }
 
+    // --- Slots: the drive follows the medium from folder to folder ------------
+
+    void mapSlot_data()
+    {
+        QTest::addColumn<QByteArray>("mounts");
+        QTest::addColumn<QStringList>("table");
+        const QByteArray stick1 = "60 27 8:17 / /srv/sticks/STICK1 rw - vfat /dev/pellam-s1 rw\n";
+        const QByteArray stick2 = "61 27 8:33 / /srv/sticks/STICK\\0402 rw - ext4 /dev/pellam-s2 rw\n";
+        const QByteArray deeper = "62 27 8:49 / /srv/sticks/x/deep rw - ext4 /dev/pellam-s3 rw\n";
+        QTest::newRow("empty slot: a drive without a root")
+            << QByteArray() << QStringList{"a 2 ", "c 3 /"};
+        QTest::newRow("one medium") << stick1 << QStringList{"a 2 /srv/sticks/STICK1", "c 3 /"};
+        QTest::newRow("another medium in another folder")
+            << stick2 << QStringList{"a 2 /srv/sticks/STICK 2", "c 3 /"};
+        QTest::newRow("two media: the first shows, neither gets a letter")
+            << stick2 + stick1 << QStringList{"a 2 /srv/sticks/STICK 2", "c 3 /"};
+        QTest::newRow("only directly below")
+            << deeper << QStringList{"a 2 ", "c 3 /", "d 3 /srv/sticks/x/deep"};
+    }
+    void mapSlot()
+    {
+        QFETCH(QByteArray, mounts);
+        QFETCH(QStringList, table);
+        const QList<Drive> drives = Drives::tableFrom(kRootLine + mounts, "a: removable /srv/sticks/*\n");
+        QCOMPARE(describe(drives), table);
+        QCOMPARE(drives.first().slot, QStringLiteral("/srv/sticks"));
+        QVERIFY(!drives.first().needsMount);
+    }
+
+    void slotMediaFollowTheMountTable()
+    {
+        IsolatedSettings settings;
+        QTemporaryDir tmp;
+        const QString slot = tmp.filePath("sticks");
+        QVERIFY(QDir().mkpath(slot + "/ONE"));
+        QVERIFY(QDir().mkpath(slot + "/TWO"));
+        writeFile(Drives::mapFilePath(), ("a: removable " + slot + "/*\n").toUtf8());
+        const auto mountLine = [&](int id, const QString& name, const char* type) {
+            return QByteArray::number(id) + " 27 8:" + QByteArray::number(id) + " / " +
+                   (slot + "/" + name).toUtf8() + " rw - " + type + " /dev/pellam-" +
+                   name.toUtf8() + " rw\n";
+        };
+
+        // Nothing mounted: the drive is there, without a medium.
+        Drives::injectMountTable(kRootLine);
+        std::optional<Drive> a = Drives::byLetter('a');
+        QVERIFY(a);
+        QCOMPARE(a->root, QString());
+        QVERIFY(Drives::mediaIn(*a).isEmpty());
+        QCOMPARE(Drives::freeBytes('a'), qint64(-1));
+
+        // One stick, then another at another folder: the same drive.
+        Drives::injectMountTable(kRootLine + mountLine(61, "ONE", "vfat"));
+        a = Drives::byLetter('a');
+        QCOMPARE(a->root, slot + "/ONE");
+        QCOMPARE(a->fileSizeLimit, (qint64(1) << 32) - 1);
+        QVERIFY(Drives::freeBytes('a') >= 0);
+        QCOMPARE(Drives::ofPath(slot + "/ONE/set.kdl")->letter, QChar('a'));
+        Drives::injectMountTable(kRootLine + mountLine(62, "TWO", "ext4"));
+        QCOMPARE(Drives::byLetter('a')->root, slot + "/TWO");
+        QCOMPARE(Drives::byLetter('a')->fileSizeLimit, qint64(-1));
+
+        // Both: the slot holds two media, each a path of drive a:.
+        Drives::injectMountTable(kRootLine + mountLine(61, "ONE", "vfat") +
+                                 mountLine(62, "TWO", "ext4"));
+        QStringList roots;
+        for (const Drive& medium : Drives::mediaIn(*a))
+            roots << medium.root;
+        QCOMPARE(roots, (QStringList{slot + "/ONE", slot + "/TWO"}));
+        QCOMPARE(Drives::ofPath(slot + "/TWO/set.kdl")->letter, QChar('a'));
+        QCOMPARE(Drives::ofPath(slot + "/TWO/set.kdl")->root, slot + "/TWO");
+    }
+
+    void desktopSlotsWithoutAMap()
+    {
+        const QString user = Drives::defaultSlots().first();
+        QVERIFY(user.startsWith("/media/"));
+        QCOMPARE(Drives::defaultSlots().last(), QStringLiteral("/media"));
+        const QByteArray home = "54 27 0:54 / /home rw - ext4 /dev/pellam-home rw\n";
+        const QByteArray srv = "55 27 0:55 / /srv rw - ext4 /dev/pellam-srv rw\n";
+        const QByteArray stick1 =
+            "60 27 0:60 / " + user.toUtf8() + "/STICK1 rw - vfat /dev/pellam-s1 rw\n";
+        const QByteArray stick2 =
+            "61 27 0:61 / " + user.toUtf8() + "/STICK2 rw - vfat /dev/pellam-s2 rw\n";
+        const QByteArray cd = "62 27 0:62 / /media/cdrom rw - iso9660 /dev/pellam-cd ro\n";
+        // The stick's drive keeps its letter whichever stick is in it, and
+        // the drives after it keep theirs.
+        QCOMPARE(describe(Drives::tableFrom(kRootLine + home + srv + stick1, QString())),
+                 (QStringList{"c 3 /", "d 3 /home", "e 2 " + user + "/STICK1", "f 3 /srv"}));
+        QCOMPARE(describe(Drives::tableFrom(kRootLine + home + srv + stick2, QString())),
+                 (QStringList{"c 3 /", "d 3 /home", "e 2 " + user + "/STICK2", "f 3 /srv"}));
+        QCOMPARE(describe(Drives::tableFrom(kRootLine + home + stick2 + stick1, QString())),
+                 (QStringList{"c 3 /", "d 3 /home", "e 2 " + user + "/STICK1"}));
+        const Drive slot = Drives::tableFrom(kRootLine + stick1, QString()).last();
+        QCOMPARE(slot.slot, user);
+        QVERIFY(slot.removableMediaOnly);
+        // A CD beside the sticks is a drive of its own.
+        QStringList withCd = describe(Drives::tableFrom(kRootLine + cd + stick1, QString()));
+        for (QString& entry : withCd)
+            entry.remove(0, 2); // the letters follow the user's name
+        withCd.sort();
+        QCOMPARE(withCd, (QStringList{"2 " + user + "/STICK1", "3 /", "5 /media/cdrom"}));
+        // A map line for the folder wins.
+        QCOMPARE(describe(Drives::tableFrom(kRootLine + stick1, "b: removable " + user + "/*")),
+                 (QStringList{"b 2 " + user + "/STICK1", "c 3 /"}));
+    }
+
+    void fileSizeLimits_data()
+    {
+        QTest::addColumn<QString>("fsType");
+        QTest::addColumn<qint64>("limit");
+        const qint64 fat = (qint64(1) << 32) - 1;
+        QTest::newRow("vfat") << "vfat" << fat;
+        QTest::newRow("msdos") << "msdos" << fat;
+        QTest::newRow("FAT through FUSE") << "fuse.fusefat" << fat;
+        QTest::newRow("exfat") << "exfat" << qint64(-1);
+        QTest::newRow("exFAT through FUSE") << "fuse.exfat" << qint64(-1);
+        QTest::newRow("ext4") << "ext4" << qint64(-1);
+        QTest::newRow("ntfs3") << "ntfs3" << qint64(-1);
+    }
+    void fileSizeLimits()
+    {
+        QFETCH(QString, fsType);
+        QFETCH(qint64, limit);
+        QCOMPARE(Drives::fileSizeLimitOf(fsType), limit);
+    }
+
     // --- An injected table ----------------------------------------------------
 
     void injectedTable()
