@@ -51,6 +51,10 @@ public:
         Q_UNUSED(available);
         return showError(text);
     }
+
+    // Whether the run should stop now (a terminal's interrupt or termination
+    // signal). Engines ask between blocks and then clean up as on a failure.
+    virtual bool stopRequested() { return false; }
 };
 
 } // namespace pellam

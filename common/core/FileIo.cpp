@@ -1,10 +1,49 @@
 #include "FileIo.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellam {
+
+bool openForReading(QFile& file, const QString& path, QString* error)
+{
+    if (file.isOpen())
+        file.close();
+    file.setFileName(path);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = reasonOfErrno(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        *error = reasonOfErrno(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *error = S_ISDIR(st.st_mode) ? reasonOfErrno(EISDIR)
+                                     : QStringLiteral("Not a regular file");
+        ::close(fd);
+        return false;
+    }
+    // Reads of a regular file never block anyway; clear the flag all the same.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        *error = reasonOf(file);
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
 
 bool writeAndSync(QFileDevice& file, const char* data, qint64 size, QString* error)
 {
@@ -23,7 +62,7 @@ bool writeAndSync(QFileDevice& file, const char* data, qint64 size, QString* err
     }
     const int fd = file.handle();
     if (fd >= 0 && ::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = reasonOfErrno(errno);
         return false;
     }
     return true;
@@ -41,6 +80,17 @@ QString reasonOf(const QFileDevice& file)
 {
     const QString text = file.errorString();
     return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+}
+
+QString resolvedPath(const QString& path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
+QString reasonOfErrno(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 } // namespace pellam

@@ -3,7 +3,16 @@
 #include <QFileDevice>
 #include <QString>
 
+class QFile;
+
 namespace pellam {
+
+// Opens `path` for reading only when it is a regular file (following
+// symbolic links). The file is opened without blocking and its type checked
+// before anything is read, so a FIFO, a device or a folder under the name
+// never makes the program wait or read without end. Returns false with the
+// reason in `error`; `file` is then closed.
+bool openForReading(QFile& file, const QString& path, QString* error);
 
 // Writes all of `size` bytes and pushes them to the device before returning,
 // so that a block is on the medium before the next one is read. Returns false
@@ -16,5 +25,13 @@ qint64 readBlock(QFileDevice& file, char* data, qint64 size, QString* error);
 
 // A readable reason for the last failure of a file operation.
 QString reasonOf(const QFileDevice& file);
+
+// The path with symbolic links, "." and ".." resolved, or as given when it
+// cannot be resolved (it does not exist). Checks about the place a path
+// leads to (free space, which drive) use this form.
+QString resolvedPath(const QString& path);
+
+// The reason for a failed system call, from errno.
+QString reasonOfErrno(int error);
 
 } // namespace pellam

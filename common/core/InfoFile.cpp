@@ -1,9 +1,9 @@
 #include "InfoFile.h"
 
+#include "FileIo.h"
 #include "SplitSetNames.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -185,38 +185,32 @@ QByteArray infoFileText(const QString& ext, qint64 count, qint64 size,
 
 namespace {
 
-bool writeInfoText(const QString& path, const QByteArray& text, QString* error)
+bool writeInfoText(const QString& path, const QByteArray& text, QString* error,
+                   OutputFile::Replace replace)
 {
-    QSaveFile file(path);
-    // A removable medium or a folder shared with others may not allow the
-    // rename that a save file needs; fall back to writing in place then.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    if (file.write(text) != text.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    OutputFile file(path, FlushPolicy::Block, replace);
+    QString reason;
+    if (file.open(&reason) && file.write(text.constData(), text.size(), &reason)
+        && file.commit(&reason))
+        return true;
+    file.discard();
+    if (error)
+        *error = reason;
+    return false;
 }
 
 } // namespace
 
 bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
-                   QString* error)
+                   QString* error, OutputFile::Replace replace)
 {
-    return writeInfoText(path, infoFileText(ext, count, size), error);
+    return writeInfoText(path, infoFileText(ext, count, size), error, replace);
 }
 
 bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
-                   const QList<DigestLine>& digests, QString* error)
+                   const QList<DigestLine>& digests, QString* error, OutputFile::Replace replace)
 {
-    return writeInfoText(path, infoFileText(ext, count, size, digests), error);
+    return writeInfoText(path, infoFileText(ext, count, size, digests), error, replace);
 }
 
 InfoLines parseInfoLines(const QByteArray& bytes)
@@ -230,10 +224,11 @@ InfoLines parseInfoLines(const QByteArray& bytes)
 bool readInfoLines(const QString& path, InfoLines* lines, QString* error)
 {
     *lines = InfoLines();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    if (!openForReading(file, path, &reason)) {
         if (error)
-            *error = file.errorString();
+            *error = reason;
         return false;
     }
     LineScanner scanner;

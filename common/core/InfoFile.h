@@ -1,5 +1,8 @@
 #pragma once
 
+#include "OutputFile.h"
+
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -9,11 +12,15 @@ namespace pellam {
 
 // Writes the info file of a split set: exactly the three lines
 // "File Ext=<ext>", "Total Files=<count>", "Total Size=<size>", each ended by
-// CR LF. An existing file is replaced. The file appears only once written
-// completely, so a failed write never leaves a truncated file behind.
-// Returns false and fills `error` when the file could not be written.
+// CR LF (infoFileText below). It is written to `path` as an OutputFile: an existing file (or a link)
+// is replaced, never written through. With Replace::WhenComplete the file
+// appears only once written completely and on the device, so a failed write
+// never leaves a truncated file behind; Replace::AtOnce removes the older
+// file first (media without room for both). Returns false and fills `error`
+// when the file could not be written whole; nothing of it is left then.
 bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
-                   QString* error = nullptr);
+                   QString* error = nullptr,
+                   OutputFile::Replace replace = OutputFile::Replace::WhenComplete);
 
 // One digest line: exactly what sha256sum prints for a file, and reads back
 // with -c. `hex` is the digest as 64 lower-case hex digits.
@@ -36,7 +43,8 @@ QByteArray infoFileText(const QString& ext, qint64 count, qint64 size,
 
 // Writes the three lines followed by the digest lines; as writeInfoFile.
 bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
-                   const QList<DigestLine>& digests, QString* error = nullptr);
+                   const QList<DigestLine>& digests, QString* error = nullptr,
+                   OutputFile::Replace replace = OutputFile::Replace::WhenComplete);
 
 // What recognising a line needs: which keys it contains (after upper-casing
 // a to z) and its value, the text after its first '='. Only a bounded prefix
@@ -64,8 +72,9 @@ inline constexpr int kMaxInfoValueLength = 4096;
 
 // Reads the first three lines of an info file. A line ends at CR, an LF right
 // after a CR is skipped, an LF alone does not end a line, and Ctrl-Z ends the
-// text. Missing lines read as empty. Returns false (lines empty) and fills
-// `error` when the file cannot be opened or read.
+// text. Missing lines read as empty. Only a regular file is read (a FIFO or
+// a device under the name is never opened for reading). Returns false (lines
+// empty) and fills `error` when the file cannot be opened or read.
 bool readInfoLines(const QString& path, InfoLines* lines, QString* error = nullptr);
 
 // The same reading rules applied to bytes in memory.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OutputFile.h"
+
 #include <QString>
 
 namespace tovrin {
@@ -13,6 +15,9 @@ struct JoinRequest
     qint64 totalSize = 0;  // size of the set from its info file
     QString destFolder;    // where the joined file is created
     QString disketteDrive; // diskettes: the drive box text ("a:")
+    // When the joined file's data is pushed to the device; Block as the
+    // programs always did.
+    pellam::FlushPolicy flush = pellam::FlushPolicy::Block;
 };
 
 // How a run ended. Completed: the file was joined; Refused: a check said no

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OutputFile.h"
+
 #include <QString>
 
 namespace kardel {
@@ -18,6 +20,9 @@ struct SplitRequest
     QString disketteDrive;    // diskettes: the drive box text ("a:")
     bool eraseDiskettes = false;
     QString platformTag = QStringLiteral("NT");
+    // When written data is pushed to the device; Block as the programs
+    // always did.
+    pellam::FlushPolicy flush = pellam::FlushPolicy::Block;
 
     // The file name that the set's names are formed from.
     QString baseSourcePath() const

@@ -9,11 +9,10 @@
 #include "SplitterSettings.h"
 #include "TextConv.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <memory>
+#include <sys/stat.h>
 
 using namespace pellam;
 
@@ -22,11 +21,20 @@ namespace kardel {
 namespace {
 
 const QString kReady = QStringLiteral("Ready");
+constexpr qint64 kMostSegments = 999;
 
 QString aborted(const QString& what, const QString& path, const QString& reason)
 {
     return what + QLatin1Char('\n') + path + QStringLiteral("\n\n") + reason
            + QStringLiteral("\n\nSplit aborted.");
+}
+
+const QString kInterrupted = QStringLiteral("Split interrupted.\n\nSplit aborted.");
+
+bool isRegularFile(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -38,9 +46,14 @@ SplitToFolder::SplitToFolder(EngineHost& host, const SplitRequest& request)
 
 Outcome SplitToFolder::fail(const QString& message)
 {
-    for (const QString& path : m_written)
-        QFile::remove(path);
-    QFile::remove(infoFilePath(m_request.destFolder, m_request.baseSourcePath()));
+    for (const std::unique_ptr<OutputFile>& segment : m_segments)
+        segment->discard();
+    m_segments.clear();
+    if (m_info)
+        m_info->discard();
+    m_info.reset();
+    if (m_source.isOpen())
+        m_source.close();
     if (m_busy)
         m_host.leaveBusy();
     m_host.showError(message);
@@ -54,8 +67,9 @@ Outcome SplitToFolder::run()
     const qint64 planned = TextToInt(m_request.plannedCountText);
 
     // Free-space rule: room for the data plus 512 bytes a segment and the
-    // info file. A drive that cannot be read skips it.
-    const std::optional<Drive> drive = Drives::ofPath(m_request.destFolder);
+    // info file, on the volume the destination leads to. A drive that cannot
+    // be read skips it.
+    const std::optional<Drive> drive = Drives::ofPath(resolvedPath(m_request.destFolder));
     const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
     const qint64 needed = size + 512 * planned + 512;
     if (freeBytes >= 0 && freeBytes < needed) {
@@ -75,59 +89,29 @@ Outcome SplitToFolder::run()
     if (segmentBytes > size)
         segmentBytes = size;
 
-    QFile source(m_request.sourcePath);
-    if (!source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return fail(aborted(QStringLiteral("Error opening source file"), m_request.sourcePath,
-                            reasonOf(source)));
-
-    ProgressMeter progress(m_host, size);
-    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
-    const QString base = m_request.baseSourcePath();
-    qint64 copied = 0;
-    qint64 k = 0;
-    QString lastSegment;
-    for (;;) {
-        if (size - copied < segmentBytes)
-            segmentBytes = size - copied;
-        lastSegment = segmentPath(m_request.destFolder, base, k);
-        QFile segment(lastSegment);
-        if (!segment.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            return fail(aborted(QStringLiteral("Error creating segment file"), lastSegment,
-                                reasonOf(segment)));
-        m_written.append(lastSegment);
-
-        qint64 inSegment = 0;
-        while (inSegment < segmentBytes) {
-            QString error;
-            const qint64 want = qMin(kBlockSize, segmentBytes - inSegment);
-            const qint64 got = readBlock(source, buffer.get(), want, &error);
-            if (got < 0)
-                return fail(aborted(QStringLiteral("Error reading from source file"),
-                                    m_request.sourcePath, error));
-            if (got == 0)
-                return fail(aborted(QStringLiteral("Error reading from source file"),
-                                    m_request.sourcePath,
-                                    QStringLiteral("The file is shorter than when it was chosen.")));
-            if (!writeAndSync(segment, buffer.get(), got, &error))
-                return fail(aborted(QStringLiteral("Error writing to segment file"), lastSegment,
-                                    error));
-            inSegment += got;
-            copied += got;
-            progress.update(copied);
-        }
-        segment.close();
-        ++k;
-        if (copied >= size)
-            break;
-    }
-    source.close();
-    if (size == 0)
-        progress.update(0);
-
-    const QString info = replaceExtension(lastSegment, QStringLiteral(".kdl"));
     QString error;
-    if (!writeInfoFile(info, extensionOf(fileNameOf(m_request.sourcePath)), k, size, &error))
-        return fail(aborted(QStringLiteral("Error writing the info file"), info, error));
+    if (!openForReading(m_source, m_request.sourcePath, &error))
+        return fail(aborted(QStringLiteral("Error opening source file"), m_request.sourcePath,
+                            error));
+    m_sourceId = FileIdentity::ofHandle(int(m_source.handle()));
+
+    if (!copySegments(segmentBytes))
+        return fail(m_failure);
+    m_source.close();
+
+    // The info file beside the last segment, complete on the device before
+    // the set is published.
+    const QString infoPath =
+        replaceExtension(m_segments.back()->path(), QStringLiteral(".kdl"));
+    const QByteArray text = infoFileText(extensionOf(fileNameOf(m_request.sourcePath)),
+                                         qint64(m_segments.size()), size);
+    m_info = std::make_unique<OutputFile>(infoPath);
+    if (!m_info->open(&error) || !m_info->write(text.constData(), text.size(), &error)
+        || !m_info->finish(&error))
+        return fail(aborted(QStringLiteral("Error writing the info file"), infoPath, error));
+
+    if (!publish(infoPath))
+        return fail(m_failure);
 
     if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Play Sound"), 0) == 1)
         m_host.playSound(
@@ -140,16 +124,141 @@ Outcome SplitToFolder::run()
     return Outcome::Completed;
 }
 
+bool SplitToFolder::copySegments(qint64 segmentBytes)
+{
+    const qint64 size = m_request.sourceSize;
+    ProgressMeter progress(m_host, size);
+    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+    const QString base = m_request.baseSourcePath();
+    qint64 copied = 0;
+    for (qint64 k = 0;; ++k) {
+        if (size - copied < segmentBytes)
+            segmentBytes = size - copied;
+        const QString path = segmentPath(m_request.destFolder, base, k);
+        m_segments.push_back(std::make_unique<OutputFile>(path, m_request.flush));
+        OutputFile& segment = *m_segments.back();
+        QString error;
+        if (!segment.open(&error)) {
+            m_failure = aborted(QStringLiteral("Error creating segment file"), path, error);
+            return false;
+        }
+
+        qint64 inSegment = 0;
+        while (inSegment < segmentBytes) {
+            if (m_host.stopRequested()) {
+                m_failure = kInterrupted;
+                return false;
+            }
+            const qint64 want = qMin(kBlockSize, segmentBytes - inSegment);
+            const qint64 got = readBlock(m_source, buffer.get(), want, &error);
+            if (got <= 0) {
+                m_failure = aborted(QStringLiteral("Error reading from source file"),
+                                    m_request.sourcePath,
+                                    got < 0 ? error
+                                            : QStringLiteral(
+                                                  "The file is shorter than when it was chosen."));
+                return false;
+            }
+            // buffer[0, got) holds the next block of the source.
+            if (!segment.write(buffer.get(), got, &error)) {
+                m_failure = aborted(QStringLiteral("Error writing to segment file"), path, error);
+                return false;
+            }
+            inSegment += got;
+            copied += got;
+            progress.update(copied);
+        }
+
+        // Segment k is whole: on the device and closed.
+        if (!segment.finish(&error)) {
+            m_failure = aborted(QStringLiteral("Error writing to segment file"), path, error);
+            return false;
+        }
+        if (copied >= size)
+            break;
+    }
+    if (size == 0)
+        progress.update(0);
+    return true;
+}
+
+bool SplitToFolder::publish(const QString& infoPath)
+{
+    QString error;
+    if (m_host.stopRequested()) {
+        m_failure = kInterrupted;
+        return false;
+    }
+    // The older set's info file goes first, so no mixture of pieces is ever
+    // described as a set.
+    const qint64 older = olderSetCount(infoPath);
+    if (!removeEntry(infoPath, &error)) {
+        m_failure = aborted(QStringLiteral("Error writing the info file"), infoPath, error);
+        return false;
+    }
+    for (const std::unique_ptr<OutputFile>& segment : m_segments) {
+        if (!segment->commit(&error)) {
+            m_failure = aborted(QStringLiteral("Error creating segment file"), segment->path(),
+                                error);
+            return false;
+        }
+    }
+    if (!m_info->commit(&error)) {
+        m_failure = aborted(QStringLiteral("Error writing the info file"), infoPath, error);
+        return false;
+    }
+    // The new set is complete: the older set's pieces past it are no set's
+    // any more. Files that no info file counted stay.
+    const QString base = m_request.baseSourcePath();
+    for (qint64 k = qint64(m_segments.size()); k < older; ++k) {
+        const QString path = segmentPath(m_request.destFolder, base, k);
+        if (isRegularFile(path) && !entryReaches(path, m_sourceId))
+            QFile::remove(path);
+    }
+    syncFolder(QFileInfo(infoPath).path(), nullptr);
+    return true;
+}
+
+qint64 olderSetCount(const QString& infoPath)
+{
+    if (!isRegularFile(infoPath))
+        return 0;
+    InfoLines lines;
+    if (!readInfoLines(infoPath, &lines))
+        return 0;
+    const InfoData data = recogniseInfo(lines);
+    if (data.layout != InfoLayout::Current)
+        return 0;
+    bool ok = false;
+    const qint64 count = data.count.trimmed().toLongLong(&ok);
+    return ok && count >= 1 && count <= kMostSegments ? count : 0;
+}
+
 bool setWouldReplaceSource(const SplitRequest& request, const QString& destination)
 {
     const QFileInfo source(request.sourcePath);
     const QFileInfo dest(destination);
-    if (!source.exists() || !dest.exists()
-        || source.canonicalPath() != dest.canonicalFilePath())
+    if (!source.exists() || !dest.exists())
+        return false;
+
+    // By identity: any name the set would replace or remove.
+    const FileIdentity sourceId = FileIdentity::of(request.sourcePath);
+    const QString base = request.baseSourcePath();
+    const QString info = infoFilePath(destination, base);
+    const qint64 planned = qBound(qint64(1), qint64(TextToInt(request.plannedCountText)), kMostSegments + 1);
+    const qint64 names = qMax(planned, olderSetCount(info));
+    if (entryReaches(info, sourceId))
+        return true;
+    for (qint64 k = 0; k < names; ++k) {
+        if (entryReaches(segmentPath(destination, base, k), sourceId))
+            return true;
+    }
+
+    // By name: a file in the destination named like a piece of this set.
+    if (source.canonicalPath() != dest.canonicalFilePath())
         return false;
     const QString sourceName = source.fileName();
-    const QString base = fileNameOf(request.baseSourcePath());
-    if (withoutExtension(sourceName) != withoutExtension(base))
+    if (withoutExtension(sourceName) != withoutExtension(fileNameOf(base)))
         return false;
     const QString ext = extensionOf(sourceName);
     if (ext == QLatin1String(".kdl"))
@@ -177,7 +286,7 @@ Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)
     if (kilobytes < 1) {
         host.showError(QStringLiteral("The segment size must be a whole number of kilobytes, "
                                       "from 1 up.\n\nChoose a segment size and try again."));
-    } else if (planned > 999) {
+    } else if (planned > kMostSegments) {
         host.showError(
             QStringLiteral("With the segment size you've selected, the destination\nfile would be "
                            "split into ")

@@ -1,17 +1,31 @@
 #pragma once
 
 #include "EngineHost.h"
+#include "FileIdentity.h"
+#include "OutputFile.h"
 #include "SplitRequest.h"
 
-#include <QStringList>
+#include <QFile>
+
+#include <memory>
+#include <vector>
 
 namespace kardel {
 
 // Cuts the source file into segments of a fixed size in a folder and writes
-// the info file beside the last one. Each block is on the device before the
-// next is read. On any failure the segments of this run and a stale info file
-// of the same name are removed, so no mixture of old and new segments is ever
-// described as a set.
+// the info file beside the last one.
+//
+// Each segment is written under a temporary name and is complete on the
+// device (as the request's flush policy says, block by block by default)
+// before the next begins; the info file is prepared the same way. Only then
+// is the set published: an older info file of the same name is removed, the
+// segments take their names (replacing older files or links of those names,
+// never writing through them), the info file takes its name last, and the
+// older set's further pieces that its info file counted are removed. So a
+// failed, interrupted or killed run leaves an older set whole (plus, when
+// killed, temporary files "<name>.tmp-XXXXXX"), and a set never looks
+// complete while its pieces come from different runs. On any failure the
+// files of this run are removed, and only those.
 class SplitToFolder
 {
 public:
@@ -22,21 +36,36 @@ public:
     Outcome run();
 
 private:
+    // Copies the source into segment files under temporary names; false with
+    // m_failure set.
+    bool copySegments(qint64 segmentBytes);
+    // Gives the segments and the info file their names; false with m_failure.
+    bool publish(const QString& infoPath);
     Outcome fail(const QString& message);
 
     pellam::EngineHost& m_host;
     const SplitRequest& m_request;
-    QStringList m_written;
+    QFile m_source;
+    pellam::FileIdentity m_sourceId;
+    std::vector<std::unique_ptr<pellam::OutputFile>> m_segments;
+    std::unique_ptr<pellam::OutputFile> m_info;
+    QString m_failure;
     bool m_busy = false;
 };
 
 // True when a segment or the info file of the set to be written into
-// `destination` would be the source file itself (splitting "Report.000" into
-// its own folder, say), which would destroy the file while it is read.
+// `destination` would be the source file itself, by name ("Report.000" split
+// into its own folder) or by identity (a link to the source, or the source
+// reached through a link), or when the source is a piece of an older set
+// there that the split would remove.
 bool setWouldReplaceSource(const SplitRequest& request, const QString& destination);
 
 // The message for that case.
 QString replacesSourceMessage(const QString& sourcePath);
+
+// The number of pieces that the info file at `infoPath` counts, when it is a
+// regular file of the current layout with a count from 1 to 999; else 0.
+qint64 olderSetCount(const QString& infoPath);
 
 // The Split command's hard-drive branch: its status texts, the segment-size
 // and 999-segment checks, then the engine.

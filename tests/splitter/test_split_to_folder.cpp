@@ -289,14 +289,20 @@ private slots:
     void failedWriteRemovesTheRun()
     {
         // Segment .001 cannot be written (the device is full): the copy ends,
-        // the user is told which file failed, and nothing of the run nor a
-        // stale info file of the same name stays behind.
+        // the user is told which file failed, and nothing of the run stays
+        // behind. An older info file of the same name, which this run did
+        // not write, stays as it was.
+        SmallDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP("a size-limited tmpfs cannot be mounted here");
         IsolatedSettings settings;
-        Fixture f(testfiles::pattern(3000));
-        testfiles::write(f.dest + "/Report.kdl", "File Ext=.doc\r\nTotal Files=9\r\nTotal Size=1\r\n");
-        QVERIFY(QFile::link("/dev/full", f.dest + "/Report.001"));
+        Fixture f(testfiles::pattern(100 * 1024));
+        f.dest = disk.path();
+        const QByteArray older = "File Ext=.doc\r\nTotal Files=9\r\nTotal Size=1\r\n";
+        testfiles::write(f.dest + "/Report.kdl", older);
+        Drives::injectFreeBytes([](const Drive&) { return qint64(-1); }); // let it start
         ScriptedHost host;
-        QCOMPARE(splitToHardDrive(host, f.request(1)), Outcome::Failed);
+        QCOMPARE(splitToHardDrive(host, f.request(48)), Outcome::Failed);
         const QStringList errors = host.entries("error");
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().contains(f.dest + "/Report.001"));
@@ -304,7 +310,8 @@ private slots:
         QCOMPARE(host.busy(), 0);
         QCOMPARE(host.progressValues().last(), 0);
         QVERIFY(host.entries("info").isEmpty());
-        QCOMPARE(f.destFiles(), QStringList());
+        QCOMPARE(f.destFiles(), QStringList("Report.kdl"));
+        QCOMPARE(testfiles::read(f.dest + "/Report.kdl"), older);
         QCOMPARE(host.log().last(), QStringLiteral("status: Ready"));
     }
 

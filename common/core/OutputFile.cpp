@@ -1,0 +1,211 @@
+#include "OutputFile.h"
+
+#include "FileIo.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pellam {
+
+namespace {
+
+constexpr int kMaxNameBytes = 255;
+
+// Syncing is not offered by every file system; that is no failure.
+bool syncUnsupported(int error)
+{
+    return error == EINVAL || error == EROFS || error == ENOTSUP;
+}
+
+QString folderOf(const QString& path)
+{
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+// "<name>.tmp-XXXXXX" beside `path`, the name shortened when it would pass
+// the longest name a folder takes.
+QString temporaryName(const QString& path)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix = QStringLiteral(".tmp-");
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    QString name = path.mid(slash + 1);
+    while (!name.isEmpty() && QFile::encodeName(name + suffix).size() > kMaxNameBytes)
+        name.chop(1);
+    return path.left(slash + 1) + name + suffix;
+}
+
+int createExclusive(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(),
+                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+}
+
+} // namespace
+
+OutputFile::OutputFile(const QString& path, FlushPolicy policy, Replace replace)
+    : m_path(path), m_policy(policy), m_replace(replace)
+{
+}
+
+OutputFile::~OutputFile()
+{
+    if (!m_committed)
+        discard();
+}
+
+bool OutputFile::open(QString* error)
+{
+    if (m_replace == Replace::AtOnce) {
+        if (!removeEntry(m_path, error))
+            return false;
+        m_fd = createExclusive(m_path);
+        m_temp = m_path;
+    } else {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_temp = temporaryName(m_path);
+            m_fd = createExclusive(m_temp);
+            if (m_fd >= 0 || errno != EEXIST)
+                break;
+        }
+    }
+    if (m_fd < 0) {
+        *error = reasonOfErrno(errno);
+        m_temp.clear();
+        return false;
+    }
+    m_identity = FileIdentity::ofHandle(m_fd);
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+    return true;
+}
+
+bool OutputFile::write(const char* data, qint64 size, QString* error)
+{
+    if (m_fd < 0) {
+        *error = reasonOfErrno(EBADF);
+        return false;
+    }
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = reasonOfErrno(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += n;
+    }
+    m_size += size;
+    if (m_policy == FlushPolicy::Block && ::fdatasync(m_fd) != 0 && !syncUnsupported(errno)) {
+        *error = reasonOfErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::endSegment(QString* error)
+{
+    return m_policy == FlushPolicy::Block || sync(error);
+}
+
+bool OutputFile::sync(QString* error)
+{
+    if (m_fd >= 0 && ::fsync(m_fd) != 0 && !syncUnsupported(errno)) {
+        *error = reasonOfErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::closeHandle(QString* error)
+{
+    if (m_fd < 0)
+        return true;
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0 && errno != EINTR) {
+        *error = reasonOfErrno(errno);
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::finish(QString* error)
+{
+    if (m_finished)
+        return true;
+    if (m_fd < 0) {
+        *error = reasonOfErrno(EBADF);
+        return false;
+    }
+    if (!sync(error) || !closeHandle(error))
+        return false;
+    m_finished = true;
+    return true;
+}
+
+bool OutputFile::commit(QString* error)
+{
+    if (m_committed)
+        return true;
+    if (!finish(error))
+        return false;
+    if (m_replace == Replace::WhenComplete
+        && ::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData())
+               != 0) {
+        *error = reasonOfErrno(errno);
+        return false;
+    }
+    m_committed = true;
+    return syncFolder(folderOf(m_path), error);
+}
+
+void OutputFile::discard()
+{
+    QString ignored;
+    closeHandle(&ignored);
+    const QString& where = writtenPath();
+    if (!where.isEmpty() && FileIdentity::ofEntry(where) == m_identity)
+        ::unlink(QFile::encodeName(where).constData());
+    m_identity = FileIdentity();
+}
+
+bool syncFolder(const QString& folder, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true; // nothing to push through a folder that cannot be opened
+    const bool good = ::fsync(fd) == 0 || syncUnsupported(errno) || errno == EBADF;
+    if (!good && error)
+        *error = reasonOfErrno(errno);
+    ::close(fd);
+    return good;
+}
+
+bool removeEntry(const QString& path, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0)
+        return true;
+    if (S_ISDIR(st.st_mode) || ::unlink(name.constData()) != 0) {
+        if (error)
+            *error = reasonOfErrno(S_ISDIR(st.st_mode) ? EISDIR : errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace pellam

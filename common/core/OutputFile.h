@@ -1,0 +1,93 @@
+#pragma once
+
+#include "FileIdentity.h"
+
+#include <QString>
+
+namespace pellam {
+
+// When written data is pushed to the device.
+//   Block:   after every block written, so each block is on the device before
+//            the next one is read (the programs' default).
+//   Segment: once at the end of each segment (OutputFile::endSegment() and
+//            OutputFile::finish()); faster on slow media, and a segment is
+//            still complete on the device before the next one begins.
+enum class FlushPolicy { Block, Segment };
+
+// A new file written safely: the one place where the programs create files
+// in the user's folders.
+//
+//  - The file is created afresh (O_EXCL, O_NOFOLLOW), never opened through
+//    whatever stands under its name: a symbolic link there is replaced, the
+//    link itself and never its target; a FIFO or a device there is never
+//    opened.
+//  - Replace::WhenComplete (the default): the data goes to a temporary name
+//    in the same folder ("<name>.tmp-XXXXXX") and commit() renames it over
+//    the final name, so the name shows either the older file or the whole new
+//    one. Replace::AtOnce: whatever stands under the name (not a folder) is
+//    removed at open() and the file created under its final name; for media
+//    without room for two copies.
+//  - Every write, sync, close and rename is checked; a failure returns false
+//    with a readable reason.
+//  - discard() removes only what this object created, checked by identity,
+//    so a run never removes a file it did not write.
+//
+// Use: open(), write() each block, endSegment() at each segment's end when
+// the policy asks for it, finish() once all is written (the data is then on
+// the device and the file closed), commit() to give it its name.
+class OutputFile
+{
+public:
+    enum class Replace { WhenComplete, AtOnce };
+
+    explicit OutputFile(const QString& path, FlushPolicy policy = FlushPolicy::Block,
+                        Replace replace = Replace::WhenComplete);
+    // Discards the file unless it was committed.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    bool open(QString* error);
+    // Writes all of `size` bytes; under FlushPolicy::Block they are on the
+    // device when it returns.
+    bool write(const char* data, qint64 size, QString* error);
+    // The end of a segment of input: under FlushPolicy::Segment the data
+    // written so far is pushed to the device now.
+    bool endSegment(QString* error);
+    // Pushes everything to the device and closes the file.
+    bool finish(QString* error);
+    // Finishes when not yet done, then gives the file its final name.
+    bool commit(QString* error);
+    // Removes the file this object wrote, under its temporary or final name,
+    // when that name still holds it.
+    void discard();
+
+    const QString& path() const { return m_path; }
+    // Where the data lies now: the temporary name until committed.
+    const QString& writtenPath() const { return m_committed ? m_path : m_temp; }
+    bool committed() const { return m_committed; }
+    qint64 size() const { return m_size; }
+
+private:
+    bool sync(QString* error);
+    bool closeHandle(QString* error);
+
+    QString m_path;
+    QString m_temp;
+    FlushPolicy m_policy;
+    Replace m_replace;
+    int m_fd = -1;
+    FileIdentity m_identity;
+    qint64 m_size = 0;
+    bool m_finished = false;
+    bool m_committed = false;
+};
+
+// Pushes a folder's entries (new names, renames, removals) to the device.
+bool syncFolder(const QString& folder, QString* error);
+
+// Removes the entry `path` when it is not a folder: a file, a link (never
+// its target), a FIFO. True when nothing stands under the name afterwards.
+bool removeEntry(const QString& path, QString* error = nullptr);
+
+} // namespace pellam

@@ -1,0 +1,147 @@
+#include "FileIdentity.h"
+#include "FileIo.h"
+#include "OutputFile.h"
+#include "TestFiles.h"
+
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace pellam;
+
+class TestOutputFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void appearsOnlyWhenCommitted()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.bin");
+        testfiles::write(path, "older");
+        OutputFile file(path);
+        QString error;
+        QVERIFY(file.open(&error));
+        QVERIFY(file.writtenPath() != path);
+        QCOMPARE(QFileInfo(file.writtenPath()).path(), dir.path());
+        QVERIFY(file.write("new", 3, &error));
+        QVERIFY(file.finish(&error));
+        QCOMPARE(testfiles::read(path), QByteArray("older"));
+        QVERIFY(file.commit(&error));
+        QCOMPARE(testfiles::read(path), QByteArray("new"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("out.bin"));
+    }
+
+    void replacesALinkNotItsTarget_data()
+    {
+        QTest::addColumn<int>("replace");
+        QTest::newRow("when complete") << int(OutputFile::Replace::WhenComplete);
+        QTest::newRow("at once") << int(OutputFile::Replace::AtOnce);
+    }
+    void replacesALinkNotItsTarget()
+    {
+        QFETCH(int, replace);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("target");
+        const QString path = dir.filePath("out.bin");
+        testfiles::write(target, "target");
+        QVERIFY(QFile::link(target, path));
+        OutputFile file(path, FlushPolicy::Block, OutputFile::Replace(replace));
+        QString error;
+        QVERIFY(file.open(&error));
+        QVERIFY(file.write("new", 3, &error));
+        QVERIFY(file.commit(&error));
+        QCOMPARE(testfiles::read(target), QByteArray("target"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(testfiles::read(path), QByteArray("new"));
+    }
+
+    void discardRemovesOnlyItsOwnFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.bin");
+        QString error;
+        {
+            OutputFile file(path, FlushPolicy::Segment);
+            QVERIFY(file.open(&error));
+            QVERIFY(file.write("abc", 3, &error));
+            QVERIFY(file.endSegment(&error));
+        } // not committed: gone
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        // Committed, then the name taken by another file: discard leaves it.
+        OutputFile file(path);
+        QVERIFY(file.open(&error));
+        QVERIFY(file.commit(&error));
+        QVERIFY(QFile::rename(path, path + ".moved")); // keeps its inode taken
+        testfiles::write(path, "someone else's");
+        file.discard();
+        QCOMPARE(testfiles::read(path), QByteArray("someone else's"));
+    }
+
+    void aFolderAtTheNameIsAnError()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("out.bin");
+        OutputFile atOnce(dir.filePath("out.bin"), FlushPolicy::Block,
+                          OutputFile::Replace::AtOnce);
+        QString error;
+        QVERIFY(!atOnce.open(&error));
+        QVERIFY(!error.isEmpty());
+        OutputFile later(dir.filePath("out.bin"));
+        QVERIFY(later.open(&error));
+        QVERIFY(!later.commit(&error));
+        later.discard();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void writeFailureIsReported()
+    {
+        QTemporaryDir dir;
+        OutputFile file(dir.filePath("out.bin"));
+        QString error;
+        QVERIFY(file.open(&error));
+        QVERIFY(file.finish(&error));
+        QVERIFY(!file.write("x", 1, &error)); // closed
+        QVERIFY(!error.isEmpty());
+    }
+
+    void readsOnlyRegularFiles()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("pipe");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        QFile file;
+        QString error;
+        QVERIFY(!openForReading(file, fifo, &error)); // returns at once, no writer needed
+        QCOMPARE(error, QStringLiteral("Not a regular file"));
+        QVERIFY(!openForReading(file, "/dev/zero", &error));
+        QVERIFY(!openForReading(file, dir.path(), &error));
+        QVERIFY(!openForReading(file, dir.filePath("missing"), &error));
+        testfiles::write(dir.filePath("plain"), "plain");
+        QVERIFY(openForReading(file, dir.filePath("plain"), &error));
+        QCOMPARE(file.readAll(), QByteArray("plain"));
+    }
+
+    void identityFollowsLinks()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath("a");
+        testfiles::write(a, "a");
+        QVERIFY(QFile::link(a, dir.filePath("sym")));
+        QCOMPARE(::link(QFile::encodeName(a).constData(),
+                        QFile::encodeName(dir.filePath("hard")).constData()),
+                 0);
+        const FileIdentity id = FileIdentity::of(a);
+        QVERIFY(id.valid);
+        QCOMPARE(FileIdentity::of(dir.filePath("sym")), id);
+        QVERIFY(FileIdentity::ofEntry(dir.filePath("sym")) != id);
+        QCOMPARE(FileIdentity::ofEntry(dir.filePath("hard")), id);
+        QVERIFY(entryReaches(dir.filePath("sym"), id));
+        QVERIFY(FileIdentity::of(dir.filePath("missing")) != FileIdentity::of(dir.filePath("gone")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOutputFile)
+#include "test_outputfile.moc"
