@@ -1,5 +1,7 @@
 #include "Drives.h"
 
+#include "DriveMapFile.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -649,11 +651,7 @@ QList<Drive> Drives::all()
     if (injected)
         return sortedByLetter(*injected);
     const QByteArray mountInfo = mountTable();
-    QString mapText;
-    QFile map(mapFilePath());
-    if (map.open(QIODevice::ReadOnly | QIODevice::Text))
-        mapText = QString::fromUtf8(map.readAll());
-    return tableFrom(mountInfo, mapText);
+    return tableFrom(mountInfo, readDriveMapFile(mapFilePath()));
 }
 
 std::optional<Drive> Drives::byLetter(QChar letter)

@@ -13,9 +13,13 @@ namespace pellam {
 // keys (empty ones too), text values, 32-bit integer values and values of any
 // other kind, which survive a rewrite unchanged.
 //
-// Every operation takes an inter-process lock, reads the file, acts, and when
-// something changed writes the file back atomically. A file that cannot be
-// parsed is moved aside under a new name and the store starts empty.
+// Every operation takes an inter-process lock, reads the file once, acts, and
+// when something changed writes the file back atomically. A file that cannot
+// be parsed, or that is larger than any store the programs write (8 MiB), is
+// moved aside under a new name and the store starts empty. Anything but a
+// regular file under the store's name (a FIFO, a link to a device) is never
+// read: the store cannot be used then, reads give their defaults and writes
+// fail.
 class SettingsStore
 {
 public:

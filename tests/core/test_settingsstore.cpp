@@ -14,6 +14,9 @@ const QByteArray kSection =
 
 // Set in the environment of a copy of this test that only writes values.
 const char* const kWriterVariable = "PELLAM_TEST_STORE_WRITER";
+// Set in the environment of a copy of this test that takes the store's lock
+// and keeps it until it is killed.
+const char* const kLockHolderVariable = "PELLAM_TEST_STORE_LOCK_HOLDER";
 constexpr int kValuesPerWriter = 200;
 
 QByteArray storeBytes()
@@ -51,6 +54,18 @@ int runWriter(const QString& writer)
             return 1;
     }
     return 0;
+}
+
+// The child process: takes the store's lock as an operation does, says so,
+// and waits to be killed.
+int runLockHolder()
+{
+    QLockFile lock(SettingsStore::filePath() + QStringLiteral(".lock"));
+    if (!lock.lock())
+        return 1;
+    QTextStream(stdout) << "locked" << Qt::endl;
+    QThread::sleep(600);
+    return 1;
 }
 
 } // namespace
@@ -293,6 +308,49 @@ private slots:
         QVERIFY(!lock.exists());
     }
 
+    // A run killed in the middle of an operation leaves its lock file; the
+    // next operation takes it over, and lets go of it when done.
+    void lockOfKilledRunIsTakenOver()
+    {
+        IsolatedSettings settings;
+        QVERIFY(QDir().mkpath(SettingsStore::folder()));
+        QProcess holder;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.configHome());
+        env.insert(QString::fromLatin1(kLockHolderVariable), QStringLiteral("1"));
+        holder.setProcessEnvironment(env);
+        holder.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(holder.waitForStarted());
+        QVERIFY(holder.waitForReadyRead(30000));
+        QCOMPARE(holder.readLine(), QByteArray("locked\n"));
+        holder.kill();
+        QVERIFY(holder.waitForFinished());
+        const QString lockPath = SettingsStore::filePath() + QStringLiteral(".lock");
+        QVERIFY(QFileInfo::exists(lockPath));
+
+        QVERIFY(RegWriteInteger(kKey, QStringLiteral("A"), 1));
+        QCOMPARE(RegReadInteger(kKey, QStringLiteral("A"), 0), 1);
+        QVERIFY(!QFileInfo::exists(lockPath));
+    }
+
+    // Sections and values named twice (letter case aside) are one key and
+    // one value; the later value wins and keeps the earlier one's place.
+    void repeatedNamesMerge()
+    {
+        IsolatedSettings settings;
+        writeStore("REGEDIT4\n\n" + kSection +
+                   "\"Flash\"=dword:00000001\n"
+                   "\"Sound\"=\"a.wav\"\n\n"
+                   "[HKEY_CURRENT_USER\\Software\\Other]\n\n" +
+                   kSection.toUpper() + "\"FLASH\"=dword:00000002\n\n");
+        QCOMPARE(RegReadInteger(kKey, QStringLiteral("flash"), 0), 2);
+        QVERIFY(RegWriteString(kKey, QStringLiteral("SOUND"), QStringLiteral("b.wav")));
+        QCOMPARE(storeBytes(), "REGEDIT4\n\n" + kSection +
+                                   "\"FLASH\"=dword:00000002\n"
+                                   "\"Sound\"=\"b.wav\"\n\n"
+                                   "[HKEY_CURRENT_USER\\Software\\Other]\n\n");
+    }
+
     void concurrentWritersLoseNothing()
     {
         IsolatedSettings settings;
@@ -331,6 +389,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsSet(kWriterVariable))
         return runWriter(qEnvironmentVariable(kWriterVariable));
+    if (qEnvironmentVariableIsSet(kLockHolderVariable))
+        return runLockHolder();
     TestSettingsStore test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

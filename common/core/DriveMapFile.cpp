@@ -1,0 +1,49 @@
+#include "DriveMapFile.h"
+
+#include "CappedRead.h"
+
+#include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace pellam {
+
+namespace {
+
+// The drive table is read afresh at every use: say why the map is not used
+// when that is news, not at every reading.
+void warnWhenNew(const QString& warning)
+{
+    static QMutex s_mutex;
+    static QString s_last;
+    QMutexLocker lock(&s_mutex);
+    if (warning == s_last)
+        return;
+    s_last = warning;
+    if (!warning.isEmpty())
+        qWarning("%s", qUtf8Printable(warning));
+}
+
+} // namespace
+
+QString readDriveMapFile(const QString& path)
+{
+    const CappedRead map = readCapped(path, kMaxDriveMapBytes);
+    switch (map.outcome) {
+    case CappedRead::Outcome::Read:
+        warnWhenNew(QString());
+        return QString::fromUtf8(map.bytes);
+    case CappedRead::Outcome::Missing:
+        warnWhenNew(QString());
+        return QString();
+    case CappedRead::Outcome::NotRegular:
+    case CappedRead::Outcome::TooLarge:
+    case CappedRead::Outcome::Failed:
+        break;
+    }
+    warnWhenNew(QStringLiteral("The drive map %1 was not read (%2): no drive is mapped.")
+                    .arg(QDir::toNativeSeparators(path), map.reason));
+    return QString();
+}
+
+} // namespace pellam
