@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -104,27 +105,38 @@ QString shortNameIn(const QString& folder, const QString& fileName)
         return fileName;
 
     const AliasParts own = aliasParts(fileName);
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                               QDir::NoDotAndDotDot);
-    if (!names.contains(fileName))
-        names.append(fileName);
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                     QDir::System | QDir::NoDotAndDotDot);
 
+    // One pass over the folder.
     QSet<QString> taken; // upper case: aliases are compared without regard to case
-    QStringList rivals;  // names whose aliases could equal one of ours
+    QList<std::pair<QString, AliasParts>> rivals; // names whose aliases could equal ours
+    bool listed = false;
     for (const QString& name : names) {
         if (fitsEightDotThree(name)) {
             taken.insert(name.toUpper());
             continue;
         }
-        const AliasParts parts = aliasParts(name);
+        listed = listed || name == fileName;
+        AliasParts parts = name == fileName ? own : aliasParts(name);
         if (parts.ext == own.ext && parts.lead() == own.lead())
-            rivals.append(name);
+            rivals.append({name, std::move(parts)});
     }
-    std::sort(rivals.begin(), rivals.end(), caseInsensitiveOrder);
+    if (!listed)
+        rivals.append({fileName, own});
+    std::sort(rivals.begin(), rivals.end(),
+              [](const auto& a, const auto& b) { return caseInsensitiveOrder(a.first, b.first); });
 
-    for (const QString& name : rivals) {
-        const AliasParts parts = name == fileName ? own : aliasParts(name);
-        int n = 1;
+    // Names whose bases agree in their first six characters have the same
+    // aliases, number for number. As numbers are only ever taken, each such
+    // group goes on from the number where its last search ended.
+    QHash<QString, int> nextFree;
+    for (const auto& [name, parts] : rivals) {
+        const QString group = parts.base.left(6);
+        auto next = nextFree.find(group);
+        if (next == nextFree.end())
+            next = nextFree.insert(group, 1);
+        int& n = next.value();
         while (n < kLastAliasNumber && taken.contains(parts.alias(n)))
             ++n;
         const QString alias = parts.alias(n);

@@ -197,6 +197,37 @@ private slots:
         QCOMPARE(shortNameIn(dir.path(), "abcdex 10.dat"), QStringLiteral("ABCDE~13.DAT"));
     }
 
+    // Real 8.3 names hold numbers here and there; the others take the free
+    // numbers in name order, with fewer characters of the base as the
+    // numbers grow.
+    void manyNamesAroundTakenNumbers_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("shortName");
+        QTest::newRow("first") << 1 << "LONGNA~1.TXT";
+        QTest::newRow("before the first taken") << 2 << "LONGNA~2.TXT";
+        QTest::newRow("after the first taken") << 3 << "LONGNA~4.TXT";
+        QTest::newRow("last of one digit") << 8 << "LONGNA~9.TXT";
+        QTest::newRow("first of two digits") << 9 << "LONGN~10.TXT";
+        QTest::newRow("after the second taken") << 11 << "LONGN~13.TXT";
+        QTest::newRow("last of two digits") << 97 << "LONGN~99.TXT";
+        QTest::newRow("before the third taken") << 102 << "LONG~104.TXT";
+        QTest::newRow("after the third taken") << 103 << "LONG~106.TXT";
+        QTest::newRow("last") << 130 << "LONG~133.TXT";
+    }
+    void manyNamesAroundTakenNumbers()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, shortName);
+        QTemporaryDir dir;
+        for (int i = 1; i <= 130; ++i)
+            touch(dir.filePath(QStringLiteral("longname %1.txt").arg(i, 3, 10, QLatin1Char('0'))));
+        for (const char* taken : {"LONGNA~3.TXT", "longn~12.txt", "LONG~105.TXT"})
+            touch(dir.filePath(QLatin1String(taken)));
+        const QString name = QStringLiteral("longname %1.txt").arg(index, 3, 10, QLatin1Char('0'));
+        QCOMPARE(shortNameIn(dir.path(), name), shortName);
+    }
+
     void shortPath_data()
     {
         QTest::addColumn<QString>("file");     // created below the folder; empty: none
