@@ -6,18 +6,16 @@
 namespace pellam {
 
 // Reading a small file that lies outside the program's control (a settings
-// file, a map the user keeps) whole. Only a regular file is read: the name is
-// opened without blocking and its type checked before anything is read, so a
-// FIFO or a link to a device never makes the program wait or read without
-// end. More than `maxBytes` bytes are never read.
+// file, a map the user keeps) whole. Only a regular file is read (see
+// openForReading), so a FIFO or a link to a device never makes the program
+// wait or read without end; more than `maxBytes` bytes are never read.
 struct CappedRead
 {
     enum class Outcome {
-        Read,       // `bytes` holds the whole file
-        Missing,    // nothing under that name
-        NotRegular, // a FIFO, a device, a folder, a socket
-        TooLarge,   // the file holds more than `maxBytes` bytes
-        Failed,     // it could not be opened or read; `reason` says why
+        Read,     // `bytes` holds the whole file
+        Missing,  // nothing under that name
+        TooLarge, // the file holds more than `maxBytes` bytes
+        Failed,   // not a regular file, or it could not be opened or read
     };
 
     Outcome outcome = Outcome::Failed;

@@ -36,7 +36,6 @@ QString readDriveMapFile(const QString& path)
     case CappedRead::Outcome::Missing:
         warnWhenNew(QString());
         return QString();
-    case CappedRead::Outcome::NotRegular:
     case CappedRead::Outcome::TooLarge:
     case CappedRead::Outcome::Failed:
         break;

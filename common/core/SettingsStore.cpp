@@ -204,7 +204,6 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
     switch (file.outcome) {
     case CappedRead::Outcome::Missing:
         break;
-    case CappedRead::Outcome::NotRegular:
     case CappedRead::Outcome::Failed:
         warnOnce(path, QStringLiteral("The settings file %1 could not be read (%2). It is left as "
                                       "it is and no setting is saved.")

@@ -145,7 +145,8 @@ private slots:
         // The store cannot be used: the default is read, nothing is written,
         // and what stands under the store's name is left as it is.
         QCOMPARE(run.output, QStringLiteral("read 42\nwrite failed\n"));
-        QVERIFY2(run.errors.contains(QStringLiteral("not a regular file")), qPrintable(run.errors));
+        QVERIFY2(run.errors.contains(QStringLiteral("not a regular file"), Qt::CaseInsensitive),
+                 qPrintable(run.errors));
         struct stat st;
         QCOMPARE(::lstat(QFile::encodeName(SettingsStore::filePath()).constData(), &st), 0);
         QVERIFY(kind == QLatin1String("fifo") ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
@@ -168,7 +169,8 @@ private slots:
         QVERIFY2(run.finished, qPrintable(run.errors));
         // The drives of the system are there all the same.
         QVERIFY2(run.output.contains(QStringLiteral("drive c: /\n")), qPrintable(run.output));
-        QVERIFY2(run.errors.contains(QStringLiteral("was not read (it is not a regular file)")),
+        QVERIFY2(run.errors.contains(QStringLiteral("was not read (not a regular file)"),
+                                     Qt::CaseInsensitive),
                  qPrintable(run.errors));
     }
 
