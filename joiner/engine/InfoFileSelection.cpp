@@ -17,6 +17,12 @@ QString notAnInfoFileMessage()
                           "corrupted.  Tovrin cannot work with this\nfile.");
 }
 
+QString unreadableInfoFileMessage(const QString& infoPath, const QString& reason)
+{
+    return QStringLiteral("The file you have selected cannot be read:\n") + infoPath
+           + QStringLiteral("\n\n") + reason;
+}
+
 QString setSizeText(qint64 size)
 {
     QLocale locale;
@@ -35,16 +41,23 @@ SetSelection selectInfoFile(EngineHost& host, const QString& infoPath)
     host.enterBusy();
     host.setStatusText(QStringLiteral("Scanning file..."));
 
+    // A file that is there but cannot be read is told apart from one that
+    // is not there or describes no set.
     InfoLines lines;
-    if (QFileInfo(infoPath).isFile())
-        readInfoLines(infoPath, &lines); // unreadable: empty lines, refused below
+    QString readError;
+    const bool unreadable =
+        QFileInfo::exists(infoPath) && !readInfoLines(infoPath, &lines, &readError);
     const InfoData data = recogniseInfo(lines);
 
     SetSelection selection;
     const QString joined = joinedFileName(infoPath, data.ext);
-    // The extension value must leave a plain file name: no separator, NUL,
+    // The extension value must leave a plain file name: no separator (nor a
+    // backslash, which separates folders where info files come from), NUL,
     // "." or "..", so that the joined file stays in the destination folder.
-    if (data.valid() && isPlainFileName(joined)) {
+    if (unreadable) {
+        host.showError(unreadableInfoFileMessage(infoPath, readError));
+    } else if (data.valid() && isPlainFileName(joined)
+               && !data.ext.contains(QLatin1Char('\\'))) {
         selection.valid = true;
         selection.infoPath = infoPath;
         selection.joinedName = joined;

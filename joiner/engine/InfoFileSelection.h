@@ -30,4 +30,8 @@ SetSelection selectInfoFile(pellam::EngineHost& host, const QString& infoPath);
 // The message for a file that is no valid info file.
 QString notAnInfoFileMessage();
 
+// The message for an info file that exists but cannot be read, with the
+// reason (permission denied, a read error, not a regular file).
+QString unreadableInfoFileMessage(const QString& infoPath, const QString& reason);
+
 } // namespace tovrin

@@ -6,13 +6,13 @@
 #include "JoinerSettings.h"
 #include "MessageBoxes.h"
 #include "NextDiskette.h"
+#include "OutputFile.h"
 #include "ProgressMeter.h"
 #include "Registry.h"
 #include "SplitSetNames.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -84,12 +84,13 @@ Outcome JoinFromDiskettes::run()
     m_host.enterBusy();
 
     // Written under a temporary name and renamed when complete, so that a
-    // cancelled or failed join leaves nothing behind and an older file of the
-    // same name is replaced only by a whole one.
+    // cancelled or failed join leaves nothing behind and an older file (or a
+    // link) of the same name is replaced only by a whole one, never written
+    // through.
     const QString path = joinedFilePath(m_request);
-    QSaveFile joined(path);
-    joined.setDirectWriteFallback(false);
-    if (!joined.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    OutputFile joined(path, m_request.flush);
+    QString error;
+    if (!joined.open(&error)) {
         m_host.showError(kCreateFailed);
         m_host.leaveBusy();
         return Outcome::Failed;
@@ -111,9 +112,9 @@ Outcome JoinFromDiskettes::run()
             cancelled = true;
             break;
         }
-        QFile segment(segmentPath);
-        if (!segment.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-            failure = readFailed(segmentPath, reasonOf(segment));
+        QFile segment;
+        if (!openForReading(segment, segmentPath, &error)) {
+            failure = readFailed(segmentPath, error);
             break;
         }
         if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0) == 1)
@@ -123,7 +124,10 @@ Outcome JoinFromDiskettes::run()
         qint64 fromSegment = 0;
         while (fromSegment < size) {
             m_host.processEvents();
-            QString error;
+            if (m_host.stopRequested()) {
+                failure = QStringLiteral("Join interrupted.\n\nJoin aborted.");
+                break;
+            }
             const qint64 got =
                 readBlock(segment, buffer.get(), qMin(kBlockSize, size - fromSegment), &error);
             if (got <= 0) {
@@ -132,7 +136,8 @@ Outcome JoinFromDiskettes::run()
                     got < 0 ? error : QStringLiteral("The segment is shorter than it was."));
                 break;
             }
-            if (!writeAndSync(joined, buffer.get(), got, &error)) {
+            // buffer[0, got) holds the next block of segment k.
+            if (!joined.write(buffer.get(), got, &error)) {
                 failure = writeFailed(path, error);
                 break;
             }
@@ -140,6 +145,9 @@ Outcome JoinFromDiskettes::run()
             copied += got;
             progress.update(copied);
         }
+        // Segment k is copied.
+        if (failure.isEmpty() && !joined.endSegment(&error))
+            failure = writeFailed(path, error);
         if (!failure.isEmpty() || copied == total)
             break;
         // Past the set's size no later diskette can make the join come out
@@ -153,10 +161,10 @@ Outcome JoinFromDiskettes::run()
         }
     }
 
-    if (!cancelled && failure.isEmpty() && !joined.commit())
-        failure = writeFailed(path, joined.errorString());
+    if (!cancelled && failure.isEmpty() && !joined.commit(&error))
+        failure = writeFailed(path, error);
     if (cancelled || !failure.isEmpty()) {
-        joined.cancelWriting();
+        joined.discard();
         if (!cancelled)
             m_host.showError(failure);
         m_host.leaveBusy();

@@ -1,7 +1,9 @@
 #include "JoinFromFolder.h"
 
 #include "Drives.h"
+#include "FileIdentity.h"
 #include "FileIo.h"
+#include "OutputFile.h"
 #include "JoinerSettings.h"
 #include "ProgressMeter.h"
 #include "Registry.h"
@@ -10,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -21,6 +22,7 @@ namespace tovrin {
 namespace {
 
 const QString kReadFailed = QStringLiteral("Error reading from source file(s).\n\nJoin aborted");
+const QString kInterrupted = QStringLiteral("Join interrupted.\n\nJoin aborted.");
 
 } // namespace
 
@@ -29,8 +31,38 @@ QString joinedFilePath(const JoinRequest& request)
     return joinPath(request.destFolder, request.joinedName);
 }
 
+namespace {
+
+// Whether replacing the entry at the joined file's path would take away the
+// info file or a segment of the set, whatever names lead there (a link as
+// the info file, a bind mount as the destination, hard links).
+bool replacesAFileOfTheSet(const JoinRequest& request)
+{
+    const FileIdentity target = FileIdentity::ofEntry(joinedFilePath(request));
+    if (!target.valid)
+        return false;
+    const auto reaches = [&](const QString& path) {
+        return FileIdentity::ofEntry(path) == target || FileIdentity::of(path) == target;
+    };
+    if (reaches(request.infoPath))
+        return true;
+    constexpr qint64 kMostSegments = 100000;
+    for (qint64 k = 0; k < kMostSegments; ++k) {
+        const QString segment = segmentPathOfSet(request.infoPath, k);
+        if (!FileIdentity::ofEntry(segment).valid)
+            break;
+        if (reaches(segment))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool joinedFileIsPartOfSet(const JoinRequest& request)
 {
+    if (replacesAFileOfTheSet(request))
+        return true;
     const QFileInfo info(request.infoPath);
     const QFileInfo dest(request.destFolder);
     if (!info.exists() || !dest.exists() || info.canonicalPath() != dest.canonicalFilePath())
@@ -53,7 +85,7 @@ QString partOfSetMessage(const QString& joinedPath)
 
 bool checkJoinSpace(EngineHost& host, const QString& destFolder, qint64 totalSize)
 {
-    const std::optional<Drive> drive = Drives::ofPath(destFolder);
+    const std::optional<Drive> drive = Drives::ofPath(resolvedPath(destFolder));
     const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
     if (freeBytes >= totalSize && freeBytes >= 0)
         return true;
@@ -80,16 +112,20 @@ Outcome JoinFromFolder::run()
         m_host.minimize();
 
     // Written under a temporary name and renamed when complete, so that a
-    // failed join leaves nothing behind and an older file of the same name
-    // is replaced only by a whole one.
+    // failed join leaves nothing behind and an older file (or a link) of the
+    // same name is replaced only by a whole one, never written through.
     const QString path = joinedFilePath(m_request);
-    QSaveFile joined(path);
-    joined.setDirectWriteFallback(false);
-    if (!joined.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    OutputFile joined(path, m_request.flush);
+    QString error;
+    if (!joined.open(&error)) {
         m_host.showError(QStringLiteral("Error creating destination file.\n\nJoin aborted!"));
         m_host.leaveBusy();
         return Outcome::Failed;
     }
+    const auto writeFailed = [&path](const QString& reason) {
+        return QStringLiteral("Error writing to destination file\n") + path
+               + QStringLiteral("\n\n") + reason + QStringLiteral("\n\nJoin aborted.");
+    };
 
     ProgressMeter progress(m_host, total);
     std::unique_ptr<char[]> buffer(new char[kBlockSize]);
@@ -97,31 +133,36 @@ Outcome JoinFromFolder::run()
     qint64 copied = 0;
     for (qint64 k = 0; failure.isEmpty(); ++k) {
         const QString segmentPath = segmentPathOfSet(m_request.infoPath, k);
-        QFile segment(segmentPath);
-        const QFileInfo segmentInfo(segmentPath);
-        if (!segmentInfo.isFile() || !segment.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        QFile segment;
+        if (!openForReading(segment, segmentPath, &error)) {
             failure = kReadFailed;
             break;
         }
         const qint64 size = segment.size();
         qint64 fromSegment = 0;
         while (fromSegment < size) {
-            QString error;
+            if (m_host.stopRequested()) {
+                failure = kInterrupted;
+                break;
+            }
             const qint64 got =
                 readBlock(segment, buffer.get(), qMin(kBlockSize, size - fromSegment), &error);
             if (got <= 0) {
                 failure = kReadFailed;
                 break;
             }
-            if (!writeAndSync(joined, buffer.get(), got, &error)) {
-                failure = QStringLiteral("Error writing to destination file\n") + path
-                          + QStringLiteral("\n\n") + error + QStringLiteral("\n\nJoin aborted.");
+            // buffer[0, got) holds the next block of segment k.
+            if (!joined.write(buffer.get(), got, &error)) {
+                failure = writeFailed(error);
                 break;
             }
             fromSegment += got;
             copied += got;
             progress.update(copied);
         }
+        // Segment k is copied.
+        if (failure.isEmpty() && !joined.endSegment(&error))
+            failure = writeFailed(error);
         if (failure.isEmpty() && copied == total)
             break;
         // More bytes than the set's size: the segments do not match it.
@@ -129,14 +170,10 @@ Outcome JoinFromFolder::run()
             failure = kReadFailed;
     }
 
-    bool good = failure.isEmpty();
-    if (good && !joined.commit()) {
-        good = false;
-        failure = QStringLiteral("Error writing to destination file\n") + path
-                  + QStringLiteral("\n\n") + joined.errorString() + QStringLiteral("\n\nJoin aborted.");
-    }
-    if (!good) {
-        joined.cancelWriting();
+    if (failure.isEmpty() && !joined.commit(&error))
+        failure = writeFailed(error);
+    if (!failure.isEmpty()) {
+        joined.discard();
         m_host.showError(failure);
         m_host.leaveBusy();
         m_host.setProgress(0);
