@@ -57,6 +57,21 @@ void WriteDefaultSettings(const WindowPlacement& p)
     RegWriteInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"), 0);
 }
 
+bool largeSegmentsAllowed()
+{
+    return RegReadInteger(keys::HardDriveOptions, AllowLargeSegments, 0) == 1;
+}
+
+qint32 customSizeLimitKb()
+{
+    return largeSegmentsAllowed() ? kLargeCustomSizeKb : kCustomSizeKb;
+}
+
+int customSizeDigits()
+{
+    return largeSegmentsAllowed() ? 7 : 4;
+}
+
 QString startSegmentSizeText()
 {
     const QString stored = RegReadString(keys::HardDriveOptions,

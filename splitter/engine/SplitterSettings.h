@@ -42,6 +42,18 @@ inline const QStringList& segmentSizeItems()
     return items;
 }
 
+// Opt-in: custom segment sizes above 1024 KB, a flag under Hard Drive
+// Options that is off when missing. When on, the custom size boxes take up to
+// 7 digits and keep sizes from 1 to kLargeCustomSizeKb kilobytes.
+inline const QString AllowLargeSegments = QStringLiteral("Allow Large Segments");
+inline constexpr qint32 kCustomSizeKb = 1024;
+inline constexpr qint32 kLargeCustomSizeKb = 4194303; // 4 GiB - 1 bytes, in whole kilobytes
+bool largeSegmentsAllowed();
+// The largest custom size in kilobytes and the digits the box takes, as the
+// stored setting says now.
+qint32 customSizeLimitKb();
+int customSizeDigits();
+
 // The segment size text a new window starts with: the stored "Default Segment
 // Size" when it names an item ("Custom" giving the stored custom size), the
 // first item otherwise.

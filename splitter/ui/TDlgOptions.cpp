@@ -260,6 +260,9 @@ void TDlgOptions::createHardDrivePage()
     ChkMinSplitHD = captioned<QCheckBox>(
         TabSheetHD, "ChkMinSplitHD", QStringLiteral("Minimize program window while splitting file"),
         6, 91, 223, 17);
+    ChkLargeSegments =
+        captioned<QCheckBox>(TabSheetHD, "ChkLargeSegments",
+                             QStringLiteral("Allow segment sizes above 1024 KB"), 6, 111, 223, 17);
 }
 
 void TDlgOptions::assignHelpNumbers()
@@ -294,6 +297,7 @@ void TDlgOptions::assignHelpNumbers()
         {ComboSplitSize, 2302},
         {TxtCustomSize, 2303},
         {ChkMinSplitHD, 2304},
+        {ChkLargeSegments, 2310},
         {BtnOk, 2900},
         {BtnCancel, 2901},
         {BtnHelp, 2902},
@@ -329,6 +333,7 @@ void TDlgOptions::connectHandlers()
 
     connect(ComboSplitSize, &QComboBox::currentIndexChanged, this,
             &TDlgOptions::ComboSplitSizeChange);
+    connect(ChkLargeSegments, &QCheckBox::toggled, this, &TDlgOptions::ChkLargeSegmentsClick);
     connect(ChkSplitDoneSound, &QCheckBox::toggled, this, &TDlgOptions::ChkSplitDoneSoundClick);
     connect(ChkSplitNextSound, &QCheckBox::toggled, this, &TDlgOptions::ChkSplitNextSoundClick);
     connect(TxtSplitDoneSound, &ButtonEdit::buttonClicked, this,
@@ -459,6 +464,8 @@ void TDlgOptions::FormCreate()
         const QSignalBlocker quiet(ComboSplitSize);
         ComboSplitSize->setCurrentIndex(sizeIndex);
     }
+    ChkLargeSegments->setChecked(largeSegmentsAllowed());
+    TxtCustomSize->setMaxLength(customSizeDigits());
     TxtCustomSize->setText(IntToText(
         RegReadInteger(keys::HardDriveOptions, QStringLiteral("Custom Segment Size"), 64)));
     TxtCustomSize->setEnabled(ComboSplitSize->currentText() == kCustom);
@@ -688,12 +695,23 @@ bool TDlgOptions::TxtCustomSizeKeyPress(QKeyEvent* key)
 
 void TDlgOptions::TxtCustomSizeExit()
 {
+    // 1 to 1024, or to the largest size while larger segments are ticked.
+    const qint32 limit = ChkLargeSegments->isChecked() ? kLargeCustomSizeKb : kCustomSizeKb;
     if (TxtCustomSize->text().isEmpty())
         TxtCustomSize->setText(QStringLiteral("1"));
-    if (TextToInt(TxtCustomSize->text()) > 1024)
-        TxtCustomSize->setText(QStringLiteral("1024"));
+    if (TextToInt(TxtCustomSize->text()) > limit)
+        TxtCustomSize->setText(IntToText(limit));
     if (TextToInt(TxtCustomSize->text()) < 1)
         TxtCustomSize->setText(QStringLiteral("1"));
+}
+
+void TDlgOptions::ChkLargeSegmentsClick()
+{
+    // The box takes the digits of the new range; a size beyond it is
+    // brought into it at once, before the shorter length could cut it.
+    if (!ChkLargeSegments->isChecked() && TextToInt(TxtCustomSize->text()) > kCustomSizeKb)
+        TxtCustomSize->setText(IntToText(kCustomSizeKb));
+    TxtCustomSize->setMaxLength(ChkLargeSegments->isChecked() ? 7 : 4);
 }
 
 void TDlgOptions::ComboSplitSizeChange()
@@ -807,6 +825,12 @@ void TDlgOptions::BtnOkClick()
                     TextToInt(TxtCustomSize->text()));
     RegWriteInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"),
                     ChkMinSplitHD->isChecked() ? 1 : 0);
+    // Opt-in values are stored once used, so that a store that never had
+    // them keeps exactly the values it always had.
+    if (ChkLargeSegments->isChecked()
+        || RegReadInteger(keys::HardDriveOptions, AllowLargeSegments, 0) != 0)
+        RegWriteInteger(keys::HardDriveOptions, AllowLargeSegments,
+                        ChkLargeSegments->isChecked() ? 1 : 0);
     accept();
 }
 

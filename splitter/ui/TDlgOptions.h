@@ -81,6 +81,7 @@ public:
     QLabel* LblCustomSize;
     QLineEdit* TxtCustomSize;
     QCheckBox* ChkMinSplitHD;
+    QCheckBox* ChkLargeSegments; // opt-in: custom sizes above 1024 KB
 
     QPushButton* BtnOk;
     QPushButton* BtnCancel;
@@ -106,6 +107,7 @@ public:
     void BtnFilterDownClick();
     void TxtCustomSizeExit();
     void ComboSplitSizeChange();
+    void ChkLargeSegmentsClick();
     void ChkSplitDoneSoundClick();
     void ChkSplitNextSoundClick();
     void TxtSplitDoneSoundButtonClick();

@@ -374,6 +374,7 @@ void TFrmMain::ApplySettings()
         }
         ComboSegment->setCurrentIndex(index);
     }
+    TxtCustom->setMaxLength(customSizeDigits());
     TxtCustom->setText(IntToText(
         RegReadInteger(keys::HardDriveOptions, QStringLiteral("Custom Segment Size"), 64)));
     TxtCustom->setEnabled(ComboSegment->currentText() == kCustom);

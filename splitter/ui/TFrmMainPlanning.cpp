@@ -183,10 +183,12 @@ void TFrmMain::TxtCustomChange()
 
 void TFrmMain::TxtCustomExit()
 {
+    // 1 to 1024, or to the largest size when larger segments are allowed.
+    const qint32 limit = customSizeLimitKb();
     if (TxtCustom->text().isEmpty())
         TxtCustom->setText(QStringLiteral("1"));
-    if (TextToInt(TxtCustom->text()) > 1024)
-        TxtCustom->setText(QStringLiteral("1024"));
+    if (TextToInt(TxtCustom->text()) > limit)
+        TxtCustom->setText(IntToText(limit));
     if (TextToInt(TxtCustom->text()) < 1)
         TxtCustom->setText(QStringLiteral("1"));
 }

@@ -30,7 +30,7 @@ QList<int> range(int first, int last)
 QList<int> kardelNumbers()
 {
     return range(2001, 2006) + range(2101, 2111) + range(2201, 2207) + range(2301, 2304) +
-           range(2900, 2902);
+           QList<int>{2310} + range(2900, 2902);
 }
 
 QList<int> tovrinNumbers()

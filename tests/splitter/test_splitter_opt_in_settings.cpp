@@ -1,0 +1,199 @@
+// The splitter's opt-in settings, which are off unless the user ticks them:
+// larger custom segment sizes on the Hard Drive Split page. Absent settings
+// read as off, the dialog loads and saves them, and the main window applies
+// them.
+
+#include "FileListBox.h"
+#include "IsolatedSettings.h"
+#include "Registry.h"
+#include "ScreenSize.h"
+#include "SplitterSettings.h"
+#include "SplitterWindowHelpers.h"
+#include "TDlgOptions.h"
+#include "TFrmMain.h"
+#include "TempDriveTable.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace pellam;
+using namespace kardel;
+
+class TestSplitterOptInSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<IsolatedSettings> m_settings;
+    std::unique_ptr<TempDriveTable> m_drives;
+    QString m_src;
+
+    static void allowLarge(int value)
+    {
+        RegWriteInteger(keys::HardDriveOptions, AllowLargeSegments, value);
+    }
+
+    // A file of `size` bytes that takes no room (a hole).
+    static bool writeSparse(const QString& path, qint64 size)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.resize(size);
+    }
+
+private slots:
+    void init()
+    {
+        m_settings = std::make_unique<IsolatedSettings>();
+        m_drives = std::make_unique<TempDriveTable>();
+        m_drives->add(QLatin1Char('a'), DriveRemovable);
+        const QString c = m_drives->add(QLatin1Char('c'), DriveFixed, QStringLiteral("system"));
+        m_src = c + QStringLiteral("/src");
+        TempDriveTable::makeFolder(m_src);
+        WriteDefaultSettings(WindowPlacement{});
+        ScreenSize::inject(QSize(1280, 800));
+    }
+    void cleanup()
+    {
+        ScreenSize::inject(std::nullopt);
+        m_drives.reset();
+        m_settings.reset();
+    }
+
+    // The first-run values hold no opt-in value: absent means off, and OK
+    // leaves it absent.
+    void absentMeansOff()
+    {
+        QVERIFY(!m_settings->storeBytes().contains("Allow Large Segments"));
+        QVERIFY(!largeSegmentsAllowed());
+        QCOMPARE(customSizeLimitKb(), 1024);
+        TDlgOptions dlg;
+        QCOMPARE(dlg.ChkLargeSegments->text(), QStringLiteral("Allow segment sizes above 1024 KB"));
+        QCOMPARE(dlg.ChkLargeSegments->parentWidget(), dlg.TabSheetHD);
+        QVERIFY(!dlg.ChkLargeSegments->isChecked());
+        QCOMPARE(dlg.TxtCustomSize->maxLength(), 4);
+        dlg.BtnOk->click();
+        QVERIFY(!m_settings->storeBytes().contains("Allow Large Segments"));
+    }
+
+    void dialogLoadsAndSaves_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("on, kept") << 1 << true << 1;
+        QTest::newRow("on, turned off") << 1 << false << 0;
+        QTest::newRow("off, turned on") << 0 << true << 1;
+        QTest::newRow("other value reads off") << 2 << false << 0;
+    }
+    void dialogLoadsAndSaves()
+    {
+        QFETCH(int, stored);
+        QFETCH(bool, tick);
+        QFETCH(int, saved);
+        allowLarge(stored);
+        TDlgOptions dlg;
+        QCOMPARE(dlg.ChkLargeSegments->isChecked(), stored == 1);
+        QCOMPARE(dlg.TxtCustomSize->maxLength(), stored == 1 ? 7 : 4);
+        dlg.ChkLargeSegments->setChecked(tick);
+        QCOMPARE(dlg.TxtCustomSize->maxLength(), tick ? 7 : 4);
+        dlg.BtnOk->click();
+        QCOMPARE(RegReadInteger(keys::HardDriveOptions, AllowLargeSegments, -1), saved);
+    }
+
+    // The dialog's custom size box corrects to the range the check box sets.
+    void dialogCorrectsToTheRange_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("corrected");
+        QTest::newRow("off, above 1024") << false << "5000"
+                                         << "1024";
+        QTest::newRow("on, above 1024 stays") << true << "5000"
+                                              << "5000";
+        QTest::newRow("on, 7 digits stay") << true << "4194303"
+                                           << "4194303";
+        QTest::newRow("on, above the largest") << true << "9999999"
+                                               << "4194303";
+        QTest::newRow("on, zero") << true << "0"
+                                  << "1";
+        QTest::newRow("on, empty") << true << ""
+                                   << "1";
+    }
+    void dialogCorrectsToTheRange()
+    {
+        QFETCH(bool, large);
+        QFETCH(QString, typed);
+        QFETCH(QString, corrected);
+        TDlgOptions dlg;
+        dlg.ChkLargeSegments->setChecked(large);
+        dlg.ComboSplitSize->setCurrentIndex(4);
+        dlg.TxtCustomSize->setText(typed);
+        dlg.BtnOk->click();
+        QCOMPARE(dlg.TxtCustomSize->text(), corrected);
+        QCOMPARE(RegReadInteger(keys::HardDriveOptions, QStringLiteral("Custom Segment Size"), 0),
+                 corrected.toInt());
+    }
+
+    // Unticking brings a larger size back into 1 to 1024 at once.
+    void untickingBringsTheSizeBack()
+    {
+        allowLarge(1);
+        RegWriteInteger(keys::HardDriveOptions, QStringLiteral("Custom Segment Size"), 500000);
+        TDlgOptions dlg;
+        QCOMPARE(dlg.TxtCustomSize->text(), QStringLiteral("500000"));
+        dlg.ChkLargeSegments->setChecked(false);
+        QCOMPARE(dlg.TxtCustomSize->text(), QStringLiteral("1024"));
+        QCOMPARE(dlg.TxtCustomSize->maxLength(), 4);
+    }
+
+    // The main window: the custom box takes 7 digits, corrects to the larger
+    // range, and the count (and so the 999 rule) uses the size as entered.
+    void windowUsesLargerSizes_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("corrected");
+        QTest::addColumn<QString>("count");
+        const qint64 file = qint64(3) << 30;
+        const auto count = [file](qint64 kb) {
+            return QString::number((file + kb * 1024 - 1) / (kb * 1024));
+        };
+        QTest::newRow("off") << false << "2048"
+                             << "1024" << count(1024);
+        QTest::newRow("on, 2 MB") << true << "2048"
+                                  << "2048" << count(2048);
+        QTest::newRow("on, 700 MB") << true << "716800"
+                                    << "716800" << count(716800);
+        QTest::newRow("on, above the largest") << true << "9999999"
+                                               << "4194303"
+                                               << "1";
+    }
+    void windowUsesLargerSizes()
+    {
+        QFETCH(bool, large);
+        QFETCH(QString, typed);
+        QFETCH(QString, corrected);
+        QFETCH(QString, count);
+        if (large)
+            allowLarge(1);
+        QVERIFY(writeSparse(m_src + "/big.iso", qint64(3) << 30));
+        auto window = openWindowAt(m_src);
+        QVERIFY(window);
+        QCOMPARE(window->TxtCustom->maxLength(), large ? 7 : 4);
+        window->ComboSegment->setCurrentIndex(4);
+        clickFile(*window, QStringLiteral("big.iso"));
+        window->TxtCustom->clear();
+        QTest::keyClicks(window->TxtCustom, typed);
+        QCOMPARE(window->TxtCustom->text(), large ? typed : typed.left(4));
+        leave(window->TxtCustom);
+        QCOMPARE(window->TxtCustom->text(), corrected);
+        QCOMPARE(window->LblSegCnt->text(), count);
+    }
+};
+
+QTEST_MAIN(TestSplitterOptInSettings)
+#include "test_splitter_opt_in_settings.moc"
