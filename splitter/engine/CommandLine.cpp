@@ -5,6 +5,7 @@
 #include "InfoFile.h"
 #include "MessageBoxes.h"
 #include "ShortNames.h"
+#include "SizeArgument.h"
 #include "SplitPlan.h"
 #include "SplitSetNames.h"
 #include "SplitToDiskettes.h"
@@ -29,7 +30,8 @@ const char* const kUsage =
     "Usage:\n"
     "  kardel [FILE]\n"
     "      Opens the window, with FILE chosen when it names an existing file.\n"
-    "  kardel --split FILE --to FOLDER [--segment-size KB] [--dos-names] [--quiet]\n"
+    "  kardel --split FILE --to FOLDER [--segment-size SIZE | --pieces N]\n"
+    "         [--dos-names] [--quiet]\n"
     "      Splits FILE into numbered segments and an info file in FOLDER.\n"
     "  kardel --split FILE --to-diskettes DRIVE [--erase] [--dos-names] [--quiet]\n"
     "      Splits FILE across diskettes inserted one after another in DRIVE,\n"
@@ -39,14 +41,18 @@ const char* const kUsage =
     "  kardel -V | --version\n"
     "\n"
     "Options:\n"
-    "  --segment-size KB  segment size in kilobytes (1024 bytes), from 1 up;\n"
-    "                     without it the window's starting size is used\n"
-    "  --erase            erase each diskette before its segment is written\n"
-    "  --dos-names        name the segments after the file's short 8.3 name\n"
-    "  -q, --quiet        no progress line and no summary line\n"
-    "  -h, --help         show this help and exit\n"
-    "  -V, --version      show the version and exit\n"
+    "  --segment-size SIZE  segment size: a plain number counts kilobytes (1024\n"
+    "                       bytes); K, M, G, T (also KiB, MiB, GiB, TiB) are powers\n"
+    "                       of 1024, KB, MB, GB, TB powers of 1000: 1420, 10M, 700MB;\n"
+    "                       without it (or --pieces) the window's starting size\n"
+    "  --pieces N           cut FILE into N pieces of near-equal size\n"
+    "  --erase              erase each diskette before its segment is written\n"
+    "  --dos-names          name the segments after the file's short 8.3 name\n"
+    "  -q, --quiet          no progress line and no summary line\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
     "\n"
+    "A split into a folder makes at most 999 segments.\n"
     "While the copy runs, a progress line is drawn on standard error when it is a\n"
     "terminal. A split that completes prints one summary line on standard output.\n"
     "\n"
@@ -59,16 +65,6 @@ const char* const kUsage =
 int usageError(const QString& message)
 {
     return cli::usageError("kardel", message);
-}
-
-// Whole kilobytes from 1 up, digits only.
-bool parseKilobytes(const QString& text, qint64* kb)
-{
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    if (!digits.match(text).hasMatch())
-        return false;
-    *kb = text.toLongLong();
-    return *kb >= 1;
 }
 
 // "a:" or "A:".
@@ -129,7 +125,9 @@ int runCommandLine(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption split(QStringLiteral("split"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("FOLDER"));
-    const QCommandLineOption size(QStringLiteral("segment-size"), QString(), QStringLiteral("KB"));
+    const QCommandLineOption size(QStringLiteral("segment-size"), QString(),
+                                  QStringLiteral("SIZE"));
+    const QCommandLineOption pieces(QStringLiteral("pieces"), QString(), QStringLiteral("N"));
     const QCommandLineOption toDiskettes(QStringLiteral("to-diskettes"), QString(),
                                          QStringLiteral("DRIVE"));
     const QCommandLineOption erase(QStringLiteral("erase"));
@@ -137,7 +135,7 @@ int runCommandLine(const QStringList& arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({split, to, size, toDiskettes, erase, dos, quiet, help, version});
+    parser.addOptions({split, to, size, pieces, toDiskettes, erase, dos, quiet, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -153,9 +151,11 @@ int runCommandLine(const QStringList& arguments)
     if (!parser.isSet(split) || parser.isSet(to) == diskettes)
         return usageError(QStringLiteral("--split FILE needs either --to FOLDER or "
                                          "--to-diskettes DRIVE."));
-    if (diskettes && parser.isSet(size))
-        return usageError(QStringLiteral("--segment-size is for --to FOLDER; each diskette takes "
-                                         "a segment as large as its free space."));
+    if (diskettes && (parser.isSet(size) || parser.isSet(pieces)))
+        return usageError(QStringLiteral("--segment-size and --pieces are for --to FOLDER; each "
+                                         "diskette takes a segment as large as its free space."));
+    if (parser.isSet(size) && parser.isSet(pieces))
+        return usageError(QStringLiteral("--segment-size and --pieces exclude each other."));
     if (!diskettes && parser.isSet(erase))
         return usageError(QStringLiteral("--erase is for --to-diskettes DRIVE."));
     if (diskettes && !isDriveText(parser.value(toDiskettes)))
@@ -164,6 +164,14 @@ int runCommandLine(const QStringList& arguments)
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument: ") +
                           parser.positionalArguments().first());
+    QString reason;
+    qint64 segmentBytes = 0;
+    if (parser.isSet(size) && (segmentBytes = parseSizeArgument(parser.value(size), &reason)) == 0)
+        return usageError(QStringLiteral("--segment-size: ") + reason);
+    qint64 pieceCount = 0;
+    if (parser.isSet(pieces) &&
+        (pieceCount = parseCountArgument(parser.value(pieces), &reason)) == 0)
+        return usageError(QStringLiteral("--pieces: ") + reason);
 
     setProductName(QStringLiteral("Kardel"));
     TerminalHost host;
@@ -176,16 +184,8 @@ int runCommandLine(const QStringList& arguments)
     if (isFirstRun())
         WriteDefaultSettings(WindowPlacement());
 
-    qint64 kilobytes = 0;
-    if (!diskettes) {
-        if (parser.isSet(size)) {
-            if (!parseKilobytes(parser.value(size), &kilobytes))
-                return usageError(QStringLiteral("--segment-size takes a whole number of "
-                                                 "kilobytes from 1 up."));
-        } else {
-            kilobytes = TextToInt(startSegmentSizeText());
-        }
-    }
+    if (!diskettes && segmentBytes == 0 && pieceCount == 0)
+        segmentBytes = qint64(TextToInt(startSegmentSizeText())) * 1024;
 
     const QFileInfo source(parser.value(split));
     if (!source.isFile()) {
@@ -220,10 +220,24 @@ int runCommandLine(const QStringList& arguments)
         return 1;
     }
 
-    request.segmentSizeText = QString::number(kilobytes);
-    request.plannedCountText =
-        QString::number(plan::segmentCountAtChoice(request.sourceSize, kilobytes * 1024));
     request.destFolder = folder.absoluteFilePath();
+    if (pieceCount > 0) {
+        // Pieces of at least one byte each; an empty file makes one piece.
+        if (pieceCount > qMax<qint64>(request.sourceSize, 1)) {
+            host.showError(QStringLiteral("A file of %1 bytes cannot be cut into %2 pieces.")
+                               .arg(request.sourceSize)
+                               .arg(pieceCount));
+            return 1;
+        }
+        request.pieces = pieceCount;
+        request.segmentBytes = plan::pieceBytes(request.sourceSize, pieceCount, 0);
+        request.plannedCountText = QString::number(pieceCount);
+    } else {
+        request.segmentBytes = segmentBytes;
+        request.plannedCountText =
+            QString::number(plan::segmentCountAtChoice(request.sourceSize, segmentBytes));
+    }
+    request.segmentSizeText = QString::number((request.segmentBytes + 1023) / 1024);
 
     if (splitToHardDrive(host, request) != Outcome::Completed)
         return 1;

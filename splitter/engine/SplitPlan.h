@@ -36,6 +36,14 @@ inline qint64 segmentCountAfterChange(qint64 size, qint64 segmentBytes)
     return segmentBytes > 0 ? ceilDiv(size, segmentBytes) : 0;
 }
 
+// The size of piece k when a file of `size` bytes is cut into `pieces`
+// pieces of near-equal size: the first size % pieces pieces take one byte
+// more than the others.
+inline qint64 pieceBytes(qint64 size, qint64 pieces, qint64 k)
+{
+    return size / pieces + (k < size % pieces ? 1 : 0);
+}
+
 // "0.98 KB", "1024.00 KB", "1.00 MB".
 QString fileSizeText(qint64 size);
 

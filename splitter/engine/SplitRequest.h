@@ -19,6 +19,12 @@ struct SplitRequest
     QString destFolder;       // hard drive: the destination folder
     QString disketteDrive;    // diskettes: the drive box text ("a:")
     bool eraseDiskettes = false;
+    // Command line only: the segment size in bytes, which then wins over
+    // segmentSizeText (sizes given in other units than whole kilobytes).
+    qint64 segmentBytes = 0;
+    // Command line only: cut the file into this many pieces of near-equal
+    // size instead of segments of one size.
+    qint64 pieces = 0;
     QString platformTag = QStringLiteral("NT");
     // When written data is pushed to the device; Block as the programs
     // always did.

@@ -5,6 +5,7 @@
 #include "InfoFile.h"
 #include "ProgressMeter.h"
 #include "Registry.h"
+#include "SplitPlan.h"
 #include "SplitSetNames.h"
 #include "SplitterSettings.h"
 #include "TextConv.h"
@@ -85,7 +86,9 @@ Outcome SplitToFolder::run()
     if (RegReadInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"), 0) == 1)
         m_host.minimize();
 
-    qint64 segmentBytes = qint64(TextToInt(m_request.segmentSizeText)) * 1024;
+    qint64 segmentBytes = m_request.segmentBytes > 0
+                              ? m_request.segmentBytes
+                              : qint64(TextToInt(m_request.segmentSizeText)) * 1024;
     if (segmentBytes > size)
         segmentBytes = size;
 
@@ -132,6 +135,8 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
     const QString base = m_request.baseSourcePath();
     qint64 copied = 0;
     for (qint64 k = 0;; ++k) {
+        if (m_request.pieces > 0)
+            segmentBytes = plan::pieceBytes(size, m_request.pieces, k);
         if (size - copied < segmentBytes)
             segmentBytes = size - copied;
         const QString path = segmentPath(m_request.destFolder, base, k);
@@ -283,7 +288,7 @@ Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)
     Outcome outcome = Outcome::Refused;
     const qint32 kilobytes = TextToInt(request.segmentSizeText);
     const qint32 planned = TextToInt(request.plannedCountText);
-    if (kilobytes < 1) {
+    if (kilobytes < 1 && request.segmentBytes <= 0 && request.pieces <= 0) {
         host.showError(QStringLiteral("The segment size must be a whole number of kilobytes, "
                                       "from 1 up.\n\nChoose a segment size and try again."));
     } else if (planned > kMostSegments) {

@@ -136,6 +136,90 @@ private slots:
         QCOMPARE(join.err, QString());
     }
 
+    // Sizes in units, and piece counts: the segments each option gives, and
+    // the set joins back byte for byte.
+    void sizesAndPieces_data()
+    {
+        QTest::addColumn<QStringList>("option");
+        QTest::addColumn<QList<qint64>>("segments");
+        QTest::newRow("kilobytes")
+            << QStringList{"--segment-size", "100"} << QList<qint64>{102400, 102400, 45200};
+        QTest::newRow("KiB") << QStringList{"--segment-size", "100K"}
+                             << QList<qint64>{102400, 102400, 45200};
+        QTest::newRow("KB") << QStringList{"--segment-size", "100KB"}
+                            << QList<qint64>{100000, 100000, 50000};
+        QTest::newRow("MB") << QStringList{"--segment-size=1MB"} << QList<qint64>{250000};
+        QTest::newRow("pieces") << QStringList{"--pieces", "7"}
+                                << QList<qint64>{35715, 35715, 35714, 35714, 35714, 35714, 35714};
+        QTest::newRow("one piece") << QStringList{"--pieces", "1"} << QList<qint64>{250000};
+    }
+    void sizesAndPieces()
+    {
+        QFETCH(QStringList, option);
+        QFETCH(QList<qint64>, segments);
+        QTemporaryDir dir;
+        const QByteArray bytes = testfiles::pattern(250000, 9);
+        QVERIFY(testfiles::write(dir.filePath("a.bin"), bytes));
+        QDir(dir.path()).mkdir("set");
+        QDir(dir.path()).mkdir("out");
+        const Run split = run(
+            KARDEL_PATH,
+            QStringList{"--split", dir.filePath("a.bin"), "--to", dir.filePath("set")} + option);
+        QCOMPARE(split.status, 0);
+        QList<qint64> sizes;
+        for (int k = 0; QFile::exists(dir.filePath(QString("set/a.%1").arg(k, 3, 10, QChar('0'))));
+             ++k)
+            sizes << QFileInfo(dir.filePath(QString("set/a.%1").arg(k, 3, 10, QChar('0')))).size();
+        QCOMPARE(sizes, segments);
+        QCOMPARE(testfiles::read(dir.filePath("set/a.kdl")),
+                 "File Ext=.bin\r\nTotal Files=" + QByteArray::number(segments.size()) +
+                     "\r\nTotal Size=250000\r\n");
+        const Run join =
+            run(TOVRIN_PATH, {"--join", dir.filePath("set/a.kdl"), "--to", dir.filePath("out")});
+        QCOMPARE(join.status, 0);
+        QCOMPARE(testfiles::read(dir.filePath("out/a.bin")), bytes);
+    }
+
+    // Sizes and counts the command line refuses: usage errors (2) with the
+    // reason, or refusals (1) once the file is known.
+    void refusedSizes_data()
+    {
+        QTest::addColumn<QStringList>("option");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero") << QStringList{"--segment-size", "0"} << 2 << "is zero";
+        QTest::newRow("negative") << QStringList{"--segment-size=-5M"} << 2 << "is negative";
+        QTest::newRow("malformed") << QStringList{"--segment-size", "1.5M"} << 2 << "invalid size";
+        QTest::newRow("unknown unit") << QStringList{"--segment-size", "5X"} << 2 << "unknown unit";
+        QTest::newRow("overflow") << QStringList{"--segment-size", "99999999999T"} << 2
+                                  << "too large";
+        QTest::newRow("no pieces") << QStringList{"--pieces", "0"} << 2 << "invalid piece count";
+        QTest::newRow("both") << QStringList{"--pieces", "2", "--segment-size", "5"} << 2
+                              << "exclude each other";
+        QTest::newRow("more pieces than bytes")
+            << QStringList{"--pieces", "1000001"} << 1 << "cannot be cut into 1000001 pieces";
+        QTest::newRow("1000 pieces")
+            << QStringList{"--pieces", "1000"} << 1 << "would be split into 1000 pieces";
+        QTest::newRow("999 rule by size")
+            << QStringList{"--segment-size", "1KB"} << 1 << "would be split into 1001 pieces";
+    }
+    void refusedSizes()
+    {
+        QFETCH(QStringList, option);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(testfiles::write(dir.filePath("a.bin"), testfiles::pattern(1000000, 2)));
+        QDir(dir.path()).mkdir("set");
+        const Run r = run(
+            KARDEL_PATH,
+            QStringList{"--split", dir.filePath("a.bin"), "--to", dir.filePath("set")} + option);
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.startsWith("kardel: "), qPrintable(r.err));
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files), QStringList());
+    }
+
     void quietPrintsNothing()
     {
         QTemporaryDir dir;
