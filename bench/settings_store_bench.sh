@@ -7,6 +7,8 @@
 #   bench/settings_store_bench.sh [SIZE_MB] [WORK_FOLDER]
 #
 # A run is stopped after LIMIT_SECONDS (120 unless set).
+# Prints the wall-clock time and the processor time (user and system) of
+# each run: on a busy machine the second tells more. Needs /usr/bin/time.
 # Run by hand after scripts/build.sh; not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -56,13 +58,13 @@ head -c $((300 * 1024)) /dev/urandom > "$work/Holiday Pictures 2023.bin"
 limit=${LIMIT_SECONDS:-120}
 measure() {
   local label=$1; shift
-  local t0 t1 status=0
-  t0=$(date +%s.%N)
-  timeout -k 5 "$limit" "$@" >/dev/null 2>"$work/stderr" </dev/null || status=$?
-  t1=$(date +%s.%N)
-  awk -v l="$label" -v a="$t0" -v b="$t1" -v s="$status" -v m="$limit" \
-    'BEGIN { printf "  %-34s %8.3f s%s\n", l, b - a,
-             s == 124 || s == 137 ? "  (stopped after " m " s)" : s ? "  (exit " s ")" : "" }'
+  local status=0
+  /usr/bin/time -o "$work/time" -f '%e %U %S' timeout -k 5 "$limit" "$@" \
+    >/dev/null 2>"$work/stderr" </dev/null || status=$?
+  awk -v l="$label" -v s="$status" -v m="$limit" '{
+    printf "  %-34s %8.2f s wall %7.2f s cpu%s\n", l, $1, $2 + $3,
+      s == 124 || s == 137 ? "  (stopped after " m " s)" : s ? "  (exit " s ")" : "" }' \
+    <(tail -n1 "$work/time")
 }
 
 for shape in keys values mixed; do

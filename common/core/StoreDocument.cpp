@@ -305,7 +305,7 @@ qsizetype StoreDocument::keyNamed(const QString& name)
     if (existing >= 0)
         return existing;
     m_keyIndex.insert(foldedName, m_keys.size());
-    m_keys.append(Key{name, {}});
+    m_keys.append(Key{name, {}, {}});
     noteImpliedKeys(name, foldedName);
     return m_keys.size() - 1;
 }
@@ -338,13 +338,20 @@ void StoreDocument::putEntry(qsizetype key, Entry entry)
     std::pair<qsizetype, QString> where{key, folded(entry.name)};
     const auto it = m_entryIndex.constFind(where);
     if (it != m_entryIndex.cend()) {
-        Entry& earlier = m_keys[key].entries[it.value()];
+        Entry& earlier = changing(key).entries[it.value()];
         earlier.lines = std::move(entry.lines);
         earlier.value = std::move(entry.value);
         return;
     }
     m_entryIndex.insert(std::move(where), m_keys.at(key).entries.size());
-    m_keys[key].entries.append(std::move(entry));
+    changing(key).entries.append(std::move(entry));
+}
+
+StoreDocument::Key& StoreDocument::changing(qsizetype key)
+{
+    Key& changed = m_keys[key];
+    changed.written.clear();
+    return changed;
 }
 
 bool StoreDocument::keyPresent(const QString& name) const
@@ -390,7 +397,7 @@ bool StoreDocument::putValue(const QString& keyName, const QString& valueName, c
     }
     const auto it = m_entryIndex.constFind({key, folded(valueName)});
     if (it != m_entryIndex.cend()) {
-        Entry& entry = m_keys[key].entries[it.value()];
+        Entry& entry = changing(key).entries[it.value()];
         QString lines = valueLines(entry.name, value);
         if (entry.lines == lines)
             return changed;
@@ -472,27 +479,26 @@ std::optional<StoreDocument> StoreDocument::parse(QByteArray bytes)
 
 QByteArray StoreDocument::serialize() const
 {
-    const QLatin1String header("REGEDIT4\n\n");
+    const QByteArray header("REGEDIT4\n\n");
     qsizetype size = header.size();
     for (const Key& key : m_keys) {
-        size += key.name.size() + 4;
-        for (const Entry& entry : key.entries)
-            size += entry.lines.size() + 1;
-    }
-    QString text;
-    text.reserve(size);
-    text += header;
-    for (const Key& key : m_keys) {
-        text += QLatin1Char('[');
-        text += key.name;
-        text += QLatin1String("]\n");
-        for (const Entry& entry : key.entries) {
-            text += entry.lines;
+        if (key.written.isEmpty()) {
+            QString text = QLatin1Char('[') + key.name + QLatin1String("]\n");
+            for (const Entry& entry : key.entries) {
+                text += entry.lines;
+                text += QLatin1Char('\n');
+            }
             text += QLatin1Char('\n');
+            key.written = text.toUtf8();
         }
-        text += QLatin1Char('\n');
+        size += key.written.size();
     }
-    return text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(size);
+    bytes += header;
+    for (const Key& key : m_keys)
+        bytes += key.written;
+    return bytes;
 }
 
 } // namespace pellam

@@ -60,7 +60,14 @@ private:
     {
         QString name; // as first written
         QList<Entry> entries;
+        // The key's part of the file as last written (UTF-8); empty until
+        // then and after every change, so that a write forms only the keys
+        // that changed.
+        mutable QByteArray written;
     };
+
+    // A key about to change.
+    Key& changing(qsizetype key);
 
     // The index of the key of that name, or -1.
     qsizetype keyIndex(const QString& name) const;
