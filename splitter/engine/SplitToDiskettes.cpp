@@ -2,10 +2,12 @@
 
 #include "Drives.h"
 #include "EraseDiskette.h"
+#include "FileIdentity.h"
 #include "FileIo.h"
 #include "InfoFile.h"
 #include "MessageBoxes.h"
 #include "NextDiskette.h"
+#include "OutputFile.h"
 #include "ProgressMeter.h"
 #include "Registry.h"
 #include "SplitSetNames.h"
@@ -41,13 +43,7 @@ QString noDisketteMessage(const QString& driveText)
 const QString kNoSpace = QStringLiteral(
     "There is no space available on this diskette.\nPlease insert a different diskette.");
 
-// A medium may hold a symbolic link under the name of a file about to be
-// written; it is replaced like any file of that name, never written through.
-void removeLink(const QString& path)
-{
-    if (QFileInfo(path).isSymLink())
-        QFile::remove(path);
-}
+const QString kInterrupted = QStringLiteral("Split interrupted.\n\nSplit aborted.");
 
 } // namespace
 
@@ -89,7 +85,9 @@ bool SplitToDiskettes::isSource(const QString& path) const
 
 bool SplitToDiskettes::askForDiskette(qint64 number)
 {
-    m_onDiskette.clear(); // the diskette in the drive is about to be taken out
+    // The diskette in the drive is about to be taken out: what this run wrote
+    // on it stays there.
+    m_segment.reset();
     return askForNextDiskette(m_host, keys::FloppyOptions, m_request.disketteDrive, number);
 }
 
@@ -102,34 +100,42 @@ SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 k, QString* path,
             EraseDiskette(m_host, driveLetter(), m_request.sourcePath);
         const qint64 before = freeBytes();
 
-        // The test write: the segment file created empty and closed again.
+        // The test write: the segment file created empty, replacing whatever
+        // stood under its name (an older piece, a link, a FIFO) without
+        // opening it. An older info file of this set's name on the diskette
+        // goes before an older piece is replaced, so that it never describes
+        // a mixture.
         bool written = false;
         if (!path->isEmpty()) {
-            if (isSource(*path)) {
+            const QString info = infoFilePath(root, m_request.baseSourcePath());
+            if (isSource(*path) || isSource(info)) {
                 m_failure = replacesSourceMessage(m_request.sourcePath);
                 return Step::Failed;
             }
-            removeLink(*path);
-            QFile test(*path);
-            written = test.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            test.close();
+            if (FileIdentity::ofEntry(*path).valid)
+                removeEntry(info);
+            QString error;
+            m_segment = std::make_unique<OutputFile>(*path, m_request.flush,
+                                                     OutputFile::Replace::AtOnce);
+            written = m_segment->open(&error);
         }
         // A figure that cannot be read once the file exists counts as no diskette.
         const qint64 after = written && before >= 0 ? freeBytes() : -1;
         if (after < 0) {
-            if (written)
-                QFile::remove(*path);
+            if (m_segment)
+                m_segment->discard();
+            m_segment.reset();
             if (m_host.askYesNo(noDisketteMessage(m_request.disketteDrive)) != IDYES)
                 return Step::Cancelled;
             continue;
         }
         if (after == 0) {
-            QFile::remove(*path);
+            m_segment->discard();
+            m_segment.reset();
             if (m_host.askOkCancel(kNoSpace) != IDOK)
                 return Step::Cancelled;
             continue;
         }
-        m_onDiskette = QStringList{*path};
         *room = after;
         return Step::Accepted;
     }
@@ -148,6 +154,7 @@ Outcome SplitToDiskettes::cancel()
 {
     if (m_source.isOpen())
         m_source.close();
+    m_segment.reset();
     m_host.leaveBusy();
     m_host.setProgress(0);
     return Outcome::Cancelled;
@@ -155,9 +162,9 @@ Outcome SplitToDiskettes::cancel()
 
 Outcome SplitToDiskettes::fail(const QString& message)
 {
-    for (const QString& path : std::as_const(m_onDiskette))
-        QFile::remove(path);
-    m_onDiskette.clear();
+    if (m_segment)
+        m_segment->discard();
+    m_segment.reset();
     if (m_source.isOpen())
         m_source.close();
     m_host.leaveBusy();
@@ -170,10 +177,10 @@ Outcome SplitToDiskettes::run()
 {
     const qint64 size = m_request.sourceSize;
     m_host.enterBusy();
-    m_source.setFileName(m_request.sourcePath);
-    if (!m_source.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QString openError;
+    if (!openForReading(m_source, m_request.sourcePath, &openError))
         return fail(aborted(QStringLiteral("Error opening source file"), m_request.sourcePath,
-                            reasonOf(m_source)));
+                            openError));
 
     ProgressMeter progress(m_host, size);
     std::unique_ptr<char[]> buffer(new char[kBlockSize]);
@@ -195,13 +202,12 @@ Outcome SplitToDiskettes::run()
             m_host.minimize();
 
         const qint64 segmentSize = qMin(room, size - copied);
-        QFile segment(path);
-        if (!segment.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            return fail(
-                aborted(QStringLiteral("Error creating segment file"), path, reasonOf(segment)));
+        OutputFile& segment = *m_segment;
         qint64 inSegment = 0;
         while (inSegment < segmentSize) {
             QString error;
+            if (m_host.stopRequested())
+                return fail(kInterrupted);
             const qint64 want = qMin(kBlockSize, segmentSize - inSegment);
             const qint64 got = readBlock(m_source, buffer.get(), want, &error);
             if (got < 0)
@@ -211,7 +217,8 @@ Outcome SplitToDiskettes::run()
                 return fail(
                     aborted(QStringLiteral("Error reading from source file"), m_request.sourcePath,
                             QStringLiteral("The file is shorter than when it was chosen.")));
-            if (!writeAndSync(segment, buffer.get(), got, &error))
+            // buffer[0, got) holds the next block of the source.
+            if (!segment.write(buffer.get(), got, &error))
                 return fail(aborted(QStringLiteral("Error writing to segment file"), path, error));
             inSegment += got;
             copied += got;
@@ -220,7 +227,10 @@ Outcome SplitToDiskettes::run()
             m_host.processEvents();
             progress.update(copied);
         }
-        segment.close();
+        // Segment k is whole: on the diskette and closed.
+        QString error;
+        if (!segment.commit(&error))
+            return fail(aborted(QStringLiteral("Error writing to segment file"), path, error));
         ++k;
         if (copied >= size)
             break;
@@ -243,8 +253,8 @@ Outcome SplitToDiskettes::run()
                             QStringLiteral("The drive is no longer there.")));
     if (isSource(info))
         return fail(replacesSourceMessage(m_request.sourcePath));
-    removeLink(info);
-    if (!writeInfoFile(info, extensionOf(fileNameOf(m_request.sourcePath)), k, size, &error))
+    if (!writeInfoFile(info, extensionOf(fileNameOf(m_request.sourcePath)), k, size, &error,
+                       OutputFile::Replace::AtOnce))
         return fail(aborted(QStringLiteral("Error writing the info file"), info, error));
 
     m_host.leaveBusy();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "EngineHost.h"
+#include "OutputFile.h"
 #include "PauseClock.h"
 #include "SplitRequest.h"
 
 #include <QFile>
 #include <QStringList>
+
+#include <memory>
 
 namespace kardel {
 
@@ -52,7 +55,8 @@ private:
     const SplitRequest& m_request;
     PauseClock m_clock;
     QFile m_source;
-    QStringList m_onDiskette; // written by this run on the diskette in the drive
+    // The segment this run writes or wrote on the diskette in the drive.
+    std::unique_ptr<pellam::OutputFile> m_segment;
     QString m_failure;
 };
 

@@ -12,6 +12,10 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace pellam;
 using namespace kardel;
 
@@ -444,6 +448,43 @@ private slots:
         QCOMPARE(testfiles::read(victim), QByteArray("precious"));
         QVERIFY(!QFileInfo(f.drive->root() + "/Report.000").isSymLink());
         QCOMPARE(f.drive->read(1, "Report.000"), f.bytes);
+    }
+
+    // A FIFO under a segment's name on a diskette (no erase) is replaced
+    // without being opened: the split neither waits nor writes into it.
+    void fifoUnderASegmentNameIsReplaced()
+    {
+        IsolatedSettings settings;
+        Fixture f(5000, -1);
+        const QByteArray fifo = QFile::encodeName(f.drive->root() + "/Report.000");
+        QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+        ScriptedHost host;
+        host.answer({IDOK});
+        const Outcome outcome = splitToDiskettes(host, f.request(), true);
+        char c;
+        const ssize_t leaked = ::read(reader, &c, 1);
+        ::close(reader);
+        QCOMPARE(outcome, Outcome::Completed);
+        QVERIFY(leaked <= 0);
+        QCOMPARE(f.drive->read(1, "Report.000"), f.bytes);
+    }
+
+    // An older set's info file on a diskette whose older piece is replaced
+    // goes first: a split cancelled after that diskette leaves no info file
+    // describing a mixture.
+    void olderInfoFileGoesWithTheOlderPiece()
+    {
+        IsolatedSettings settings;
+        Fixture f(30000, 20000);
+        QVERIFY(f.drive->write(1, "Report.000", "older piece"));
+        QVERIFY(f.drive->write(1, "Report.kdl", "File Ext=.doc\r\nTotal Files=1\r\nTotal Size=11\r\n"));
+        f.drive->insert(1);
+        ScriptedHost host;
+        host.answer({IDOK}); // diskette 1; the prompt for diskette 2 is cancelled
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Cancelled);
+        QCOMPARE(f.drive->files(1), QStringList("Report.000"));
     }
 
     void noDisketteDriveRefuses()
