@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds everything, and runs every test.
+# Build output goes to a log file (see scripts/build.sh); the test report
+# goes to standard output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh

@@ -6,6 +6,7 @@
 #include "DropHelper.h"
 #include "FileListBox.h"
 #include "FolderListBox.h"
+#include "HomeFolder.h"
 #include "JoinFromDiskettes.h"
 #include "JoinFromFolder.h"
 #include "JoinerHelp.h"
@@ -579,12 +580,13 @@ void TFrmMain::ApplySettings()
     FileListSrcFD->clearEntries();
     FileListSrcFD->setEnabled(false);
 
-    // 4. The stored source folder, else the root of the first drive that can
-    // be read.
+    // 4. The stored source folder, else the user's home folder when a listed
+    // drive holds it, else the root of the first drive that can be read.
     const QString sourceFolder =
         RegReadString(keys::GeneralOptions, QStringLiteral("Source Folder"), QString());
     const std::optional<Drive> sourceDrive =
         sourceFolder.isEmpty() ? std::nullopt : Drives::ofPath(sourceFolder);
+    const std::optional<HomeFolder> sourceHome = HomeFolder::on(*ComboSrcHD);
     if (!sourceFolder.isEmpty() && QFileInfo(sourceFolder).isDir() && sourceDrive &&
         ComboSrcHD->indexOfDrive(sourceDrive->letter) >= 0) {
         ComboSrcHD->setDrive(sourceDrive->letter);
@@ -592,6 +594,13 @@ void TFrmMain::ApplySettings()
         LastSourceFolder.clear();
         LastSourceDrive = ComboSrcHD->drive();
         (void)DirListSrcHD->setDirectory(sourceFolder);
+    } else if (sourceHome) {
+        ComboSrcHD->setDrive(sourceHome->letter);
+        Loading = false;
+        LastSourceFolder.clear();
+        LastSourceDrive = ComboSrcHD->drive();
+        if (!DirListSrcHD->setDirectory(sourceHome->folder))
+            (void)DirListSrcHD->setDirectory(rootOf(sourceHome->letter));
     } else {
         const QChar first = firstReadableDrive(ComboSrcHD);
         ComboSrcHD->setDrive(first);
@@ -609,16 +618,22 @@ void TFrmMain::ApplySettings()
                       ? TabHD
                       : TabFD);
 
-    // 7. The stored destination folder, else the root of the first drive that
-    // can be read. The drive change shows the free space.
+    // 7. The stored destination folder, else the user's home folder when a
+    // listed drive holds it, else the root of the first drive that can be
+    // read. The drive change shows the free space.
     const QString destFolder =
         RegReadString(keys::GeneralOptions, QStringLiteral("Destination Folder"), QString());
     const std::optional<Drive> destDrive =
         destFolder.isEmpty() ? std::nullopt : Drives::ofPath(destFolder);
+    const std::optional<HomeFolder> destHome = HomeFolder::on(*ComboDestHD);
     if (!destFolder.isEmpty() && QFileInfo(destFolder).isDir() && destDrive &&
         ComboDestHD->indexOfDrive(destDrive->letter) >= 0) {
         ComboDestHD->setDrive(destDrive->letter);
         (void)DirListDestHD->setDirectory(destFolder);
+    } else if (destHome) {
+        ComboDestHD->setDrive(destHome->letter);
+        if (!DirListDestHD->setDirectory(destHome->folder))
+            (void)DirListDestHD->setDirectory(rootOf(destHome->letter));
     } else {
         const QChar first = firstReadableDrive(ComboDestHD);
         ComboDestHD->setDrive(first);

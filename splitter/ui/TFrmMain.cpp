@@ -9,6 +9,7 @@
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "FolderListBox.h"
+#include "HomeFolder.h"
 #include "HelpFile.h"
 #include "HelpWindow.h"
 #include "LedProgressBar.h"
@@ -291,18 +292,24 @@ void TFrmMain::ApplySettings()
     MnuFile8Dot3->setChecked(dosNames);
 
     // Source drive and folder: the stored folder when it still exists on a
-    // listed drive, else the first drive's root.
+    // listed drive, else the user's home folder when a listed drive holds
+    // it, else the first drive's root.
     const QString storedSource =
         RegReadString(keys::SourceFileOptions, QStringLiteral("Source Folder"), QString());
     const std::optional<Drive> sourceDrive =
         storedSource.isEmpty() ? std::nullopt : Drives::ofPath(storedSource);
     const bool useStoredSource = !storedSource.isEmpty() && QFileInfo(storedSource).isDir() &&
                                  sourceDrive && ComboSource->indexOfDrive(sourceDrive->letter) >= 0;
+    const std::optional<HomeFolder> sourceHome =
+        useStoredSource ? std::nullopt : HomeFolder::on(*ComboSource);
     QChar letter;
     QString folder;
     if (useStoredSource) {
         letter = sourceDrive->letter;
         folder = storedSource;
+    } else if (sourceHome) {
+        letter = sourceHome->letter;
+        folder = sourceHome->folder;
     } else if (ComboSource->count() > 0) {
         letter = ComboSource->letterAt(0);
         folder = rootOf(letter);
@@ -312,8 +319,9 @@ void TFrmMain::ApplySettings()
     Loading = false;
     m_lastSourceFolder.clear();
     m_lastSourceDrive = ComboSource->drive();
-    if (!folder.isEmpty() && !DirListSource->setDirectory(folder) && useStoredSource) {
-        // The stored folder exists but cannot be listed: its drive's root.
+    if (!folder.isEmpty() && !DirListSource->setDirectory(folder) &&
+        (useStoredSource || sourceHome)) {
+        // The folder exists but cannot be listed: its drive's root.
         (void)DirListSource->setDirectory(rootOf(letter));
     }
     m_lastSourceFolder = DirListSource->directory();
@@ -341,16 +349,22 @@ void TFrmMain::ApplySettings()
         RegReadInteger(keys::FloppyOptions, QStringLiteral("Erase Diskettes"), 0) == 1);
 
     // Hard-drive destination: the stored folder when it still exists on a
-    // listed drive, else the first drive's root.
+    // listed drive, else the user's home folder when a listed drive holds
+    // it, else the first drive's root.
     if (ComboDestHD->isEnabled()) {
         const QString storedDest =
             RegReadString(keys::HardDriveOptions, QStringLiteral("Destination Folder"), QString());
         const std::optional<Drive> destDrive =
             storedDest.isEmpty() ? std::nullopt : Drives::ofPath(storedDest);
+        const std::optional<HomeFolder> destHome = HomeFolder::on(*ComboDestHD);
         if (!storedDest.isEmpty() && QFileInfo(storedDest).isDir() && destDrive &&
             ComboDestHD->indexOfDrive(destDrive->letter) >= 0) {
             ComboDestHD->setDrive(destDrive->letter);
             if (!DirListDest->setDirectory(storedDest))
+                (void)DirListDest->setDirectory(rootOf(ComboDestHD->drive()));
+        } else if (destHome) {
+            ComboDestHD->setDrive(destHome->letter);
+            if (!DirListDest->setDirectory(destHome->folder))
                 (void)DirListDest->setDirectory(rootOf(ComboDestHD->drive()));
         } else {
             ComboDestHD->setDrive(ComboDestHD->letterAt(0));
