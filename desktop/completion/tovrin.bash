@@ -1,0 +1,30 @@
+# bash completion for tovrin                               -*- shell-script -*-
+# Installed as share/bash-completion/completions/tovrin; needs bash-completion.
+
+_tovrin()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    case $prev in
+        --join)
+            # Info files, in any case of their extension.
+            _filedir '[kK][dD][lL]'
+            return
+            ;;
+        --to)
+            _filedir -d
+            return
+            ;;
+    esac
+
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W '--join --to --from-diskettes --help --version' -- "$cur"))
+        return
+    fi
+    # The window mode takes an info file to select.
+    _filedir '[kK][dD][lL]'
+} &&
+    complete -F _tovrin tovrin
+
+# ex: filetype=sh

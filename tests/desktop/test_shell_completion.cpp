@@ -1,0 +1,183 @@
+// The bash completion of both programs, loaded into bash with
+// bash-completion as an interactive shell loads it: it registers itself
+// (complete -p) and completes options, files for --split, info files of any
+// case for --join, folders for --to and drive letters for --to-diskettes.
+
+#include "HelpOptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestShellCompletion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void completes_data();
+    void completes();
+    void offersEveryLongOptionOfHelp_data();
+    void offersEveryLongOptionOfHelp();
+
+private:
+    struct Completion
+    {
+        QString registration; // what complete -p prints
+        QStringList replies;  // sorted
+        QString errors;
+    };
+    // Completes the last of `words` (as bash splits the command line) of
+    // PROGRAM's command line, in the fixture folder.
+    Completion complete(const QString& program, const QStringList& words) const;
+
+    QTemporaryDir m_dir;
+};
+
+namespace {
+
+const char* const BashCompletion = "/usr/share/bash-completion/bash_completion";
+
+const char* const Script = R"(
+source "$BASH_COMPLETION" || exit 3
+source "$COMPLETION_SCRIPT" || exit 4
+complete -p "$PROGRAM" || exit 5
+cd "$FIXTURE" || exit 6
+COMP_WORDS=("$@")
+COMP_CWORD=$(($# - 1))
+COMP_LINE="$*"
+COMP_POINT=${#COMP_LINE}
+COMPREPLY=()
+function=$(complete -p "$PROGRAM" | sed -n 's/.*-F \([^ ]*\) .*/\1/p')
+"$function" "$PROGRAM" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+printf '%s\n' "${COMPREPLY[@]}"
+)";
+
+QString programPath(const QString& program)
+{
+    return program == QLatin1String("kardel") ? QStringLiteral(KARDEL_PATH)
+                                              : QStringLiteral(TOVRIN_PATH);
+}
+
+} // namespace
+
+void TestShellCompletion::initTestCase()
+{
+    if (!QFileInfo::exists(QLatin1String(BashCompletion)))
+        QSKIP("bash-completion is not installed (package bash-completion)");
+    QVERIFY(m_dir.isValid());
+    const QDir fixture(m_dir.filePath(QStringLiteral("work")));
+    QVERIFY(QDir().mkpath(fixture.filePath(QStringLiteral("out"))));
+    QVERIFY(QDir().mkpath(fixture.filePath(QStringLiteral("sets"))));
+    for (const char* name : {"data.bin", "notes.txt", "set.kdl", "OLD.KDL", "mixed.Kdl"}) {
+        QFile file(fixture.filePath(QLatin1String(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const QString settings = m_dir.filePath(QStringLiteral("config/Pellam Software"));
+    QVERIFY(QDir().mkpath(settings));
+    QFile map(settings + QStringLiteral("/drives.conf"));
+    QVERIFY(map.open(QIODevice::WriteOnly));
+    map.write("# letter type folder\n"
+              "a: removable /media/floppy\n"
+              "C: fixed /srv/c\n"
+              "n: network /mnt/share\n"
+              "R: ramdisk /tmp/sets\n"
+              "d: cdrom /media/cdrom\n"
+              "bad line\n");
+}
+
+TestShellCompletion::Completion TestShellCompletion::complete(const QString& program,
+                                                              const QStringList& words) const
+{
+    QProcess bash;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BASH_COMPLETION"), QLatin1String(BashCompletion));
+    env.insert(QStringLiteral("COMPLETION_SCRIPT"),
+               QStringLiteral(COMPLETION_DIR "/") + program + QStringLiteral(".bash"));
+    env.insert(QStringLiteral("PROGRAM"), program);
+    env.insert(QStringLiteral("FIXTURE"), m_dir.filePath(QStringLiteral("work")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    bash.setProcessEnvironment(env);
+    bash.start(QStringLiteral("bash"),
+               QStringList{QStringLiteral("-c"), QLatin1String(Script), QStringLiteral("bash")} +
+                   words);
+    Completion result;
+    if (!bash.waitForFinished(60000) || bash.exitCode() != 0) {
+        result.errors = QStringLiteral("bash failed: ") + bash.readAllStandardError();
+        return result;
+    }
+    QStringList lines = QString::fromUtf8(bash.readAllStandardOutput())
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    result.registration = lines.isEmpty() ? QString() : lines.takeFirst();
+    lines.sort();
+    result.replies = lines;
+    result.errors = QString::fromUtf8(bash.readAllStandardError());
+    return result;
+}
+
+void TestShellCompletion::completes_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList files{"OLD.KDL", "data.bin", "mixed.Kdl", "notes.txt",
+                            "out",     "set.kdl",  "sets"};
+    const QStringList infoFiles{"OLD.KDL", "mixed.Kdl", "out", "set.kdl", "sets"};
+    QTest::newRow("kardel options")
+        << "kardel" << QStringList{"kardel", "--s"} << QStringList{"--segment-size", "--split"};
+    QTest::newRow("kardel --split takes any file")
+        << "kardel" << QStringList{"kardel", "--split", ""} << files;
+    QTest::newRow("kardel --to takes folders")
+        << "kardel" << QStringList{"kardel", "--split", "data.bin", "--to", ""}
+        << QStringList{"out", "sets"};
+    QTest::newRow("kardel --to-diskettes takes diskette drives")
+        << "kardel" << QStringList{"kardel", "--split", "data.bin", "--to-diskettes", ""}
+        << QStringList{"a:", "n:", "r:"};
+    QTest::newRow("kardel --to-diskettes after a letter")
+        << "kardel" << QStringList{"kardel", "--split", "data.bin", "--to-diskettes", "R"}
+        << QStringList{"r:"};
+    QTest::newRow("kardel window file") << "kardel" << QStringList{"kardel", ""} << files;
+    QTest::newRow("tovrin options")
+        << "tovrin" << QStringList{"tovrin", "--f"} << QStringList{"--from-diskettes"};
+    QTest::newRow("tovrin --join takes info files of any case")
+        << "tovrin" << QStringList{"tovrin", "--join", ""} << infoFiles;
+    QTest::newRow("tovrin --to takes folders")
+        << "tovrin" << QStringList{"tovrin", "--join", "set.kdl", "--to", "s"}
+        << QStringList{"sets"};
+    QTest::newRow("tovrin window info file") << "tovrin" << QStringList{"tovrin", ""} << infoFiles;
+}
+
+void TestShellCompletion::completes()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, expected);
+    const Completion completion = complete(program, words);
+    QVERIFY2(completion.errors.isEmpty(), qPrintable(completion.errors));
+    QCOMPARE(completion.registration,
+             QStringLiteral("complete -F _") + program + QLatin1Char(' ') + program);
+    QCOMPARE(completion.replies, expected);
+}
+
+void TestShellCompletion::offersEveryLongOptionOfHelp_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("kardel") << "kardel";
+    QTest::newRow("tovrin") << "tovrin";
+}
+
+void TestShellCompletion::offersEveryLongOptionOfHelp()
+{
+    QFETCH(QString, program);
+    const QStringList help = longOptions(optionsOfHelp(programPath(program)));
+    QVERIFY(help.contains(QStringLiteral("--help")));
+    const Completion completion = complete(program, {program, QStringLiteral("--")});
+    QVERIFY2(completion.errors.isEmpty(), qPrintable(completion.errors));
+    QCOMPARE(completion.replies, help);
+}
+
+QTEST_MAIN(TestShellCompletion)
+#include "test_shell_completion.moc"
