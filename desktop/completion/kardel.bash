@@ -45,7 +45,7 @@ _kardel()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--split --to --segment-size --to-diskettes --erase
-            --dos-names --help --version' -- "$cur"))
+            --dos-names --quiet --help --version -q -h -V' -- "$cur"))
         return
     fi
     # The window mode takes a file to choose.

@@ -19,7 +19,8 @@ _tovrin()
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--join --to --from-diskettes --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W '--join --to --from-diskettes --quiet --help --version
+            -q -h -V' -- "$cur"))
         return
     fi
     # The window mode takes an info file to select.

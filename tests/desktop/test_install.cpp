@@ -1,6 +1,7 @@
 // The installed tree: "cmake --install" into a temporary prefix puts both
-// programs, their desktop entries, the MIME type of the info file, the icons
-// and the help pages in place; the entries pass desktop-file-validate and the
+// programs, their desktop entries, the MIME type of the info file, the icons,
+// the help pages, the manual pages, the bash completion and the AppStream
+// metadata in place; the entries pass desktop-file-validate and the
 // MIME type compiles with update-mime-database.
 
 #include "Version.h"
@@ -100,7 +101,11 @@ void TestInstall::fileIsInstalled_data()
           "share/icons/hicolor/scalable/apps/example.pellam.Tovrin.svg",
           "share/icons/hicolor/scalable/mimetypes/application-x-kardel-info.svg",
           "share/doc/kardel/kardel.html", "share/doc/kardel/pictures/split.svg",
-          "share/doc/tovrin/tovrin.html", "share/doc/tovrin/pictures/join.svg"})
+          "share/doc/tovrin/tovrin.html", "share/doc/tovrin/pictures/join.svg",
+          "share/man/man1/kardel.1", "share/man/man1/tovrin.1",
+          "share/bash-completion/completions/kardel", "share/bash-completion/completions/tovrin",
+          "share/metainfo/example.pellam.Kardel.metainfo.xml",
+          "share/metainfo/example.pellam.Tovrin.metainfo.xml"})
         QTest::newRow(path) << QString::fromLatin1(path);
 }
 
@@ -130,7 +135,9 @@ void TestInstall::installedProgramRuns()
     QFETCH(QString, product);
     const Run version = run(installed(QStringLiteral("bin/") + program), {"--version"});
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.output.trimmed(),
+    // The first line names the program and its version; copyright and
+    // licence lines follow.
+    QCOMPARE(version.output.section(QLatin1Char('\n'), 0, 0),
              product + QLatin1Char(' ') + QString::fromUtf8(pellam::kVersion));
 }
 
