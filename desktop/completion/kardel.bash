@@ -38,13 +38,13 @@ _kardel()
             __ltrim_colon_completions "$cur"
             return
             ;;
-        --segment-size)
+        --segment-size | --pieces)
             return
             ;;
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--split --to --segment-size --to-diskettes --erase
+        COMPREPLY=($(compgen -W '--split --to --segment-size --pieces --to-diskettes --erase
             --dos-names --quiet --help --version -q -h -V' -- "$cur"))
         return
     fi
