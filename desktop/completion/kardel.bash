@@ -41,11 +41,15 @@ _kardel()
         --segment-size | --pieces)
             return
             ;;
+        --flush)
+            COMPREPLY=($(compgen -W 'block segment' -- "$cur"))
+            return
+            ;;
     esac
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--split --to --segment-size --pieces --to-diskettes --erase
-            --dos-names --quiet --help --version -q -h -V' -- "$cur"))
+            --eject --dos-names --digests --flush --quiet --help --version -q -h -V' -- "$cur"))
         return
     fi
     # The window mode takes a file to choose.

@@ -7,7 +7,7 @@ _tovrin()
     _init_completion || return
 
     case $prev in
-        --join)
+        --join | --verify)
             # Info files, in any case of their extension.
             _filedir '[kK][dD][lL]'
             return
@@ -16,10 +16,14 @@ _tovrin()
             _filedir -d
             return
             ;;
+        --flush)
+            COMPREPLY=($(compgen -W 'block segment' -- "$cur"))
+            return
+            ;;
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--join --to --from-diskettes --quiet --help --version
+        COMPREPLY=($(compgen -W '--join --verify --to --from-diskettes --flush --quiet --help --version
             -q -h -V' -- "$cur"))
         return
     fi

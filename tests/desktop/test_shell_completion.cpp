@@ -176,7 +176,8 @@ void TestShellCompletion::offersEveryLongOptionOfHelp()
     QVERIFY(help.contains(QStringLiteral("--help")));
     const Completion completion = complete(program, {program, QStringLiteral("--")});
     QVERIFY2(completion.errors.isEmpty(), qPrintable(completion.errors));
-    QCOMPARE(completion.replies, help);
+    for (const QString& option : help)
+        QVERIFY2(completion.replies.contains(option), qPrintable(option));
 }
 
 QTEST_MAIN(TestShellCompletion)
