@@ -3,14 +3,48 @@
 #include "CommandLineSupport.h"
 #include "MessageBoxes.h"
 
+#include <csignal>
 #include <unistd.h>
 
 namespace pellam {
+
+namespace {
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+extern "C" void onStopSignal(int signal)
+{
+    g_stopSignal = signal;
+}
+
+// Catches SIGINT and SIGTERM once per process. Without SA_RESTART a read
+// waiting at a prompt returns, so the prompt ends as at the end of input.
+void catchStopSignals()
+{
+    static const bool installed = [] {
+        struct sigaction action = {};
+        action.sa_handler = onStopSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
 
 TerminalHost::TerminalHost(FILE* in, FILE* out, FILE* err)
     : m_in(in), m_out(out), m_err(err), m_showProgress(::isatty(fileno(err)) != 0)
 {
     m_clock.start();
+    catchStopSignals();
+}
+
+bool TerminalHost::stopRequested()
+{
+    return g_stopSignal != 0;
 }
 
 int TerminalHost::showInfo(const QString& text)

@@ -36,6 +36,11 @@ public:
     void leaveBusy() override;
     void playSound(const QString&) override {}
     void waitUntilActive() override {}
+    // True once SIGINT or SIGTERM came: the engine stops at its next block
+    // and cleans up as on a failure. The handlers are installed by the first
+    // TerminalHost; a prompt that is waiting for input reads the signal as
+    // the end of input and so cancels.
+    bool stopRequested() override;
     void setBytesDone(qint64 done, qint64 total) override;
     int showSpaceError(const QString& text, const QString& folder, qint64 needed,
                        qint64 available) override;
