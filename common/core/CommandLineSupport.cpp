@@ -28,6 +28,17 @@ void printVersion(const char* product)
                 kLicence);
 }
 
+bool parseFlushPolicy(const QString& text, FlushPolicy* policy)
+{
+    if (text == QLatin1String("block"))
+        *policy = FlushPolicy::Block;
+    else if (text == QLatin1String("segment"))
+        *policy = FlushPolicy::Segment;
+    else
+        return false;
+    return true;
+}
+
 QString sizeText(qint64 bytes)
 {
     if (bytes < 1024)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OutputFile.h"
+
 #include <QStringList>
 
 namespace pellam {
@@ -20,6 +22,11 @@ int usageError(const char* program, const QString& message);
 // Prints the product's name and version, a copyright line and a licence line
 // on standard output, as --version does.
 void printVersion(const char* product);
+
+// Reads the value of --flush: "block" (each block on the device before the
+// next read) or "segment" (each segment on the device before the next one
+// starts). False for any other text.
+bool parseFlushPolicy(const QString& text, FlushPolicy* policy);
 
 // A byte count for people: "512 bytes", "2.77 MB", "3.00 GB" (units of 1024).
 QString sizeText(qint64 bytes);

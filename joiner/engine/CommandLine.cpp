@@ -24,9 +24,9 @@ const char* const kUsage =
     "Usage:\n"
     "  tovrin [INFOFILE]\n"
     "      Opens the window, with INFOFILE selected when it names an existing file.\n"
-    "  tovrin --join INFOFILE --to FOLDER [--quiet]\n"
+    "  tovrin --join INFOFILE --to FOLDER [--flush MODE] [--quiet]\n"
     "      Joins the split set described by INFOFILE (a .kdl file) into FOLDER.\n"
-    "  tovrin --join INFOFILE --to FOLDER --from-diskettes [--quiet]\n"
+    "  tovrin --join INFOFILE --to FOLDER --from-diskettes [--flush MODE] [--quiet]\n"
     "      Joins a set split across diskettes: INFOFILE lies on the last diskette,\n"
     "      in the drive that then asks for diskette 1, 2, 3, ... in turn; each\n"
     "      prompt waits for an answer on standard input.\n"
@@ -35,6 +35,9 @@ const char* const kUsage =
     "\n"
     "Options:\n"
     "  --from-diskettes   join from diskettes, starting with the last one\n"
+    "  --flush MODE       block (the default): each block is on the device before\n"
+    "                     the next is read; segment: the joined data is on the\n"
+    "                     device at the end of each segment (faster)\n"
     "  -q, --quiet        no progress line and no summary line\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
@@ -65,10 +68,11 @@ int runCommandLine(const QStringList& arguments)
     const QCommandLineOption join(QStringLiteral("join"), QString(), QStringLiteral("INFOFILE"));
     const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("FOLDER"));
     const QCommandLineOption fromDiskettes(QStringLiteral("from-diskettes"));
+    const QCommandLineOption flush(QStringLiteral("flush"), QString(), QStringLiteral("MODE"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({join, to, fromDiskettes, quiet, help, version});
+    parser.addOptions({join, to, fromDiskettes, flush, quiet, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -85,6 +89,11 @@ int runCommandLine(const QStringList& arguments)
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument: ") +
                           parser.positionalArguments().first());
+
+    FlushPolicy policy = FlushPolicy::Block;
+    if (parser.isSet(flush) && !cli::parseFlushPolicy(parser.value(flush), &policy))
+        return usageError(QStringLiteral("--flush takes block or segment, not '%1'.")
+                              .arg(parser.value(flush)));
 
     setProductName(QStringLiteral("Tovrin"));
     TerminalHost host;
@@ -121,6 +130,7 @@ int runCommandLine(const QStringList& arguments)
     request.joinedName = set.joinedName;
     request.totalSize = set.totalSize;
     request.destFolder = folder.absoluteFilePath();
+    request.flush = policy;
     Outcome outcome;
     if (drive) {
         request.disketteDrive = drive->entryText();

@@ -32,4 +32,11 @@ void WriteDefaultSettings(const WindowPlacement& p)
     RegWriteString(keys::NotificationOptions, QStringLiteral("Join Finished Sound"), QString());
 }
 
+pellam::FlushPolicy windowFlushPolicy()
+{
+    return pellam::RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) == 1
+               ? pellam::FlushPolicy::Segment
+               : pellam::FlushPolicy::Block;
+}
+
 } // namespace tovrin

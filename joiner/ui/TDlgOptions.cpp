@@ -165,6 +165,11 @@ void TDlgOptions::buildGeneralPage()
         named(new QCheckBox(tr("Minimize program window while joining file"), TabSheetGeneral),
               "ChkMinJoin");
     page->addWidget(ChkMinJoin);
+    ChkFlushSegments =
+        named(new QCheckBox(tr("Flush each segment instead of each block (faster)"),
+                            TabSheetGeneral),
+              "ChkFlushSegments");
+    page->addWidget(ChkFlushSegments);
     page->addStretch(1);
 }
 
@@ -221,6 +226,7 @@ void TDlgOptions::assignHelpNumbers()
         {TxtDefSrcFolder, 1004},
         {TxtDefDstFolder, 1005},
         {ChkMinJoin, 1006},
+        {ChkFlushSegments, 1010},
         {OptJoinNextMessage, 1101},
         {OptJoinNextFlash, 1102},
         {ChkJoinNextSound, 1103},
@@ -283,6 +289,7 @@ void TDlgOptions::FormCreate()
 
     // 7.
     ChkMinJoin->setChecked(RegReadInteger(keys::GeneralOptions, kMinimize, 0) == 1);
+    ChkFlushSegments->setChecked(windowFlushPolicy() == pellam::FlushPolicy::Segment);
 
     // 8.
     if (RegReadInteger(keys::NotificationOptions, kNextNotify, 0) == 1)
@@ -368,6 +375,12 @@ void TDlgOptions::BtnOkClick()
                     OptJoinDoneNothing->isChecked() ? 0 : 1);
     RegWriteInteger(keys::NotificationOptions, kDonePlay, ChkJoinDoneSound->isChecked() ? 1 : 0);
     RegWriteString(keys::NotificationOptions, kDoneSound, TxtJoinDoneSound->text());
+    // Opt-in values are stored once used, so that a store that never had
+    // them keeps exactly the values it always had.
+    if (ChkFlushSegments->isChecked()
+        || RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) != 0)
+        RegWriteInteger(keys::GeneralOptions, FlushEachSegment,
+                        ChkFlushSegments->isChecked() ? 1 : 0);
     accept();
 }
 

@@ -46,6 +46,7 @@ public:
     QLabel* LblDefDstFolder;
     pellam::ButtonEdit* TxtDefDstFolder;
     QCheckBox* ChkMinJoin;
+    QCheckBox* ChkFlushSegments; // opt-in: flush each segment, not each block
 
     QGroupBox* GrpJoinNext;
     QRadioButton* OptJoinNextMessage;

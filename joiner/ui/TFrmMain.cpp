@@ -797,6 +797,7 @@ void TFrmMain::SBJoinClick()
     request.totalSize = TotalSize;
     request.destFolder = DirListDestHD->directory();
     request.disketteDrive = ComboSrcFD->currentText();
+    request.flush = windowFlushPolicy();
     if (PgeSource->currentWidget() == TabFD)
         joinFromDiskettes(*m_host, request);
     else

@@ -31,9 +31,10 @@ const char* const kUsage =
     "  kardel [FILE]\n"
     "      Opens the window, with FILE chosen when it names an existing file.\n"
     "  kardel --split FILE --to FOLDER [--segment-size SIZE | --pieces N]\n"
-    "         [--dos-names] [--quiet]\n"
+    "         [--dos-names] [--flush MODE] [--quiet]\n"
     "      Splits FILE into numbered segments and an info file in FOLDER.\n"
-    "  kardel --split FILE --to-diskettes DRIVE [--erase] [--dos-names] [--quiet]\n"
+    "  kardel --split FILE --to-diskettes DRIVE [--erase] [--dos-names]\n"
+    "         [--flush MODE] [--quiet]\n"
     "      Splits FILE across diskettes inserted one after another in DRIVE,\n"
     "      a drive letter with its colon (a:) of a removable, network or RAM\n"
     "      drive; each prompt waits for an answer on standard input.\n"
@@ -48,6 +49,9 @@ const char* const kUsage =
     "  --pieces N           cut FILE into N pieces of near-equal size\n"
     "  --erase              erase each diskette before its segment is written\n"
     "  --dos-names          name the segments after the file's short 8.3 name\n"
+    "  --flush MODE         block (the default): each block is on the device before\n"
+    "                       the next is read; segment: each segment is on the device\n"
+    "                       before the next starts, and the info file last (faster)\n"
     "  -q, --quiet          no progress line and no summary line\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
@@ -132,10 +136,11 @@ int runCommandLine(const QStringList& arguments)
                                          QStringLiteral("DRIVE"));
     const QCommandLineOption erase(QStringLiteral("erase"));
     const QCommandLineOption dos(QStringLiteral("dos-names"));
+    const QCommandLineOption flush(QStringLiteral("flush"), QString(), QStringLiteral("MODE"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({split, to, size, pieces, toDiskettes, erase, dos, quiet, help, version});
+    parser.addOptions({split, to, size, pieces, toDiskettes, erase, dos, flush, quiet, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -164,6 +169,10 @@ int runCommandLine(const QStringList& arguments)
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument: ") +
                           parser.positionalArguments().first());
+    FlushPolicy policy = FlushPolicy::Block;
+    if (parser.isSet(flush) && !cli::parseFlushPolicy(parser.value(flush), &policy))
+        return usageError(QStringLiteral("--flush takes block or segment, not '%1'.")
+                              .arg(parser.value(flush)));
     QString reason;
     qint64 segmentBytes = 0;
     if (parser.isSet(size) && (segmentBytes = parseSizeArgument(parser.value(size), &reason)) == 0)
@@ -199,6 +208,7 @@ int runCommandLine(const QStringList& arguments)
     if (request.dosNames)
         request.shortSourcePath = shortPathOf(request.sourcePath);
     request.sourceSize = source.size();
+    request.flush = policy;
 
     if (diskettes) {
         const std::optional<Drive> drive = disketteDrive(host, parser.value(toDiskettes));

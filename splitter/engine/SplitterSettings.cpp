@@ -72,6 +72,12 @@ int customSizeDigits()
     return largeSegmentsAllowed() ? 7 : 4;
 }
 
+FlushPolicy windowFlushPolicy()
+{
+    return RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) == 1 ? FlushPolicy::Segment
+                                                                          : FlushPolicy::Block;
+}
+
 QString startSegmentSizeText()
 {
     const QString stored = RegReadString(keys::HardDriveOptions,

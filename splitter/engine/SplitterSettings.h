@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OutputFile.h"
 #include "WindowPlacement.h"
 
 #include <QString>
@@ -53,6 +54,11 @@ bool largeSegmentsAllowed();
 // stored setting says now.
 qint32 customSizeLimitKb();
 int customSizeDigits();
+
+// Opt-in: the window's splits flush each segment instead of each block, a
+// flag under General Options that is off when missing.
+inline const QString FlushEachSegment = QStringLiteral("Flush Each Segment");
+pellam::FlushPolicy windowFlushPolicy();
 
 // The segment size text a new window starts with: the stored "Default Segment
 // Size" when it names an item ("Custom" giving the stored custom size), the

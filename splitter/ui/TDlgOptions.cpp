@@ -176,6 +176,9 @@ void TDlgOptions::createGeneralPage()
                              QStringLiteral("Split files in DOS format (8.3)"), 6, 144, 159, 17);
     ChkShowIcons = captioned<QCheckBox>(TabSheetGeneral, "ChkShowIcons",
                                         QStringLiteral("Show source file icons"), 6, 164, 131, 17);
+    ChkFlushSegments = captioned<QCheckBox>(
+        TabSheetGeneral, "ChkFlushSegments",
+        QStringLiteral("Flush each segment instead of each block (faster)"), 6, 184, 280, 17);
 }
 
 void TDlgOptions::createSourcePage()
@@ -275,6 +278,7 @@ void TDlgOptions::assignHelpNumbers()
         {ChkSplitDoneSound, 2004},
         {TxtSplitDoneSound, 2005},
         {ChkSplit8Dot3, 2006},
+        {ChkFlushSegments, 2010},
         {TxtDefSrcFolder, 2101},
         {ChkShowIcons, 2102},
         {GridFilters, 2103},
@@ -465,6 +469,7 @@ void TDlgOptions::FormCreate()
         ComboSplitSize->setCurrentIndex(sizeIndex);
     }
     ChkLargeSegments->setChecked(largeSegmentsAllowed());
+    ChkFlushSegments->setChecked(windowFlushPolicy() == FlushPolicy::Segment);
     TxtCustomSize->setMaxLength(customSizeDigits());
     TxtCustomSize->setText(IntToText(
         RegReadInteger(keys::HardDriveOptions, QStringLiteral("Custom Segment Size"), 64)));
@@ -831,6 +836,10 @@ void TDlgOptions::BtnOkClick()
         || RegReadInteger(keys::HardDriveOptions, AllowLargeSegments, 0) != 0)
         RegWriteInteger(keys::HardDriveOptions, AllowLargeSegments,
                         ChkLargeSegments->isChecked() ? 1 : 0);
+    if (ChkFlushSegments->isChecked()
+        || RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) != 0)
+        RegWriteInteger(keys::GeneralOptions, FlushEachSegment,
+                        ChkFlushSegments->isChecked() ? 1 : 0);
     accept();
 }
 

@@ -47,6 +47,7 @@ public:
     pellam::ButtonEdit* TxtSplitDoneSound;
     QCheckBox* ChkSplit8Dot3;
     QCheckBox* ChkShowIcons;
+    QCheckBox* ChkFlushSegments; // opt-in: flush each segment, not each block
 
     QWidget* TabSheetSrc;
     QLabel* LblDefSourceFolder;

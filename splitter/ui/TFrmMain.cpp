@@ -540,6 +540,7 @@ void TFrmMain::ToolBtnSplitClick()
     request.disketteDrive = ComboDestFD->currentText();
     request.eraseDiskettes = ChkErase->isChecked();
     request.platformTag = PlatformTag;
+    request.flush = windowFlushPolicy();
 
     if (PageDest->currentWidget() == TabDestFD) {
         splitToDiskettes(*m_host, request, ComboDestFD->isEnabled());

@@ -220,6 +220,42 @@ private slots:
         QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files), QStringList());
     }
 
+    // Flushing each segment instead of each block writes the same set and
+    // joins the same file.
+    void flushSegmentMatchesBlock()
+    {
+        QTemporaryDir dir;
+        const QByteArray bytes = testfiles::pattern(700000, 6);
+        QVERIFY(testfiles::write(dir.filePath("a.bin"), bytes));
+        for (const QString& mode : {"block", "segment"}) {
+            QDir(dir.path()).mkpath(mode + "/set");
+            QDir(dir.path()).mkpath(mode + "/out");
+            const Run split = run(KARDEL_PATH, {"--split", dir.filePath("a.bin"), "--to",
+                                                dir.filePath(mode + "/set"), "--segment-size",
+                                                "200", "--flush", mode});
+            QCOMPARE(split.status, 0);
+            const Run join = run(TOVRIN_PATH, {"--join", dir.filePath(mode + "/set/a.kdl"), "--to",
+                                               dir.filePath(mode + "/out"), "--flush=" + mode});
+            QCOMPARE(join.status, 0);
+            QCOMPARE(testfiles::read(dir.filePath(mode + "/out/a.bin")), bytes);
+        }
+        const QStringList names = QDir(dir.filePath("block/set")).entryList(QDir::Files);
+        QCOMPARE(names, QStringList({"a.000", "a.001", "a.002", "a.003", "a.kdl"}));
+        QCOMPARE(QDir(dir.filePath("segment/set")).entryList(QDir::Files), names);
+        for (const QString& name : names)
+            QCOMPARE(testfiles::read(dir.filePath("segment/set/" + name)),
+                     testfiles::read(dir.filePath("block/set/" + name)));
+
+        const QList<QPair<QString, QStringList>> refused = {
+            {KARDEL_PATH, {"--split", dir.filePath("a.bin"), "--to", dir.path()}},
+            {TOVRIN_PATH, {"--join", dir.filePath("block/set/a.kdl"), "--to", dir.path()}}};
+        for (const auto& [program, args] : refused) {
+            const Run r = run(program, args + QStringList{"--flush", "sometimes"});
+            QCOMPARE(r.status, 2);
+            QVERIFY2(r.err.contains("--flush takes block or segment"), qPrintable(r.err));
+        }
+    }
+
     void quietPrintsNothing()
     {
         QTemporaryDir dir;

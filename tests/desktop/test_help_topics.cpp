@@ -29,13 +29,13 @@ QList<int> range(int first, int last)
 
 QList<int> kardelNumbers()
 {
-    return range(2001, 2006) + range(2101, 2111) + range(2201, 2207) + range(2301, 2304) +
+    return range(2001, 2006) + QList<int>{2010} + range(2101, 2111) + range(2201, 2207) + range(2301, 2304) +
            QList<int>{2310} + range(2900, 2902);
 }
 
 QList<int> tovrinNumbers()
 {
-    return range(1001, 1006) + range(1101, 1108) + range(1201, 1203);
+    return range(1001, 1006) + QList<int>{1010} + range(1101, 1108) + range(1201, 1203);
 }
 
 QList<int> numbersOf(const QString& program)

@@ -150,6 +150,37 @@ private slots:
         QCOMPARE(dlg.TxtCustomSize->maxLength(), 4);
     }
 
+    // Flushing each segment: a General page setting, off when absent.
+    void flushSettingLoadedAndSaved_data()
+    {
+        QTest::addColumn<int>("stored"); // -1: absent
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<int>("saved"); // -1: still absent
+        QTest::newRow("absent, left off") << -1 << false << -1;
+        QTest::newRow("absent, turned on") << -1 << true << 1;
+        QTest::newRow("on, turned off") << 1 << false << 0;
+        QTest::newRow("other value reads off") << 2 << false << 0;
+    }
+    void flushSettingLoadedAndSaved()
+    {
+        QFETCH(int, stored);
+        QFETCH(bool, tick);
+        QFETCH(int, saved);
+        if (stored >= 0)
+            RegWriteInteger(keys::GeneralOptions, FlushEachSegment, stored);
+        QCOMPARE(windowFlushPolicy(), stored == 1 ? FlushPolicy::Segment : FlushPolicy::Block);
+        TDlgOptions dlg;
+        QCOMPARE(dlg.ChkFlushSegments->text(),
+                 QStringLiteral("Flush each segment instead of each block (faster)"));
+        QCOMPARE(dlg.ChkFlushSegments->parentWidget(), dlg.TabSheetGeneral);
+        QCOMPARE(dlg.ChkFlushSegments->isChecked(), stored == 1);
+        dlg.ChkFlushSegments->setChecked(tick);
+        dlg.BtnOk->click();
+        QCOMPARE(m_settings->storeBytes().contains("Flush Each Segment"), saved >= 0);
+        QCOMPARE(RegReadInteger(keys::GeneralOptions, FlushEachSegment, -1), saved);
+        QCOMPARE(windowFlushPolicy(), saved == 1 ? FlushPolicy::Segment : FlushPolicy::Block);
+    }
+
     // The main window: the custom box takes 7 digits, corrects to the larger
     // range, and the count (and so the 999 rule) uses the size as entered.
     void windowUsesLargerSizes_data()

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Side by side in one run, on one disk: split and join of a file of random
+# bytes (256 MiB unless told otherwise) through the command-line mode with
+# each flush policy, beside what they are held against:
+#   --flush segment  against GNU split -b + sync and cat + sync;
+#   --flush block    against the bare loop bench/minimal_copy (the same block
+#                    sizes, a flush of every block).
+# Prints each time and the four ratios.
+#
+#   bench/flush_bench.sh [SIZE_MIB] [WORK_FOLDER]
+#
+# Run by hand after scripts/build.sh; not part of the tests. The work folder
+# (by default a new folder under $TMPDIR or /var/tmp) decides the disk.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+size_mib=${1:-256}
+work=${2:-$(mktemp -d -p "${TMPDIR:-/var/tmp}" kardel-flush.XXXXXX)}
+build=${BUILD_DIR:-build}
+kardel="$build/splitter/kardel"
+tovrin="$build/joiner/tovrin"
+minimal="$build/bench/minimal_copy"
+for p in "$kardel" "$tovrin" "$minimal"; do
+  [ -x "$p" ] || { echo "missing $p: run scripts/build.sh first" >&2; exit 1; }
+done
+export XDG_CONFIG_HOME="$work/config"
+segment_kb=1420
+mkdir -p "$work"/{src,seg,segout,blk,blkout,gnu,gnuout,min,minout}
+trap 'rm -rf "$work"' EXIT
+
+echo "Creating $size_mib MiB of random bytes in $work ($(df -PT "$work" | awk 'NR==2 { print $2 }'))"
+head -c $((size_mib * 1024 * 1024)) /dev/urandom > "$work/src/data.bin"
+sync
+
+# Runs a command after the caches are emptied; prints its seconds.
+seconds() {
+  sync; echo 3 > /proc/sys/vm/drop_caches 2>/dev/null || true
+  local t0 t1
+  t0=$(date +%s.%N)
+  "$@" >/dev/null
+  t1=$(date +%s.%N)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }'
+}
+
+seg_split=$(seconds "$kardel" --split "$work/src/data.bin" --to "$work/seg" --segment-size $segment_kb --flush segment --quiet)
+seg_join=$(seconds "$tovrin" --join "$work/seg/data.kdl" --to "$work/segout" --flush segment --quiet)
+gnu_split=$(seconds sh -c "split -b ${segment_kb}k -a 3 -d '$work/src/data.bin' '$work/gnu/data.' && sync")
+gnu_join=$(seconds sh -c "cat '$work'/gnu/data.* > '$work/gnuout/data.bin' && sync")
+blk_split=$(seconds "$kardel" --split "$work/src/data.bin" --to "$work/blk" --segment-size $segment_kb --flush block --quiet)
+blk_join=$(seconds "$tovrin" --join "$work/blk/data.kdl" --to "$work/blkout" --flush block --quiet)
+min_split=$(seconds "$minimal" split "$work/src/data.bin" "$work/min" $((segment_kb * 1024)) 49152)
+min_join=$(seconds "$minimal" join "$work/min" "$work/minout/data.bin" 32768)
+
+for f in segout/data.bin blkout/data.bin gnuout/data.bin minout/data.bin; do
+  cmp -s "$work/src/data.bin" "$work/$f" || { echo "$f differs from the source" >&2; exit 1; }
+done
+cmp -s "$work/seg/data.000" "$work/blk/data.000" || { echo "segment and block sets differ" >&2; exit 1; }
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", a / b }'; }
+echo
+printf '%-28s %8s   %-30s %8s   %s\n' "run" "seconds" "held against" "seconds" "ratio"
+printf '%-28s %8s   %-30s %8s   %s\n' "kardel --flush segment" "$seg_split" "split -b ${segment_kb}k + sync" "$gnu_split" "$(ratio "$seg_split" "$gnu_split")"
+printf '%-28s %8s   %-30s %8s   %s\n' "tovrin --flush segment" "$seg_join" "cat + sync" "$gnu_join" "$(ratio "$seg_join" "$gnu_join")"
+printf '%-28s %8s   %-30s %8s   %s\n' "kardel --flush block" "$blk_split" "minimal_copy split" "$min_split" "$(ratio "$blk_split" "$min_split")"
+printf '%-28s %8s   %-30s %8s   %s\n' "tovrin --flush block" "$blk_join" "minimal_copy join" "$min_join" "$(ratio "$blk_join" "$min_join")"
+echo "all joined files match the source"
