@@ -141,7 +141,7 @@ void TestShellCompletion::completes_data()
         << QStringList{"r:"};
     QTest::newRow("kardel window file") << "kardel" << QStringList{"kardel", ""} << files;
     QTest::newRow("tovrin options")
-        << "tovrin" << QStringList{"tovrin", "--f"} << QStringList{"--from-diskettes"};
+        << "tovrin" << QStringList{"tovrin", "--f"} << QStringList{"--flush", "--from-diskettes"};
     QTest::newRow("tovrin --join takes info files of any case")
         << "tovrin" << QStringList{"tovrin", "--join", ""} << infoFiles;
     QTest::newRow("tovrin --to takes folders")
