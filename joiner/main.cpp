@@ -1,8 +1,6 @@
 #include "CommandLine.h"
-#include "MessageBoxes.h"
-#include "Pictures.h"
-#include "QtMessageBoxes.h"
 #include "TFrmMain.h"
+#include "WindowProgram.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,10 +17,7 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
-    pellam::setProductName(QStringLiteral("Tovrin"));
-    pellam::setMessagesToForeground(false);
-    pellam::installQtMessageBoxes();
-    QApplication::setWindowIcon(pellam::Pictures::icon(QLatin1String(pellam::Pictures::Tovrin)));
+    tovrin::setUpWindowApplication();
 
     tovrin::TFrmMain window(QApplication::arguments().mid(1));
     window.show();

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config libxcb1-dev
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libssl-dev
   xvfb xauth desktop-file-utils
   man-db groff-base appstream bash-completion

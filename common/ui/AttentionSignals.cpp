@@ -53,8 +53,13 @@ void AttentionSignals::TimerMainTimer()
     }
     if (m_flash)
         m_flash(true);
-    else if (m_mainWindow)
+    else if (m_mainWindow) {
         QApplication::alert(m_mainWindow);
+        // The request waits in the connection to the window system until
+        // something is sent or received; while the program only waits,
+        // nothing is, so it is sent now.
+        QGuiApplication::sync();
+    }
     if (isActive()) {
         m_timer->stop();
         // The urgency hint ends by itself when the window is activated.

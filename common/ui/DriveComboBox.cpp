@@ -62,6 +62,25 @@ int DriveComboBox::indexOfDrive(QChar letter) const
     return -1;
 }
 
+bool DriveComboBox::addDrive(QChar letter)
+{
+    const QChar wanted = letter.toLower();
+    if (indexOfDrive(wanted) >= 0)
+        return true;
+    const QList<Drive> drives = Drives::all();
+    for (const Drive& d : drives) {
+        if (d.letter.toLower() != wanted)
+            continue;
+        int at = 0;
+        while (at < count() && !letterAt(at).isNull() && letterAt(at) < wanted)
+            ++at;
+        Quiet quiet(m_quiet);
+        insertItem(at, iconForType(d.type), d.entryText(), QVariant(QString(wanted)));
+        return true;
+    }
+    return false;
+}
+
 bool DriveComboBox::setDrive(QChar letter)
 {
     const int index = indexOfDrive(letter);

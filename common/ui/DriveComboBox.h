@@ -39,6 +39,11 @@ public:
     // nothing, when no entry has that letter.
     bool setDrive(QChar letter);
 
+    // Adds the entry of a drive of the drive table that the list leaves out
+    // (a CD-ROM drive on a hard-drive list, say), in letter order, quietly;
+    // true when the drive is listed afterwards.
+    bool addDrive(QChar letter);
+
     // Leaves no entry selected, quietly.
     void clearSelection();
     // Deletes the entry at `index`, quietly.

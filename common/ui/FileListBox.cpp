@@ -254,9 +254,13 @@ int FileListBox::horizontalExtent() const
 
 void FileListBox::mousePressEvent(QMouseEvent* event)
 {
+    const int announcedBefore = m_announced;
     m_byUser = true;
     QListWidget::mousePressEvent(event);
     m_byUser = false;
+    // A click on an entry counts also when that entry was selected already.
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+        announceAgain(announcedBefore);
 }
 
 void FileListBox::mouseMoveEvent(QMouseEvent* event)
@@ -268,9 +272,34 @@ void FileListBox::mouseMoveEvent(QMouseEvent* event)
 
 void FileListBox::keyPressEvent(QKeyEvent* event)
 {
+    const int announcedBefore = m_announced;
     m_byUser = true;
     QListWidget::keyPressEvent(event);
     m_byUser = false;
+    // So does a selection key that leaves the selected entry where it was.
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        announceAgain(announcedBefore);
+        break;
+    default:
+        break;
+    }
+}
+
+void FileListBox::announceAgain(int announcedBefore)
+{
+    if (m_announced != announcedBefore || selectedIndex() < 0)
+        return;
+    ++m_announced;
+    emit clicked();
+    emit changed();
 }
 
 void FileListBox::onSelectionChanged()
@@ -281,6 +310,7 @@ void FileListBox::onSelectionChanged()
         return;
     }
     m_lastSelected = selected;
+    ++m_announced;
     emit clicked();
     emit changed();
 }

@@ -16,8 +16,10 @@ class ListItemDelegate;
 // "*.ZIP;*.EXE"); letters match without regard to case, and "*.*" matches
 // every file, with or without an extension.
 //
-// Signals, in this order when the user changes the selection:
-//   clicked()  the user selected another entry with the mouse or the keys;
+// Signals, in this order when the user selects an entry:
+//   clicked()  the user clicked an entry or pressed a selection key (arrows,
+//              Home, End, Page Up/Down) with an entry selected, also when
+//              the entry selected stays the same;
 //   changed()  after every reading of the folder and after such a selection.
 // Selecting an entry from the program (setSelectedIndex) raises neither.
 class FileListBox : public QListWidget
@@ -95,12 +97,16 @@ private:
     bool read();
     void applyIcons();
     void onSelectionChanged();
+    // Raises clicked() and changed() for a click or key that selected the
+    // entry selected before, unless they were raised since `announcedBefore`.
+    void announceAgain(int announcedBefore);
 
     QString m_directory;
     QString m_mask = QStringLiteral("*.*");
     bool m_showIcons = false;
     bool m_byUser = false;
     int m_lastSelected = -1;
+    int m_announced = 0; // counts the clicked() signals raised
     ListItemDelegate* m_delegate;
     QFileIconProvider* m_iconProvider = nullptr;
 };

@@ -129,6 +129,9 @@ void TFrmMain::SelectSourceFile(const QString& path)
         list = FileListSrcFD;
     } else {
         setSourcePage(TabHD);
+        // The drive box shows the drive of the folder shown, also a drive
+        // the hard-drive list leaves out, such as a CD-ROM drive.
+        ComboSrcHD->addDrive(letter);
         ComboSrcHD->setDrive(letter);
         const bool sameAsShown = DirListSrcHD->directory() == QDir::cleanPath(file.absolutePath());
         if (!DirListSrcHD->setDirectory(file.absolutePath())) {

@@ -15,6 +15,7 @@
 #include "SystemInfo.h"
 #include "TDlgSelDir.h"
 #include "TextConv.h"
+#include "TypedCharacter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -260,6 +261,7 @@ void TDlgOptions::createHardDrivePage()
     LblCustomSize = label(TabSheetHD, "LblCustomSize", QStringLiteral("Custom Size (kb):"), 6, 63);
     TxtCustomSize = make<QLineEdit>(TabSheetHD, "TxtCustomSize", 140, 58, 105, 21);
     TxtCustomSize->setMaxLength(4);
+    acceptDigitsOnly(TxtCustomSize);
     ChkMinSplitHD = captioned<QCheckBox>(
         TabSheetHD, "ChkMinSplitHD", QStringLiteral("Minimize program window while splitting file"),
         6, 91, 223, 17);
@@ -688,12 +690,10 @@ bool TDlgOptions::TxtFileExtKeyPress(QKeyEvent* key)
 
 bool TDlgOptions::TxtCustomSizeKeyPress(QKeyEvent* key)
 {
-    // Typed characters and Backspace; editing and dialog keys pass.
-    const QString text = key->text();
-    if (text.size() != 1)
-        return false;
-    QChar c = text.at(0);
-    if (!c.isPrint() && c != QLatin1Char('\b'))
+    // Every key that types a character, control characters (Enter, Ctrl+V)
+    // included; keys that type nothing and the dialog's Tab and Escape pass.
+    QChar c = typedCharacter(key);
+    if (c.isNull())
         return false;
     return DigitKeyFilter(c).isNull();
 }

@@ -35,6 +35,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -206,11 +207,26 @@ void TFrmMain::FormCreate(const QStringList& arguments)
     Loading = false;
     ApplySettings();
 
-    if (arguments.size() > 1) {
-        const QFileInfo file(arguments.at(1));
-        if (file.exists() && !file.isDir())
-            SelectSourceFile(file.absoluteFilePath());
+    if (arguments.size() > 1 && namesExistingFile(arguments.at(1)))
+        SelectSourceFile(QFileInfo(arguments.at(1)).absoluteFilePath());
+}
+
+bool TFrmMain::namesExistingFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.exists())
+        return !file.isDir();
+    // A short 8.3 name (LONGFI~1.ZIP) names the file of its folder that the
+    // short-name generator gives that name, as a short alias would.
+    const QDir folder = file.absoluteDir();
+    if (!folder.exists())
+        return false;
+    const QFileInfoList entries = folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo& entry : entries) {
+        if (QFileInfo(shortPathOf(entry.absoluteFilePath())).fileName() == file.fileName())
+            return true;
     }
+    return false;
 }
 
 void TFrmMain::RestorePlacement()

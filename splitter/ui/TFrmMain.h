@@ -157,6 +157,9 @@ public:
     // Start-up and window.
     void ApplySettings();
     void SelectSourceFile(const QString& path);
+    // Whether a command-line argument names an existing file: a file of that
+    // path, or one whose generated short 8.3 name the argument's name is.
+    static bool namesExistingFile(const QString& path);
     void ShowStatusText(const QString& text);
 
     // Source selection and planning.

@@ -10,18 +10,21 @@
 
 namespace kardel {
 
-int runWindowProgram(int& argc, char** argv)
+void setUpWindowApplication()
 {
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kardel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kardel"));
     QApplication::setWindowIcon(pellam::Pictures::icon(QLatin1String(pellam::Pictures::Kardel)));
     QApplication::setDesktopFileName(QStringLiteral("kardel"));
     pellam::setProductName(QStringLiteral("Kardel"));
     pellam::setMessagesToForeground(true);
     pellam::installQtMessageBoxes();
     pellam::setWarningBeepHook([] { QApplication::beep(); });
+}
 
+int runWindowProgram(int& argc, char** argv)
+{
+    QApplication app(argc, argv);
+    setUpWindowApplication();
     TFrmMain window(QApplication::arguments());
     window.show();
     return app.exec();

@@ -195,6 +195,56 @@ private slots:
         QVERIFY(w.MnuHelp->menuAction()->isEnabled());
     }
 
+    // The highlighted entry clicked again is read again: a refused file is
+    // refused again, a set is selected again after the window reset it.
+    void clickingTheHighlightedEntryReadsItAgain()
+    {
+        Scene s;
+        testfiles::write(s.c + "/sets/Bad.kdl", "hello\r\nworld\r\n");
+        setGeneral("Source Media", 1);
+        TFrmMain w;
+        showAndWait(w);
+        QCOMPARE(entriesOf(w.FileListSrcHD), (QStringList{"Bad.kdl", "Report.kdl"}));
+        clickEntry(w.FileListSrcHD, 0);
+        clickEntry(w.FileListSrcHD, 0);
+        QCOMPARE(s.messages.texts,
+                 (QStringList{tovrin::notAnInfoFileMessage(), tovrin::notAnInfoFileMessage()}));
+
+        clickEntry(w.FileListSrcHD, 1);
+        verifyReportSelected(w);
+        w.ResetSelection(); // as a change of the destination or the page does
+        verifyNothingSelected(w);
+        QCOMPARE(w.FileListSrcHD->selectedIndex(), 1);
+        clickEntry(w.FileListSrcHD, 1);
+        verifyReportSelected(w);
+    }
+
+    // An info file on a CD-ROM drive given on the command line: the drive box
+    // shows the CD-ROM drive whose folder the list shows, and picking c:
+    // again goes back to c:.
+    void theCommandLineFileOnACdRomDrive()
+    {
+        Scene s;
+        const QString e = s.drives.add('e', DriveCdRom, "cd");
+        const QStringList names = QDir(s.c + "/sets").entryList(QDir::Files);
+        for (const QString& name : names)
+            QVERIFY(QFile::copy(s.c + "/sets/" + name, e + "/" + name));
+        TFrmMain w({e + "/Report.kdl"});
+        showAndWait(w);
+        QCOMPARE(w.PgeSource->currentWidget(), w.TabHD);
+        QCOMPARE(w.DirListSrcHD->directory(), QDir::cleanPath(e));
+        QCOMPARE(w.ComboSrcHD->drive(), QChar('e'));
+        verifyReportSelected(w);
+
+        const int c = w.ComboSrcHD->indexOfDrive('c');
+        QVERIFY(c >= 0);
+        w.ComboSrcHD->setCurrentIndex(c);
+        emit w.ComboSrcHD->activated(c);
+        QCOMPARE(w.ComboSrcHD->drive(), QChar('c'));
+        QVERIFY(w.DirListSrcHD->directory().startsWith(QDir::cleanPath(s.c)));
+        verifyNothingSelected(w);
+    }
+
     void resets_data()
     {
         QTest::addColumn<bool>("floppyPage");

@@ -419,6 +419,34 @@ private slots:
         QCOMPARE(window->SourceSize, qint64(400));
     }
 
+    // The short name given on the command line names the long-named file of
+    // that folder; a short name no file of the folder has names nothing.
+    void shortNameOnTheCommandLineFindsTheLongNamedFile_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("first") << "LONGFI~1.ZIP"
+                               << "LongFileName.zip";
+        QTest::newRow("second") << "LONGFI~2.ZIP"
+                                << "LongFileOther.zip";
+        QTest::newRow("no such short name") << "LONGFI~3.ZIP"
+                                            << "";
+        QTest::newRow("short name in lower case") << "longfi~1.zip"
+                                                  << "";
+    }
+    void shortNameOnTheCommandLineFindsTheLongNamedFile()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, chosen);
+        QVERIFY(writeSized(m_src + "/LongFileName.zip", 300));
+        QVERIFY(writeSized(m_src + "/LongFileOther.zip", 400));
+        TFrmMain window({QStringLiteral("kardel"), m_src + QLatin1Char('/') + argument});
+        QCOMPARE(window.TxtFileName->text(), chosen);
+        const qint64 size = chosen.isEmpty() ? 0 : chosen == QLatin1String("LongFileName.zip") ? 300 : 400;
+        QCOMPARE(window.SourceSize, size);
+        QCOMPARE(window.ToolBtnSplit->isEnabled(), !chosen.isEmpty());
+    }
+
     void longNameIsFoundWithoutRegardToCase()
     {
         QVERIFY(writeSized(m_src + "/Report.doc", 300));

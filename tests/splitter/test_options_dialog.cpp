@@ -37,6 +37,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QtTest>
 
 using namespace pellam;
@@ -524,6 +526,55 @@ private slots:
         QTest::keyClicks(dlg.TxtCustomSize, QStringLiteral("345"));
         QCOMPARE(dlg.TxtCustomSize->text(), QStringLiteral("1234"));
         QCOMPARE(beeps, 2);
+    }
+
+    // Control characters are keys like any other there: Enter and Ctrl+V
+    // beep and are discarded, and no other way pastes anything but digits.
+    void customSizeBoxRefusesControlKeysAndPastes_data()
+    {
+        // The key presses as the X server's keyboard gives them.
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Ctrl+V") << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16";
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << "\r";
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "\r";
+        QTest::newRow("Ctrl+X") << int(Qt::Key_X) << int(Qt::ControlModifier) << "\x18";
+    }
+    void customSizeBoxRefusesControlKeysAndPastes()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, text);
+        int beeps = 0;
+        setWarningBeepHook([&beeps] { ++beeps; });
+        RegWriteString(keys::HardDriveOptions, QStringLiteral("Default Segment Size"),
+                       QStringLiteral("Custom"));
+        TDlgOptions dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.TxtCustomSize->setText(QStringLiteral("12"));
+        dlg.TxtCustomSize->setFocus();
+        QGuiApplication::clipboard()->setText(QStringLiteral("34ab"));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
+        QCoreApplication::sendEvent(dlg.TxtCustomSize, &press);
+        QCOMPARE(dlg.TxtCustomSize->text(), QStringLiteral("12"));
+        QCOMPARE(beeps, 1);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.result(), 0);
+
+        // The context menu's Paste: non-digits are kept out, silently.
+        dlg.TxtCustomSize->end(false);
+        dlg.TxtCustomSize->paste();
+        QCOMPARE(dlg.TxtCustomSize->text(), QStringLiteral("12"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("3"));
+        dlg.TxtCustomSize->paste();
+        QCOMPARE(dlg.TxtCustomSize->text(), QStringLiteral("123"));
+        // Moving about the box types nothing and is no refused key.
+        QTest::keyClick(dlg.TxtCustomSize, Qt::Key_Left);
+        QTest::keyClick(dlg.TxtCustomSize, Qt::Key_Delete);
+        QCOMPARE(dlg.TxtCustomSize->text(), QStringLiteral("12"));
+        QCOMPARE(beeps, 1);
     }
 
     void customSizeIsCorrectedWhenLeft_data()

@@ -145,11 +145,6 @@ private slots:
         QCOMPARE(list.selectedIndex(), 1);
         QCOMPARE(order, (QStringList{"click", "change"}));
 
-        // Clicking the entry that is selected already is no new selection.
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                          list.visualItemRect(list.item(1)).center());
-        QCOMPARE(order.size(), 2);
-
         list.setFocus();
         QTest::keyClick(&list, Qt::Key_Up);
         QCOMPARE(list.selectedIndex(), 0);
@@ -158,6 +153,51 @@ private slots:
         // A selection made by the program raises nothing.
         list.setSelectedIndex(1);
         QCOMPARE(order.size(), 4);
+    }
+
+    // Clicking the highlighted entry again, or a selection key that keeps
+    // it, is a selection of its own: the program reads the entry again.
+    void selectingTheSelectedEntryAgainRaisesClick_data()
+    {
+        QTest::addColumn<bool>("selectedByProgram");
+        QTest::newRow("selected by the user") << false;
+        QTest::newRow("selected by the program") << true;
+    }
+    void selectingTheSelectedEntryAgainRaisesClick()
+    {
+        QFETCH(bool, selectedByProgram);
+        TempDriveTable drives;
+        const QString root = drives.add(QLatin1Char('c'), DriveFixed);
+        TempDriveTable::makeFile(root + "/a.txt");
+        TempDriveTable::makeFile(root + "/b.txt");
+        FileListBox list;
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(list.setDirectory(root));
+        const QPoint second = list.visualItemRect(list.item(1)).center();
+        if (selectedByProgram)
+            list.setSelectedIndex(1);
+        else
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(list.selectedIndex(), 1);
+
+        QSignalSpy clicked(&list, &FileListBox::clicked);
+        QSignalSpy changed(&list, &FileListBox::changed);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, second);
+        QCOMPARE(list.selectedIndex(), 1);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(changed.count(), 1);
+
+        // Down on the last entry keeps it selected, and selects it again.
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(list.selectedIndex(), 1);
+        QCOMPARE(clicked.count(), 2);
+
+        // A click below the entries selects nothing and raises nothing.
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          QPoint(5, list.viewport()->height() - 3));
+        QCOMPARE(clicked.count(), 2);
     }
 
     void setDriveOpensTheDrivesCurrentFolder()
