@@ -37,8 +37,8 @@ QChar typedCharacter(const QKeyEvent* key)
 
 void acceptDigitsOnly(QLineEdit* box)
 {
-    box->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]*")), box));
+    box->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
 }
 
 } // namespace pellam

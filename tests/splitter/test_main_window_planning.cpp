@@ -442,7 +442,9 @@ private slots:
         QVERIFY(writeSized(m_src + "/LongFileOther.zip", 400));
         TFrmMain window({QStringLiteral("kardel"), m_src + QLatin1Char('/') + argument});
         QCOMPARE(window.TxtFileName->text(), chosen);
-        const qint64 size = chosen.isEmpty() ? 0 : chosen == QLatin1String("LongFileName.zip") ? 300 : 400;
+        const qint64 size = chosen.isEmpty()                              ? 0
+                            : chosen == QLatin1String("LongFileName.zip") ? 300
+                                                                          : 400;
         QCOMPARE(window.SourceSize, size);
         QCOMPARE(window.ToolBtnSplit->isEnabled(), !chosen.isEmpty());
     }

@@ -28,8 +28,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,8 +39,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
-#include <QClipboard>
-#include <QKeyEvent>
 #include <QtTest>
 
 using namespace pellam;
@@ -555,7 +555,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         dlg.TxtCustomSize->setText(QStringLiteral("12"));
         dlg.TxtCustomSize->setFocus();
-        QGuiApplication::clipboard()->setText(QStringLiteral("34ab"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("3a"));
         QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), text);
         QCoreApplication::sendEvent(dlg.TxtCustomSize, &press);
         QCOMPARE(dlg.TxtCustomSize->text(), QStringLiteral("12"));

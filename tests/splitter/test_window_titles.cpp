@@ -80,8 +80,10 @@ private slots:
     {
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("source") << "TxtDefSrcFolder" << "Select Source Folder:";
-        QTest::newRow("destination") << "TxtDefDstFolder" << "Select Destination Folder:";
+        QTest::newRow("source") << "TxtDefSrcFolder"
+                                << "Select Source Folder:";
+        QTest::newRow("destination") << "TxtDefDstFolder"
+                                     << "Select Destination Folder:";
     }
     void folderDialogs()
     {
