@@ -60,6 +60,13 @@ void BlockHasher::waitUntilIdle(std::unique_lock<std::mutex>& lock)
     m_changed.wait(lock, [this] { return m_taken == 0; });
 }
 
+QByteArray BlockHasher::segmentHex()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    waitUntilIdle(lock);
+    return m_segment.hex();
+}
+
 QByteArray BlockHasher::endSegment()
 {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -27,8 +27,10 @@ public:
 
     // Hands over a block of the current segment.
     void add(const char* data, qint64 size);
-    // Ends the current segment: its digest as 64 lower-case hex digits. The
-    // next block starts the next segment.
+    // The digest of the current segment so far, as 64 lower-case hex digits.
+    QByteArray segmentHex();
+    // Ends the current segment and returns its digest. The next block starts
+    // the next segment.
     QByteArray endSegment();
     // Forgets the blocks given since the last endSegment(), in the whole
     // file's digest too: for a segment that is read again from another copy.

@@ -114,6 +114,20 @@ bool OutputFile::write(const char* data, qint64 size, QString* error)
     return true;
 }
 
+bool OutputFile::truncate(qint64 size, QString* error)
+{
+    if (m_fd < 0) {
+        *error = reasonOfErrno(EBADF);
+        return false;
+    }
+    if (::ftruncate(m_fd, off_t(size)) != 0 || ::lseek(m_fd, off_t(size), SEEK_SET) < 0) {
+        *error = reasonOfErrno(errno);
+        return false;
+    }
+    m_size = size;
+    return true;
+}
+
 bool OutputFile::endSegment(QString* error)
 {
     return m_policy == FlushPolicy::Block || sync(error);

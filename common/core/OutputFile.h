@@ -54,6 +54,9 @@ public:
     // The end of a segment of input: under FlushPolicy::Segment the data
     // written so far is pushed to the device now.
     bool endSegment(QString* error);
+    // Cuts the file back to its first `size` bytes and goes on writing from
+    // there: for a part of the input that is read again.
+    bool truncate(qint64 size, QString* error);
     // Pushes everything to the device and closes the file.
     bool finish(QString* error);
     // Finishes when not yet done, then gives the file its final name.

@@ -8,6 +8,7 @@
 #include "JoinerSettings.h"
 #include "MessageBoxes.h"
 #include "TerminalHost.h"
+#include "VerifySet.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -30,6 +31,10 @@ const char* const kUsage =
     "      Joins a set split across diskettes: INFOFILE lies on the last diskette,\n"
     "      in the drive that then asks for diskette 1, 2, 3, ... in turn; each\n"
     "      prompt waits for an answer on standard input.\n"
+    "  tovrin --verify INFOFILE [--from-diskettes]\n"
+    "      Checks the set without joining it: one line per segment (OK, damaged,\n"
+    "      missing, wrong size) and one for the whole file. A set whose info file\n"
+    "      carries no digests is checked for the presence and sizes of its segments.\n"
     "  tovrin -h | --help\n"
     "  tovrin -V | --version\n"
     "\n"
@@ -48,12 +53,30 @@ const char* const kUsage =
     "Answers: an empty line, y, yes or ok for OK or Yes; n, no, c or cancel for\n"
     "Cancel or No; the end of input cancels.\n"
     "\n"
-    "Exit status: 0 when the join completed, 1 when it was refused, failed or\n"
-    "cancelled, 2 for a usage error.\n";
+    "Exit status: 0 when the join completed (or every piece checked is good),\n"
+    "1 when it was refused, failed or cancelled, 2 for a usage error.\n";
 
 int usageError(const QString& message)
 {
     return cli::usageError("tovrin", message);
+}
+
+int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool fromDiskettes)
+{
+    const QString infoPath = QFileInfo(infoArgument).absoluteFilePath();
+    // The diskette drive is the drive that holds the info file.
+    const std::optional<Drive> drive = fromDiskettes ? Drives::ofPath(infoPath) : std::nullopt;
+    if (fromDiskettes && !drive) {
+        host.showError(QStringLiteral("The info file lies on no drive of the drive table:\n") +
+                       infoPath);
+        return 1;
+    }
+    const SetSelection set = selectInfoFile(host, infoPath);
+    if (!set.valid)
+        return 1;
+    const bool good = verifySet(host, set, drive ? drive->entryText() : QString(),
+                                [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
+    return good ? 0 : 1;
 }
 
 } // namespace
@@ -67,12 +90,13 @@ int runCommandLine(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption join(QStringLiteral("join"), QString(), QStringLiteral("INFOFILE"));
     const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("FOLDER"));
+    const QCommandLineOption verify(QStringLiteral("verify"), QString(), QStringLiteral("INFOFILE"));
     const QCommandLineOption fromDiskettes(QStringLiteral("from-diskettes"));
     const QCommandLineOption flush(QStringLiteral("flush"), QString(), QStringLiteral("MODE"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({join, to, fromDiskettes, flush, quiet, help, version});
+    parser.addOptions({join, to, verify, fromDiskettes, flush, quiet, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -84,7 +108,10 @@ int runCommandLine(const QStringList& arguments)
         cli::printVersion("Tovrin");
         return 0;
     }
-    if (!parser.isSet(join) || !parser.isSet(to))
+    const bool verifying = parser.isSet(verify);
+    if (verifying && (parser.isSet(join) || parser.isSet(to)))
+        return usageError(QStringLiteral("--verify goes without --join and --to."));
+    if (!verifying && (!parser.isSet(join) || !parser.isSet(to)))
         return usageError(QStringLiteral("--join INFOFILE and --to FOLDER are both needed."));
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument: ") +
@@ -102,6 +129,8 @@ int runCommandLine(const QStringList& arguments)
         host.setShowProgress(false);
     if (isFirstRun())
         WriteDefaultSettings(WindowPlacement());
+    if (verifying)
+        return verifyFromCommandLine(host, parser.value(verify), parser.isSet(fromDiskettes));
 
     const QFileInfo folder(parser.value(to));
     if (!folder.isDir()) {
@@ -131,6 +160,7 @@ int runCommandLine(const QStringList& arguments)
     request.totalSize = set.totalSize;
     request.destFolder = folder.absoluteFilePath();
     request.flush = policy;
+    request.check = set.check;
     Outcome outcome;
     if (drive) {
         request.disketteDrive = drive->entryText();

@@ -41,12 +41,15 @@ SetSelection selectInfoFile(EngineHost& host, const QString& infoPath)
     host.enterBusy();
     host.setStatusText(QStringLiteral("Scanning file..."));
 
-    // A file that is there but cannot be read is told apart from one that
-    // is not there or describes no set.
+    // A file that is there but cannot be read (at either reading: its lines
+    // or its digest lines) is told apart from one that is not there or
+    // describes no set.
     InfoLines lines;
+    SetDigests digests;
     QString readError;
-    const bool unreadable =
-        QFileInfo::exists(infoPath) && !readInfoLines(infoPath, &lines, &readError);
+    const bool unreadable = QFileInfo::exists(infoPath)
+                            && (!readInfoLines(infoPath, &lines, &readError)
+                                || !readSetDigests(infoPath, &digests, &readError));
     const InfoData data = recogniseInfo(lines);
 
     SetSelection selection;
@@ -64,6 +67,10 @@ SetSelection selectInfoFile(EngineHost& host, const QString& infoPath)
         selection.totalSize = TextToInt64(data.size);
         selection.sizeText = setSizeText(selection.totalSize);
         selection.countText = data.count;
+        // Only "Total Files" counts the segments; the older layout's disk
+        // count is only shown.
+        selection.check =
+            SetCheck(digests, data.layout == InfoLayout::Current ? data.count : QString());
     } else {
         host.showError(notAnInfoFileMessage());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineHost.h"
+#include "SetCheck.h"
 
 #include <QString>
 
@@ -16,6 +17,7 @@ struct SetSelection
     qint64 totalSize = 0;
     QString sizeText = QStringLiteral("No File Selected");
     QString countText = QStringLiteral("None");
+    SetCheck check; // the digests and count the joins check against
 };
 
 // "0.98 KB", "1024.00 KB", "1.00 MB": the size of a set as the window shows it.

@@ -1,5 +1,6 @@
 #include "JoinFromDiskettes.h"
 
+#include "BlockHasher.h"
 #include "Drives.h"
 #include "FileIo.h"
 #include "JoinFromFolder.h"
@@ -35,6 +36,17 @@ QString readFailed(const QString& path, const QString& reason)
 {
     return QStringLiteral("Error reading from source file on diskette\n") + path +
            QStringLiteral("\n\n") + reason + QStringLiteral("\n\nJoin aborted.");
+}
+
+// A segment that is not as it was split: the chance to insert another copy
+// of its diskette. False, with the message that stops the join, when the
+// user does not take it.
+bool tryAnotherCopy(EngineHost& host, const QString& text, QString* failure)
+{
+    if (host.askYesNo(text + QStringLiteral("\n\nDo you want to try again?")) == IDYES)
+        return true;
+    *failure = joinAborted(text);
+    return false;
 }
 
 QString writeFailed(const QString& path, const QString& reason)
@@ -78,6 +90,9 @@ bool JoinFromDiskettes::hasMedium() const
 Outcome JoinFromDiskettes::run()
 {
     const qint64 total = m_request.totalSize;
+    const SetCheck& check = m_request.check;
+    if (!checkSetDigests(m_host, m_request))
+        return Outcome::Refused;
     if (!checkJoinSpace(m_host, m_request.destFolder, total))
         return Outcome::Refused;
 
@@ -98,6 +113,7 @@ Outcome JoinFromDiskettes::run()
 
     ProgressMeter progress(m_host, total);
     std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+    const std::unique_ptr<BlockHasher> hasher(check.hasDigests() ? new BlockHasher : nullptr);
     bool cancelled = false;
     QString failure;
     qint64 copied = 0;
@@ -107,48 +123,83 @@ Outcome JoinFromDiskettes::run()
             cancelled = true;
             break;
         }
-        QString segmentPath;
-        if (!findSegment(k, &segmentPath)) {
-            cancelled = true;
-            break;
-        }
-        QFile segment;
-        if (!openForReading(segment, segmentPath, &error)) {
-            failure = readFailed(segmentPath, error);
-            break;
-        }
-        if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0) == 1)
-            m_host.minimize();
+        // A segment found damaged is read again from the diskette then in
+        // the drive, from where it started.
+        const qint64 segmentStart = copied;
+        for (bool again = true; again && failure.isEmpty();) {
+            again = false;
+            QString segmentPath;
+            if (!findSegment(k, &segmentPath)) {
+                cancelled = true;
+                break;
+            }
+            QFile segment;
+            if (!openForReading(segment, segmentPath, &error)) {
+                failure = readFailed(segmentPath, error);
+                break;
+            }
+            if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0) ==
+                1)
+                m_host.minimize();
 
-        const qint64 size = segment.size();
-        qint64 fromSegment = 0;
-        while (fromSegment < size) {
-            m_host.processEvents();
-            if (m_host.stopRequested()) {
-                failure = QStringLiteral("Join interrupted.\n\nJoin aborted.");
+            const QString name = fileNameOf(segmentPath);
+            const qint64 size = segment.size();
+            if (hasher && !check.sizeFits(k, size, copied, total)) {
+                again = tryAnotherCopy(m_host, segmentSizeText(name, k + 1), &failure);
+                continue;
+            }
+            qint64 fromSegment = 0;
+            while (fromSegment < size) {
+                m_host.processEvents();
+                if (m_host.stopRequested()) {
+                    failure = QStringLiteral("Join interrupted.\n\nJoin aborted.");
+                    break;
+                }
+                const qint64 got =
+                    readBlock(segment, buffer.get(), qMin(kBlockSize, size - fromSegment), &error);
+                if (got <= 0) {
+                    failure = readFailed(
+                        segmentPath,
+                        got < 0 ? error : QStringLiteral("The segment is shorter than it was."));
+                    break;
+                }
+                // buffer[0, got) holds the next block of segment k.
+                if (!joined.write(buffer.get(), got, &error)) {
+                    failure = writeFailed(path, error);
+                    break;
+                }
+                if (hasher)
+                    hasher->add(buffer.get(), got);
+                fromSegment += got;
+                copied += got;
+                progress.update(copied);
+            }
+            // Segment k is copied.
+            if (failure.isEmpty() && !joined.endSegment(&error))
+                failure = writeFailed(path, error);
+            if (!failure.isEmpty() || !hasher)
+                break;
+            if (check.segmentIntact(k, hasher->segmentHex())) {
+                hasher->endSegment();
                 break;
             }
-            const qint64 got =
-                readBlock(segment, buffer.get(), qMin(kBlockSize, size - fromSegment), &error);
-            if (got <= 0) {
-                failure = readFailed(
-                    segmentPath,
-                    got < 0 ? error : QStringLiteral("The segment is shorter than it was."));
-                break;
-            }
-            // buffer[0, got) holds the next block of segment k.
-            if (!joined.write(buffer.get(), got, &error)) {
+            // Take the damaged segment back out of the joined file.
+            hasher->dropSegment();
+            copied = segmentStart;
+            progress.update(copied);
+            if (!joined.truncate(segmentStart, &error)) {
                 failure = writeFailed(path, error);
                 break;
             }
-            fromSegment += got;
-            copied += got;
-            progress.update(copied);
+            again = tryAnotherCopy(m_host, segmentDamagedText(name, k + 1), &failure);
         }
-        // Segment k is copied.
-        if (failure.isEmpty() && !joined.endSegment(&error))
-            failure = writeFailed(path, error);
-        if (!failure.isEmpty() || copied == total)
+        if (cancelled)
+            break;
+        if (failure.isEmpty() && copied == total) {
+            failure = checkJoinedFile(m_request, k + 1, hasher.get());
+            break;
+        }
+        if (!failure.isEmpty())
             break;
         // Past the set's size no later diskette can make the join come out
         // right: the segments do not belong to this info file.

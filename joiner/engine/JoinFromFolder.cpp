@@ -1,5 +1,6 @@
 #include "JoinFromFolder.h"
 
+#include "BlockHasher.h"
 #include "Drives.h"
 #include "FileIdentity.h"
 #include "FileIo.h"
@@ -104,6 +105,9 @@ JoinFromFolder::JoinFromFolder(EngineHost& host, const JoinRequest& request)
 Outcome JoinFromFolder::run()
 {
     const qint64 total = m_request.totalSize;
+    const SetCheck& check = m_request.check;
+    if (!checkSetDigests(m_host, m_request))
+        return Outcome::Refused;
     if (!checkJoinSpace(m_host, m_request.destFolder, total))
         return Outcome::Refused;
 
@@ -129,6 +133,7 @@ Outcome JoinFromFolder::run()
 
     ProgressMeter progress(m_host, total);
     std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+    const std::unique_ptr<BlockHasher> hasher(check.hasDigests() ? new BlockHasher : nullptr);
     QString failure;
     qint64 copied = 0;
     for (qint64 k = 0; failure.isEmpty(); ++k) {
@@ -139,6 +144,10 @@ Outcome JoinFromFolder::run()
             break;
         }
         const qint64 size = segment.size();
+        if (check.hasDigests() && !check.sizeFits(k, size, copied, total)) {
+            failure = joinAborted(segmentSizeText(segmentInfo.fileName(), 0));
+            break;
+        }
         qint64 fromSegment = 0;
         while (fromSegment < size) {
             if (m_host.stopRequested()) {
@@ -156,6 +165,8 @@ Outcome JoinFromFolder::run()
                 failure = writeFailed(error);
                 break;
             }
+            if (hasher)
+                hasher->add(buffer.get(), got);
             fromSegment += got;
             copied += got;
             progress.update(copied);
@@ -163,8 +174,12 @@ Outcome JoinFromFolder::run()
         // Segment k is copied.
         if (failure.isEmpty() && !joined.endSegment(&error))
             failure = writeFailed(error);
-        if (failure.isEmpty() && copied == total)
+        if (failure.isEmpty() && hasher && !check.segmentIntact(k, hasher->endSegment()))
+            failure = joinAborted(segmentDamagedText(segmentInfo.fileName(), 0));
+        if (failure.isEmpty() && copied == total) {
+            failure = checkJoinedFile(m_request, k + 1, hasher.get());
             break;
+        }
         // More bytes than the set's size: the segments do not match it.
         if (failure.isEmpty() && copied > total)
             failure = kReadFailed;
@@ -182,6 +197,23 @@ Outcome JoinFromFolder::run()
 
     signalJoinFinished(m_host);
     return Outcome::Completed;
+}
+
+bool checkSetDigests(EngineHost& host, const JoinRequest& request)
+{
+    if (!request.check.digestsDamaged())
+        return true;
+    host.showError(joinAborted(digestsDamagedText(request.infoPath)));
+    return false;
+}
+
+QString checkJoinedFile(const JoinRequest& request, qint64 joined, BlockHasher* hasher)
+{
+    if (!request.check.countAgrees(joined))
+        return kReadFailed;
+    if (hasher && !request.check.wholeIntact(hasher->wholeHex()))
+        return joinAborted(joinedDamagedText(request.joinedName));
+    return QString();
 }
 
 void signalJoinFinished(EngineHost& host)

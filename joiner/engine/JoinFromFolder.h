@@ -3,6 +3,10 @@
 #include "EngineHost.h"
 #include "JoinRequest.h"
 
+namespace pellam {
+class BlockHasher;
+}
+
 namespace tovrin {
 
 // Joins a set whose segments lie beside its info file: segments 0, 1, 2, ...
@@ -32,6 +36,16 @@ QString partOfSetMessage(const QString& joinedPath);
 // so much room that the count does not matter. A drive that cannot be read
 // refuses. Returns false after telling the user.
 bool checkJoinSpace(pellam::EngineHost& host, const QString& destFolder, qint64 totalSize);
+
+// Both joins refuse a set whose info file carries damaged digest lines.
+// Returns false after telling the user.
+bool checkSetDigests(pellam::EngineHost& host, const JoinRequest& request);
+
+// The checks of both joins once the set's size is reached after `joined`
+// segments: the count that "Total Files" gives, and with digests (`hasher`
+// not null) the whole file's digest. The message that stops the join, or an
+// empty text when all holds.
+QString checkJoinedFile(const JoinRequest& request, qint64 joined, pellam::BlockHasher* hasher);
 
 // The signals of a join that ended well, in their order: the finished sound,
 // the busy state left, "Join complete!", the progress bar back to 0.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OutputFile.h"
+#include "SetCheck.h"
 
 #include <QString>
 
@@ -18,6 +19,7 @@ struct JoinRequest
     // When the joined file's data is pushed to the device; Block as the
     // programs always did.
     pellam::FlushPolicy flush = pellam::FlushPolicy::Block;
+    SetCheck check;        // what the info file gives to check the segments by
 };
 
 // How a run ended. Completed: the file was joined; Refused: a check said no

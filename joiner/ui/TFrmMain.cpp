@@ -798,6 +798,7 @@ void TFrmMain::SBJoinClick()
     request.destFolder = DirListDestHD->directory();
     request.disketteDrive = ComboSrcFD->currentText();
     request.flush = windowFlushPolicy();
+    request.check = m_selection.check;
     if (PgeSource->currentWidget() == TabFD)
         joinFromDiskettes(*m_host, request);
     else

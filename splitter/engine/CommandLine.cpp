@@ -31,10 +31,10 @@ const char* const kUsage =
     "  kardel [FILE]\n"
     "      Opens the window, with FILE chosen when it names an existing file.\n"
     "  kardel --split FILE --to FOLDER [--segment-size SIZE | --pieces N]\n"
-    "         [--dos-names] [--flush MODE] [--quiet]\n"
+    "         [--dos-names] [--flush MODE] [--digests] [--quiet]\n"
     "      Splits FILE into numbered segments and an info file in FOLDER.\n"
     "  kardel --split FILE --to-diskettes DRIVE [--erase] [--dos-names]\n"
-    "         [--flush MODE] [--quiet]\n"
+    "         [--flush MODE] [--digests] [--quiet]\n"
     "      Splits FILE across diskettes inserted one after another in DRIVE,\n"
     "      a drive letter with its colon (a:) of a removable, network or RAM\n"
     "      drive; each prompt waits for an answer on standard input.\n"
@@ -52,6 +52,8 @@ const char* const kUsage =
     "  --flush MODE         block (the default): each block is on the device before\n"
     "                       the next is read; segment: each segment is on the device\n"
     "                       before the next starts, and the info file last (faster)\n"
+    "  --digests            record the SHA-256 of each segment and of the whole file\n"
+    "                       in the info file, for tovrin to check when it joins\n"
     "  -q, --quiet          no progress line and no summary line\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
@@ -140,7 +142,9 @@ int runCommandLine(const QStringList& arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({split, to, size, pieces, toDiskettes, erase, dos, flush, quiet, help, version});
+    const QCommandLineOption digests(QStringLiteral("digests"));
+    parser.addOptions(
+        {split, to, size, pieces, toDiskettes, erase, dos, flush, digests, quiet, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -205,6 +209,7 @@ int runCommandLine(const QStringList& arguments)
     SplitRequest request;
     request.sourcePath = source.absoluteFilePath();
     request.dosNames = parser.isSet(dos);
+    request.digests = parser.isSet(digests);
     if (request.dosNames)
         request.shortSourcePath = shortPathOf(request.sourcePath);
     request.sourceSize = source.size();

@@ -29,6 +29,9 @@ struct SplitRequest
     // When written data is pushed to the device; Block as the programs
     // always did.
     pellam::FlushPolicy flush = pellam::FlushPolicy::Block;
+    // Record the SHA-256 of each segment and of the whole file after the
+    // info file's three lines.
+    bool digests = false;
 
     // The file name that the set's names are formed from.
     QString baseSourcePath() const

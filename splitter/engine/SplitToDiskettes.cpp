@@ -1,5 +1,6 @@
 #include "SplitToDiskettes.h"
 
+#include "BlockHasher.h"
 #include "Drives.h"
 #include "EraseDiskette.h"
 #include "FileIdentity.h"
@@ -15,6 +16,7 @@
 #include "SplitterSettings.h"
 
 #include <QFileInfo>
+#include <QStorageInfo>
 
 #include <sys/stat.h>
 
@@ -141,6 +143,17 @@ SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 k, QString* path,
     }
 }
 
+// The room the info file needs: 512 bytes, or, for a longer one (with digest
+// lines), its size in whole blocks of the file system in the drive.
+qint64 SplitToDiskettes::infoFileRoom(qint64 infoBytes) const
+{
+    if (infoBytes <= kInfoFileRoom)
+        return kInfoFileRoom;
+    const QString root = driveRoot();
+    const qint64 block = root.isEmpty() ? 0 : QStorageInfo(root).blockSize();
+    return block > 0 ? (infoBytes + block - 1) / block * block : infoBytes;
+}
+
 void SplitToDiskettes::pause()
 {
     const qint64 start = m_clock.elapsedMs();
@@ -184,6 +197,8 @@ Outcome SplitToDiskettes::run()
 
     ProgressMeter progress(m_host, size);
     std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+    const std::unique_ptr<BlockHasher> hasher(m_request.digests ? new BlockHasher : nullptr);
+    QList<DigestLine> digests;
     const bool pauses = m_request.platformTag == QLatin1String("95");
     qint64 copied = 0;
     qint64 k = 0;
@@ -220,6 +235,8 @@ Outcome SplitToDiskettes::run()
             // buffer[0, got) holds the next block of the source.
             if (!segment.write(buffer.get(), got, &error))
                 return fail(aborted(QStringLiteral("Error writing to segment file"), path, error));
+            if (hasher)
+                hasher->add(buffer.get(), got);
             inSegment += got;
             copied += got;
             if (pauses)
@@ -231,6 +248,8 @@ Outcome SplitToDiskettes::run()
         QString error;
         if (!segment.commit(&error))
             return fail(aborted(QStringLiteral("Error writing to segment file"), path, error));
+        if (hasher)
+            digests.append({hasher->endSegment(), fileNameOf(path)});
         ++k;
         if (copied >= size)
             break;
@@ -239,9 +258,16 @@ Outcome SplitToDiskettes::run()
     if (size == 0)
         progress.update(0);
 
+    const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
+    if (hasher) {
+        const QString infoName = infoFilePath(QStringLiteral("/"), m_request.baseSourcePath());
+        digests.append({hasher->wholeHex(), joinedFileName(infoName, ext)});
+    }
+    const qint64 infoBytes = infoFileText(ext, k, size, digests).size();
+
     // Room for the info file: the diskette in the drive, or one more. A
     // diskette that cannot be read has no room.
-    while (freeBytes() < kInfoFileRoom) {
+    while (freeBytes() < infoFileRoom(infoBytes)) {
         if (!askForDiskette(k + 1))
             return cancel();
     }
@@ -253,8 +279,7 @@ Outcome SplitToDiskettes::run()
                             QStringLiteral("The drive is no longer there.")));
     if (isSource(info))
         return fail(replacesSourceMessage(m_request.sourcePath));
-    if (!writeInfoFile(info, extensionOf(fileNameOf(m_request.sourcePath)), k, size, &error,
-                       OutputFile::Replace::AtOnce))
+    if (!writeInfoFile(info, ext, k, size, digests, &error, OutputFile::Replace::AtOnce))
         return fail(aborted(QStringLiteral("Error writing the info file"), info, error));
 
     m_host.leaveBusy();

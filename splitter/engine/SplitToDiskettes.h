@@ -46,6 +46,7 @@ private:
     QChar driveLetter() const;
     QString driveRoot() const;
     qint64 freeBytes() const;
+    qint64 infoFileRoom(qint64 infoBytes) const;
     bool isSource(const QString& path) const;
     void pause();
     Outcome cancel();

@@ -1,5 +1,6 @@
 #include "SplitToFolder.h"
 
+#include "BlockHasher.h"
 #include "Drives.h"
 #include "FileIo.h"
 #include "InfoFile.h"
@@ -98,6 +99,8 @@ Outcome SplitToFolder::run()
                             error));
     m_sourceId = FileIdentity::ofHandle(int(m_source.handle()));
 
+    if (m_request.digests)
+        m_hasher = std::make_unique<BlockHasher>();
     if (!copySegments(segmentBytes))
         return fail(m_failure);
     m_source.close();
@@ -106,8 +109,10 @@ Outcome SplitToFolder::run()
     // the set is published.
     const QString infoPath =
         replaceExtension(m_segments.back()->path(), QStringLiteral(".kdl"));
-    const QByteArray text = infoFileText(extensionOf(fileNameOf(m_request.sourcePath)),
-                                         qint64(m_segments.size()), size);
+    const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
+    if (m_hasher)
+        m_digests.append({m_hasher->wholeHex(), joinedFileName(infoPath, ext)});
+    const QByteArray text = infoFileText(ext, qint64(m_segments.size()), size, m_digests);
     m_info = std::make_unique<OutputFile>(infoPath);
     if (!m_info->open(&error) || !m_info->write(text.constData(), text.size(), &error)
         || !m_info->finish(&error))
@@ -169,6 +174,8 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
                 m_failure = aborted(QStringLiteral("Error writing to segment file"), path, error);
                 return false;
             }
+            if (m_hasher)
+                m_hasher->add(buffer.get(), got);
             inSegment += got;
             copied += got;
             progress.update(copied);
@@ -179,6 +186,8 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
             m_failure = aborted(QStringLiteral("Error writing to segment file"), path, error);
             return false;
         }
+        if (m_hasher)
+            m_digests.append({m_hasher->endSegment(), fileNameOf(path)});
         if (copied >= size)
             break;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BlockHasher.h"
 #include "EngineHost.h"
+#include "InfoFile.h"
 #include "FileIdentity.h"
 #include "OutputFile.h"
 #include "SplitRequest.h"
@@ -49,6 +51,8 @@ private:
     pellam::FileIdentity m_sourceId;
     std::vector<std::unique_ptr<pellam::OutputFile>> m_segments;
     std::unique_ptr<pellam::OutputFile> m_info;
+    std::unique_ptr<pellam::BlockHasher> m_hasher; // with digests only
+    QList<pellam::DigestLine> m_digests;
     QString m_failure;
     bool m_busy = false;
 };

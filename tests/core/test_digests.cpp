@@ -100,6 +100,7 @@ private slots:
         hasher.endSegment();
         for (int i = 0; i < wrong.size(); i += 1000)
             hasher.add(wrong.constData() + i, 1000);
+        QCOMPARE(hasher.segmentHex(), Sha256::hexOf(wrong));
         hasher.dropSegment();
         hasher.add(second.constData(), second.size());
         QCOMPARE(hasher.endSegment(), Sha256::hexOf(second));

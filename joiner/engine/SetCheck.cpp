@@ -1,0 +1,87 @@
+#include "SetCheck.h"
+
+using namespace pellam;
+
+namespace tovrin {
+
+namespace {
+
+// A count as the splitter writes it: decimal digits only.
+qint64 plainCount(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return -1;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+    }
+    return text.toLongLong();
+}
+
+QString onDiskette(const QString& segmentName, qint64 diskette)
+{
+    return diskette > 0 ? segmentName + QStringLiteral(" on diskette #") + QString::number(diskette)
+                        : segmentName;
+}
+
+} // namespace
+
+SetCheck::SetCheck(const SetDigests& digests, const QString& countText)
+    : m_digests(digests), m_count(plainCount(countText))
+{
+}
+
+bool SetCheck::sizeFits(qint64 k, qint64 size, qint64 before, qint64 total) const
+{
+    const qint64 left = total - before;
+    const qint64 count = this->count();
+    if (count < 0)
+        return size <= left;
+    if (k >= count)
+        return false;
+    if (k == count - 1)
+        return size == left;
+    // Each later segment holds at least one byte.
+    return size >= 1 && size <= left - (count - 1 - k);
+}
+
+bool SetCheck::segmentIntact(qint64 k, const QByteArray& hex) const
+{
+    return !hasDigests() || (k < m_digests.segments.size() && m_digests.segments[k].hex == hex);
+}
+
+bool SetCheck::wholeIntact(const QByteArray& hex) const
+{
+    return !hasDigests() || m_digests.whole.hex == hex;
+}
+
+QString segmentDamagedText(const QString& segmentName, qint64 diskette)
+{
+    return onDiskette(segmentName, diskette)
+           + QStringLiteral(" is damaged: its contents differ from when it was split.");
+}
+
+QString segmentSizeText(const QString& segmentName, qint64 diskette)
+{
+    return onDiskette(segmentName, diskette)
+           + QStringLiteral(" is damaged: its size differs from when it was split.");
+}
+
+QString joinedDamagedText(const QString& joinedName)
+{
+    return QStringLiteral("The joined file ") + joinedName
+           + QStringLiteral(" differs from the file that was split.");
+}
+
+QString digestsDamagedText(const QString& infoPath)
+{
+    return QStringLiteral("The digest lines of the info file\n") + infoPath
+           + QStringLiteral("\nare damaged: the segments cannot be checked.");
+}
+
+QString joinAborted(const QString& text)
+{
+    return text + QStringLiteral("\n\nJoin aborted.");
+}
+
+} // namespace tovrin

@@ -1,0 +1,135 @@
+#include "VerifySet.h"
+
+#include "BlockHasher.h"
+#include "JoinerSettings.h"
+#include "MessageBoxes.h"
+#include "NextDiskette.h"
+#include "SetCheck.h"
+#include "SplitSetNames.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+using namespace pellam;
+
+namespace tovrin {
+
+namespace {
+
+constexpr qint64 kBlockSize = 256 * 1024;
+
+const QString kMissingSegment = QStringLiteral(
+    "Could not open source file on diskette.  Either there is\nno diskette in the drive, the "
+    "wrong diskette is inserted\nor the source file has been deleted from the diskette.\n\nDo you "
+    "want to try again?");
+
+// Hashes a segment; false with `reason` filled when it cannot be read whole.
+bool hashSegment(const QString& path, qint64 size, BlockHasher& hasher, QString* reason)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        *reason = file.errorString();
+        return false;
+    }
+    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 got = file.read(buffer.get(), qMin(kBlockSize, size - done));
+        if (got <= 0) {
+            *reason = got < 0 ? file.errorString() : QStringLiteral("shorter than its size");
+            return false;
+        }
+        hasher.add(buffer.get(), got);
+        done += got;
+    }
+    return true;
+}
+
+} // namespace
+
+bool verifySet(EngineHost& host, const SetSelection& set, const QString& disketteDrive,
+               const std::function<void(const QString&)>& report)
+{
+    const SetCheck& check = set.check;
+    if (check.digestsDamaged()) {
+        host.showError(digestsDamagedText(set.infoPath));
+        return false;
+    }
+    const bool digests = check.hasDigests();
+    const bool diskettes = !disketteDrive.isEmpty();
+    if (!digests)
+        report(fileNameOf(set.infoPath)
+               + QStringLiteral(" carries no digests: only the presence and sizes of the "
+                                "segments are checked."));
+
+    BlockHasher hasher;
+    const qint64 total = set.totalSize;
+    const qint64 count = check.count();
+    bool good = true;
+    bool wholeKnown = true; // every segment there, of a size that fits
+    bool sizesKnown = true; // no segment missing before: sizes can be checked
+    qint64 before = 0;
+    for (qint64 k = 0; count < 0 ? (k == 0 || before < total) : k < count; ++k) {
+        if (diskettes && !askForNextDiskette(host, keys::NotificationOptions, disketteDrive, k + 1)) {
+            report(QStringLiteral("Check cancelled."));
+            return false;
+        }
+        QString path = segmentPathOfSet(set.infoPath, k);
+        while (diskettes && !QFileInfo(path).isFile()) {
+            if (host.askYesNo(kMissingSegment) != IDYES)
+                break;
+            path = segmentPathOfSet(set.infoPath, k);
+        }
+        const QFileInfo info(path);
+        const QString name = info.fileName();
+        if (!info.isFile()) {
+            report(name + QStringLiteral(": missing"));
+            good = wholeKnown = sizesKnown = false;
+            if (count < 0)
+                break; // without a count, the next number cannot be told apart from the end
+            continue;
+        }
+        const qint64 size = info.size();
+        if (sizesKnown && !check.sizeFits(k, size, before, total)) {
+            report(name + QStringLiteral(": wrong size"));
+            good = wholeKnown = false;
+            before += size;
+            continue;
+        }
+        before += size;
+        if (!digests) {
+            report(name + QStringLiteral(": present"));
+            continue;
+        }
+        QString reason;
+        if (!hashSegment(path, size, hasher, &reason)) {
+            report(name + QStringLiteral(": unreadable (") + reason + QLatin1Char(')'));
+            good = wholeKnown = false;
+            hasher.dropSegment();
+            continue;
+        }
+        const bool intact = check.segmentIntact(k, hasher.endSegment());
+        report(name + (intact ? QStringLiteral(": OK") : QStringLiteral(": damaged")));
+        good = good && intact;
+    }
+
+    const QString whole = set.joinedName;
+    if (!digests) {
+        const bool sizeHolds = wholeKnown && before == total;
+        report(whole + (sizeHolds ? QStringLiteral(": the segments hold its ")
+                                  : QStringLiteral(": the segments do not hold its "))
+               + QString::number(total) + QStringLiteral(" bytes"));
+        return good && sizeHolds;
+    }
+    if (!wholeKnown) {
+        report(whole + QStringLiteral(": not checked, a segment is missing or unusable"));
+        return false;
+    }
+    const bool intact = check.wholeIntact(hasher.wholeHex());
+    report(whole + (intact ? QStringLiteral(": OK") : QStringLiteral(": damaged")));
+    return good && intact;
+}
+
+} // namespace tovrin

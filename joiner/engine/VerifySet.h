@@ -1,0 +1,23 @@
+#pragma once
+
+#include "EngineHost.h"
+#include "InfoFileSelection.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace tovrin {
+
+// Checks a selected set without joining it, segment by segment in a folder
+// or, with a diskette drive text ("a:"), on diskettes asked for one after
+// another as the join asks for them. Each segment gets one line through
+// `report`: "Report.001: OK", "damaged", "missing" or "wrong size" (and
+// "present" for a set without digests, whose contents cannot be checked),
+// then one line for the whole file. A set without digests is checked for
+// the presence and sizes of its segments against its size only, and says so
+// first. True when every piece is good.
+bool verifySet(pellam::EngineHost& host, const SetSelection& set, const QString& disketteDrive,
+               const std::function<void(const QString&)>& report);
+
+} // namespace tovrin
