@@ -1,0 +1,134 @@
+#include "TestFiles.h"
+
+#include <QtTest>
+
+// kardel --digests, tovrin --verify, and the digest lines checked by
+// sha256sum, from outside as a shell script would run them.
+class TestDigestsCommandLine : public QObject
+{
+    Q_OBJECT
+
+    struct Run
+    {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+
+    Run run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_config.path());
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        p.closeWriteChannel();
+        Run r;
+        if (!p.waitForFinished(60000))
+            return r;
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    int sha256sumCheck(const QString& folder, const QString& info)
+    {
+        QProcess p;
+        p.setWorkingDirectory(folder);
+        p.start("/bin/sh", {"-c", "tail -n +4 '" + info + "' | sha256sum -c --ignore-missing"});
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return p.exitCode();
+    }
+
+    // A 5000-byte file split at 2 KB into set/: Report.000 to Report.002.
+    QString split(const QTemporaryDir& dir, bool digests)
+    {
+        const QString source = dir.filePath("Report.doc");
+        testfiles::write(source, testfiles::pattern(5000, 3));
+        QDir().mkpath(dir.filePath("set"));
+        QStringList args{"--split", source, "--to", dir.filePath("set"), "--segment-size", "2",
+                         "--quiet"};
+        if (digests)
+            args << "--digests";
+        const Run r = run(KARDEL_PATH, args);
+        if (r.status != 0)
+            qWarning("%s", qPrintable(r.err));
+        return dir.filePath("set/Report.kdl");
+    }
+
+    QTemporaryDir m_config;
+
+private slots:
+    void digestsCheckedBySha256sum()
+    {
+        if (QStandardPaths::findExecutable("sha256sum").isEmpty())
+            QSKIP("sha256sum is not installed");
+        QTemporaryDir dir;
+        const QString info = split(dir, true);
+        QVERIFY(testfiles::read(info).startsWith(
+            "File Ext=.doc\r\nTotal Files=3\r\nTotal Size=5000\r\n"));
+        QCOMPARE(sha256sumCheck(dir.filePath("set"), info), 0);
+        QDir().mkpath(dir.filePath("out"));
+        QCOMPARE(run(TOVRIN_PATH, {"--join", info, "--to", dir.filePath("out"), "--quiet"}).status,
+                 0);
+        QCOMPARE(testfiles::read(dir.filePath("out/Report.doc")), testfiles::pattern(5000, 3));
+        QCOMPARE(sha256sumCheck(dir.filePath("out"), info), 0);
+    }
+
+    void verify_data()
+    {
+        QTest::addColumn<bool>("digests");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<int>("status");
+        QTest::newRow("good") << true << ""
+                              << "Report.000: OK\nReport.001: OK\nReport.002: OK\nReport.doc: OK\n"
+                              << 0;
+        QTest::newRow("damaged")
+            << true << "Report.001"
+            << "Report.000: OK\nReport.001: damaged\nReport.002: OK\nReport.doc: damaged\n" << 1;
+        QTest::newRow("missing") << true << "-Report.002"
+                                 << "Report.000: OK\nReport.001: OK\nReport.002: missing\n"
+                                    "Report.doc: not checked, a segment is missing or unusable\n"
+                                 << 1;
+        QTest::newRow("no digests")
+            << false << "Report.001"
+            << "Report.kdl carries no digests: only the presence and sizes of the segments are "
+               "checked.\nReport.000: present\nReport.001: present\nReport.002: present\n"
+               "Report.doc: the segments hold its 5000 bytes\n"
+            << 0;
+    }
+    void verify()
+    {
+        QFETCH(bool, digests);
+        QFETCH(QString, damage);
+        QFETCH(QString, out);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        const QString info = split(dir, digests);
+        if (damage.startsWith('-')) {
+            QVERIFY(QFile::remove(dir.filePath("set/" + damage.mid(1))));
+        } else if (!damage.isEmpty()) {
+            QByteArray bytes = testfiles::read(dir.filePath("set/" + damage));
+            bytes[7] = char(bytes[7] ^ 1);
+            QVERIFY(testfiles::write(dir.filePath("set/" + damage), bytes));
+        }
+        const Run r = run(TOVRIN_PATH, {"--verify", info});
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.status, status);
+    }
+
+    void verifyUsage()
+    {
+        const Run r = run(TOVRIN_PATH, {"--verify", "a.kdl", "--to", "/tmp"});
+        QCOMPARE(r.status, 2);
+        const Run refused = run(TOVRIN_PATH, {"--verify", "/nonexistent/a.kdl"});
+        QCOMPARE(refused.status, 1);
+        QVERIFY(refused.out.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDigestsCommandLine)
+#include "test_digests_command_line.moc"
