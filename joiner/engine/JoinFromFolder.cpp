@@ -145,7 +145,7 @@ Outcome JoinFromFolder::run()
         }
         const qint64 size = segment.size();
         if (check.hasDigests() && !check.sizeFits(k, size, copied, total)) {
-            failure = joinAborted(segmentSizeText(segmentInfo.fileName(), 0));
+            failure = joinAborted(segmentSizeText(fileNameOf(segmentPath), 0));
             break;
         }
         qint64 fromSegment = 0;
@@ -175,7 +175,7 @@ Outcome JoinFromFolder::run()
         if (failure.isEmpty() && !joined.endSegment(&error))
             failure = writeFailed(error);
         if (failure.isEmpty() && hasher && !check.segmentIntact(k, hasher->endSegment()))
-            failure = joinAborted(segmentDamagedText(segmentInfo.fileName(), 0));
+            failure = joinAborted(segmentDamagedText(fileNameOf(segmentPath), 0));
         if (failure.isEmpty() && copied == total) {
             failure = checkJoinedFile(m_request, k + 1, hasher.get());
             break;
