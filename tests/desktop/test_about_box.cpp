@@ -70,7 +70,10 @@ void TestAboutBox::showsProductAndVersion()
     QVERIFY2(process.waitForFinished(30000), qPrintable(process.errorString()));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    const QString printed = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    // The first line names program and version; copyright and licence lines follow.
+    const QString printed = QString::fromLocal8Bit(process.readAllStandardOutput())
+                                .section(QLatin1Char('\n'), 0, 0)
+                                .trimmed();
     QVERIFY2(printed.startsWith(product + QLatin1Char(' ')), qPrintable(printed));
     QCOMPARE(QStringLiteral("Version ") + printed.section(QLatin1Char(' '), -1), version->text());
 
