@@ -407,10 +407,11 @@ SetDigests parseSetDigests(const QByteArray& text, bool cut)
 bool readSetDigests(const QString& path, SetDigests* digests, QString* error)
 {
     *digests = SetDigests();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason;
+    if (!openForReading(file, path, &reason)) {
         if (error)
-            *error = file.errorString();
+            *error = reason;
         return false;
     }
     QByteArray text(kMaxInfoFileBytes + 1, Qt::Uninitialized);
