@@ -78,6 +78,11 @@ FlushPolicy windowFlushPolicy()
                                                                           : FlushPolicy::Block;
 }
 
+bool recordDigests()
+{
+    return RegReadInteger(keys::GeneralOptions, RecordDigests, 0) == 1;
+}
+
 QString startSegmentSizeText()
 {
     const QString stored = RegReadString(keys::HardDriveOptions,

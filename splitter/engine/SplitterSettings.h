@@ -60,6 +60,11 @@ int customSizeDigits();
 inline const QString FlushEachSegment = QStringLiteral("Flush Each Segment");
 pellam::FlushPolicy windowFlushPolicy();
 
+// Opt-in: the window's splits record the SHA-256 digest lines after the info
+// file's three lines, a flag under General Options that is off when missing.
+inline const QString RecordDigests = QStringLiteral("Record Digests");
+bool recordDigests();
+
 // The segment size text a new window starts with: the stored "Default Segment
 // Size" when it names an item ("Custom" giving the stored custom size), the
 // first item otherwise.

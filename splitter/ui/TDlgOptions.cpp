@@ -180,6 +180,9 @@ void TDlgOptions::createGeneralPage()
     ChkFlushSegments = captioned<QCheckBox>(
         TabSheetGeneral, "ChkFlushSegments",
         QStringLiteral("Flush each segment instead of each block (faster)"), 6, 184, 280, 17);
+    ChkDigests = captioned<QCheckBox>(TabSheetGeneral, "ChkDigests",
+                                      QStringLiteral("Record SHA-256 digests in the info file"),
+                                      280, 144, 220, 17);
 }
 
 void TDlgOptions::createSourcePage()
@@ -281,6 +284,7 @@ void TDlgOptions::assignHelpNumbers()
         {TxtSplitDoneSound, 2005},
         {ChkSplit8Dot3, 2006},
         {ChkFlushSegments, 2010},
+        {ChkDigests, 2011},
         {TxtDefSrcFolder, 2101},
         {ChkShowIcons, 2102},
         {GridFilters, 2103},
@@ -472,6 +476,7 @@ void TDlgOptions::FormCreate()
     }
     ChkLargeSegments->setChecked(largeSegmentsAllowed());
     ChkFlushSegments->setChecked(windowFlushPolicy() == FlushPolicy::Segment);
+    ChkDigests->setChecked(recordDigests());
     TxtCustomSize->setMaxLength(customSizeDigits());
     TxtCustomSize->setText(IntToText(
         RegReadInteger(keys::HardDriveOptions, QStringLiteral("Custom Segment Size"), 64)));
@@ -840,6 +845,8 @@ void TDlgOptions::BtnOkClick()
         || RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) != 0)
         RegWriteInteger(keys::GeneralOptions, FlushEachSegment,
                         ChkFlushSegments->isChecked() ? 1 : 0);
+    if (ChkDigests->isChecked() || RegReadInteger(keys::GeneralOptions, RecordDigests, 0) != 0)
+        RegWriteInteger(keys::GeneralOptions, RecordDigests, ChkDigests->isChecked() ? 1 : 0);
     accept();
 }
 

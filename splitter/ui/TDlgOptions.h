@@ -48,6 +48,7 @@ public:
     QCheckBox* ChkSplit8Dot3;
     QCheckBox* ChkShowIcons;
     QCheckBox* ChkFlushSegments; // opt-in: flush each segment, not each block
+    QCheckBox* ChkDigests;       // opt-in: digest lines in the info file
 
     QWidget* TabSheetSrc;
     QLabel* LblDefSourceFolder;

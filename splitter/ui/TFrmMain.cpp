@@ -557,6 +557,7 @@ void TFrmMain::ToolBtnSplitClick()
     request.eraseDiskettes = ChkErase->isChecked();
     request.platformTag = PlatformTag;
     request.flush = windowFlushPolicy();
+    request.digests = recordDigests();
 
     if (PageDest->currentWidget() == TabDestFD) {
         splitToDiskettes(*m_host, request, ComboDestFD->isEnabled());

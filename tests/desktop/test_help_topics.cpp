@@ -29,8 +29,8 @@ QList<int> range(int first, int last)
 
 QList<int> kardelNumbers()
 {
-    return range(2001, 2006) + QList<int>{2010} + range(2101, 2111) + range(2201, 2207) + range(2301, 2304) +
-           QList<int>{2310} + range(2900, 2902);
+    return range(2001, 2006) + QList<int>{2010, 2011} + range(2101, 2111) + range(2201, 2207) +
+           range(2301, 2304) + QList<int>{2310} + range(2900, 2902);
 }
 
 QList<int> tovrinNumbers()

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +213,69 @@ private slots:
         QCOMPARE(QDir(m_a).entryList(QDir::Files, QDir::Name), (QStringList{"f.000", "f.kdl"}));
         QCOMPARE(testfiles::read(m_a + "/f.000"), original);
         QCOMPARE(window->StatText->text(), QStringLiteral("Ready"));
+    }
+
+    // With "Record Digests" on, a split from the window adds one sha256sum
+    // line per segment and one for the whole file; the first three lines are
+    // those of a split with it off.
+    void digestSettingAddsLines_data()
+    {
+        QTest::addColumn<bool>("diskettes");
+        QTest::newRow("folder") << false;
+        QTest::newRow("diskettes") << true;
+    }
+    void digestSettingAddsLines()
+    {
+        QFETCH(bool, diskettes);
+        // The diskette drive here has room for the whole file on one diskette.
+        const QByteArray original = testfiles::pattern(diskettes ? 100000 : 3 * 1048576 + 123, 11);
+        QVERIFY(testfiles::write(m_src + "/Annual Report.zip", original));
+        WriteDefaultSettings(WindowPlacement{});
+        RegWriteInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 1);
+        MessageLog messages;
+        auto window = openWindow();
+        QVERIFY(window);
+        if (!diskettes) {
+            window->ComboSegment->setCurrentIndex(4);
+            window->TxtCustom->setText(QStringLiteral("700"));
+        }
+        clickFile(*window, QStringLiteral("Annual Report.zip"));
+        const QString set = diskettes ? m_a : m_e + QStringLiteral("/out");
+        const QString info = set + QStringLiteral("/Annual Report.kdl");
+        const auto split = [&] {
+            if (diskettes)
+                window->PageDest->setCurrentWidget(window->TabDestFD);
+            else
+                chooseFolderDestination(*window, set);
+            window->ToolBtnSplitClick();
+        };
+
+        split();
+        QCOMPARE(messages.texts.last(), QStringLiteral("Split complete!"));
+        const QByteArray plain = testfiles::read(info);
+        QCOMPARE(plain.count("\r\n"), 3);
+        for (const QString& name : QDir(set).entryList(QDir::Files))
+            QVERIFY(QFile::remove(set + QLatin1Char('/') + name));
+
+        RegWriteInteger(keys::GeneralOptions, RecordDigests, 1);
+        messages.texts.clear();
+        split();
+        QCOMPARE(messages.texts.last(), QStringLiteral("Split complete!"));
+        const QByteArray withDigests = testfiles::read(info);
+        QVERIFY(withDigests.startsWith(plain));
+
+        QStringList segments = QDir(set).entryList({QStringLiteral("*.0*")}, QDir::Files,
+                                                   QDir::Name);
+        QCOMPARE(segments.size(), diskettes ? 1 : 5);
+        QByteArray expected;
+        const auto line = [&](const QByteArray& data, const QString& name) {
+            expected += QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex() +
+                        "  " + name.toUtf8() + "\r\n";
+        };
+        for (const QString& name : segments)
+            line(testfiles::read(set + QLatin1Char('/') + name), name);
+        line(original, QStringLiteral("Annual Report.zip"));
+        QCOMPARE(withDigests.mid(plain.size()), expected);
     }
 
     void inputIsSwallowedWhileASplitRuns()

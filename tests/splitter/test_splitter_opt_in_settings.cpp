@@ -1,5 +1,6 @@
 // The splitter's opt-in settings, which are off unless the user ticks them:
-// larger custom segment sizes on the Hard Drive Split page. Absent settings
+// larger custom segment sizes on the Hard Drive Split page, flushing each
+// segment and recording digests on the General page. Absent settings
 // read as off, the dialog loads and saves them, and the main window applies
 // them.
 
@@ -179,6 +180,38 @@ private slots:
         QCOMPARE(m_settings->storeBytes().contains("Flush Each Segment"), saved >= 0);
         QCOMPARE(RegReadInteger(keys::GeneralOptions, FlushEachSegment, -1), saved);
         QCOMPARE(windowFlushPolicy(), saved == 1 ? FlushPolicy::Segment : FlushPolicy::Block);
+    }
+
+    // Recording digests: a General page setting, off when absent.
+    void digestSettingLoadedAndSaved_data()
+    {
+        QTest::addColumn<int>("stored"); // -1: absent
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<int>("saved"); // -1: still absent
+        QTest::newRow("absent, left off") << -1 << false << -1;
+        QTest::newRow("absent, turned on") << -1 << true << 1;
+        QTest::newRow("on, kept") << 1 << true << 1;
+        QTest::newRow("on, turned off") << 1 << false << 0;
+        QTest::newRow("other value reads off") << 2 << false << 0;
+    }
+    void digestSettingLoadedAndSaved()
+    {
+        QFETCH(int, stored);
+        QFETCH(bool, tick);
+        QFETCH(int, saved);
+        if (stored >= 0)
+            RegWriteInteger(keys::GeneralOptions, RecordDigests, stored);
+        QCOMPARE(m_settings->storeBytes().contains("Record Digests"), stored >= 0);
+        QCOMPARE(recordDigests(), stored == 1);
+        TDlgOptions dlg;
+        QCOMPARE(dlg.ChkDigests->text(), QStringLiteral("Record SHA-256 digests in the info file"));
+        QCOMPARE(dlg.ChkDigests->parentWidget(), dlg.TabSheetGeneral);
+        QCOMPARE(dlg.ChkDigests->isChecked(), stored == 1);
+        dlg.ChkDigests->setChecked(tick);
+        dlg.BtnOk->click();
+        QCOMPARE(m_settings->storeBytes().contains("Record Digests"), saved >= 0);
+        QCOMPARE(RegReadInteger(keys::GeneralOptions, RecordDigests, -1), saved);
+        QCOMPARE(recordDigests(), saved == 1);
     }
 
     // The main window: the custom box takes 7 digits, corrects to the larger
