@@ -348,7 +348,8 @@ bool parseDigestLine(QByteArray line, DigestLine* digest)
     return true;
 }
 
-// "Total Files" as a plain decimal count, or -1.
+} // namespace
+
 qint64 plainCount(const QString& text)
 {
     if (text.isEmpty() || text.size() > 9)
@@ -359,8 +360,6 @@ qint64 plainCount(const QString& text)
     }
     return text.toLongLong();
 }
-
-} // namespace
 
 SetDigests parseSetDigests(const QByteArray& text, bool cut)
 {

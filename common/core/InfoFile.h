@@ -95,6 +95,10 @@ struct InfoData
 // hold. Its extension is its file name's value from the first '.' on.
 InfoData recogniseInfo(const InfoLines& lines);
 
+// A "Total Files" value as the splitter writes it, decimal digits only (at
+// most nine): the count, or -1 for any other text.
+qint64 plainCount(const QString& text);
+
 // The digests that an info file carries after its three lines.
 //  - None: nothing there that looks like a digest line; the set is joined
 //    and checked as a three-line set.

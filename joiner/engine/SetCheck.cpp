@@ -6,18 +6,6 @@ namespace tovrin {
 
 namespace {
 
-// A count as the splitter writes it: decimal digits only.
-qint64 plainCount(const QString& text)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return -1;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-    }
-    return text.toLongLong();
-}
-
 QString onDiskette(const QString& segmentName, qint64 diskette)
 {
     return diskette > 0 ? segmentName + QStringLiteral(" on diskette #") + QString::number(diskette)

@@ -190,6 +190,28 @@ private slots:
         }
     }
 
+    // "Total Files" counts only as written by the splitter: digits only.
+    void plainCountOfTotalFiles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("count");
+        QTest::newRow("digits") << "12" << qint64(12);
+        QTest::newRow("leading zero") << "012" << qint64(12);
+        QTest::newRow("nine digits") << "123456789" << qint64(123456789);
+        QTest::newRow("ten digits") << "1234567890" << qint64(-1);
+        QTest::newRow("empty") << "" << qint64(-1);
+        QTest::newRow("sign") << "+3" << qint64(-1);
+        QTest::newRow("negative") << "-1" << qint64(-1);
+        QTest::newRow("space") << " 3" << qint64(-1);
+        QTest::newRow("letter") << "1a" << qint64(-1);
+    }
+    void plainCountOfTotalFiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, count);
+        QCOMPARE(plainCount(text), count);
+    }
+
     void escapedNamesReadBack()
     {
         const QString odd = QStringLiteral("a\\b\nc\rd.000");
