@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 
+#include "BackgroundSync.h"
 #include "FileIo.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace pellam {
 
@@ -130,7 +132,34 @@ bool OutputFile::truncate(qint64 size, QString* error)
 
 bool OutputFile::endSegment(QString* error)
 {
-    return m_policy == FlushPolicy::Block || sync(error);
+    if (m_policy == FlushPolicy::Block)
+        return true;
+    if (m_fd < 0) {
+        *error = reasonOfErrno(EBADF);
+        return false;
+    }
+    // A request still waiting covers what was written since it was made.
+    if (!m_tickets.isEmpty() && !BackgroundSync::shared().started(m_tickets.last()))
+        return true;
+    const int copy = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return sync(error);
+    m_tickets.append(BackgroundSync::shared().push(copy));
+    return true;
+}
+
+bool OutputFile::awaitBackgroundSync(QString* error)
+{
+    bool good = true;
+    for (const quint64 ticket : std::as_const(m_tickets)) {
+        QString reason;
+        if (!BackgroundSync::shared().wait(ticket, &reason) && good) {
+            *error = reason;
+            good = false;
+        }
+    }
+    m_tickets.clear();
+    return good;
 }
 
 bool OutputFile::sync(QString* error)
@@ -163,26 +192,32 @@ bool OutputFile::finish(QString* error)
         *error = reasonOfErrno(EBADF);
         return false;
     }
-    if (!sync(error) || !closeHandle(error))
+    if (m_policy == FlushPolicy::Segment) {
+        // The worker pushes the data out and closes the file while the
+        // caller goes on; commit() waits for it.
+        m_tickets.append(BackgroundSync::shared().push(m_fd));
+        m_fd = -1;
+    } else if (!sync(error) || !closeHandle(error)) {
         return false;
+    }
     m_finished = true;
     return true;
 }
 
-bool OutputFile::commit(QString* error)
+bool OutputFile::commit(QString* error, FolderSync folderSync)
 {
     if (m_committed)
         return true;
-    if (!finish(error))
+    if (!finish(error) || !awaitBackgroundSync(error))
         return false;
-    if (m_replace == Replace::WhenComplete
-        && ::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData())
-               != 0) {
+    if (m_replace == Replace::WhenComplete &&
+        ::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) !=
+            0) {
         *error = reasonOfErrno(errno);
         return false;
     }
     m_committed = true;
-    return syncFolder(folderOf(m_path), error);
+    return folderSync == FolderSync::Later || syncFolder(folderOf(m_path), error);
 }
 
 void OutputFile::discard()

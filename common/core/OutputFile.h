@@ -2,6 +2,7 @@
 
 #include "FileIdentity.h"
 
+#include <QList>
 #include <QString>
 
 namespace pellam {
@@ -9,9 +10,10 @@ namespace pellam {
 // When written data is pushed to the device.
 //   Block:   after every block written, so each block is on the device before
 //            the next one is read (the programs' default).
-//   Segment: once at the end of each segment (OutputFile::endSegment() and
-//            OutputFile::finish()); faster on slow media, and a segment is
-//            still complete on the device before the next one begins.
+//   Segment: once for each segment, started at its end (OutputFile::
+//            endSegment() and OutputFile::finish()) and done on a worker
+//            thread while the next segment is written; commit() waits for
+//            it, so a file gets its name only once it is on the device.
 enum class FlushPolicy { Block, Segment };
 
 // A new file written safely: the one place where the programs create files
@@ -32,13 +34,17 @@ enum class FlushPolicy { Block, Segment };
 //  - discard() removes only what this object created, checked by identity,
 //    so a run never removes a file it did not write.
 //
-// Use: open(), write() each block, endSegment() at each segment's end when
-// the policy asks for it, finish() once all is written (the data is then on
-// the device and the file closed), commit() to give it its name.
+// Use: open(), write() each block, endSegment() at each segment's end,
+// finish() once all is written (the file is closed and its data on the
+// device, or under FlushPolicy::Segment on its way there), commit() to give
+// it its name once its data is on the device.
 class OutputFile
 {
 public:
     enum class Replace { WhenComplete, AtOnce };
+    // Whether commit() pushes the new name to the device itself, or the
+    // caller does it once for a whole folder of new names (syncFolder()).
+    enum class FolderSync { Now, Later };
 
     explicit OutputFile(const QString& path, FlushPolicy policy = FlushPolicy::Block,
                         Replace replace = Replace::WhenComplete);
@@ -52,15 +58,17 @@ public:
     // device when it returns.
     bool write(const char* data, qint64 size, QString* error);
     // The end of a segment of input: under FlushPolicy::Segment the data
-    // written so far is pushed to the device now.
+    // written so far starts on its way to the device (see commit()).
     bool endSegment(QString* error);
     // Cuts the file back to its first `size` bytes and goes on writing from
     // there: for a part of the input that is read again.
     bool truncate(qint64 size, QString* error);
-    // Pushes everything to the device and closes the file.
+    // Closes the file once everything is on the device; under
+    // FlushPolicy::Segment the push goes on in the background.
     bool finish(QString* error);
-    // Finishes when not yet done, then gives the file its final name.
-    bool commit(QString* error);
+    // Finishes when not yet done, waits until the data is on the device,
+    // then gives the file its final name.
+    bool commit(QString* error, FolderSync folderSync = FolderSync::Now);
     // Removes the file this object wrote, under its temporary or final name,
     // when that name still holds it.
     void discard();
@@ -74,6 +82,7 @@ public:
 private:
     bool sync(QString* error);
     bool closeHandle(QString* error);
+    bool awaitBackgroundSync(QString* error);
 
     QString m_path;
     QString m_temp;
@@ -84,6 +93,7 @@ private:
     qint64 m_size = 0;
     bool m_finished = false;
     bool m_committed = false;
+    QList<quint64> m_tickets; // background syncs of this file
 };
 
 // Pushes a folder's entries (new names, renames, removals) to the device.

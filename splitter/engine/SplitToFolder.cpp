@@ -27,8 +27,8 @@ constexpr qint64 kMostSegments = 999;
 
 QString aborted(const QString& what, const QString& path, const QString& reason)
 {
-    return what + QLatin1Char('\n') + path + QStringLiteral("\n\n") + reason
-           + QStringLiteral("\n\nSplit aborted.");
+    return what + QLatin1Char('\n') + path + QStringLiteral("\n\n") + reason +
+           QStringLiteral("\n\nSplit aborted.");
 }
 
 const QString kInterrupted = QStringLiteral("Split interrupted.\n\nSplit aborted.");
@@ -75,9 +75,9 @@ Outcome SplitToFolder::run()
     const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
     const qint64 needed = size + 512 * planned + 512;
     if (freeBytes >= 0 && freeBytes < needed) {
-        m_host.showSpaceError(QStringLiteral("Insufficient space on drive ")
-                                  + (drive ? QString(drive->letter) : QString())
-                                  + QStringLiteral(": to perform split."),
+        m_host.showSpaceError(QStringLiteral("Insufficient space on drive ") +
+                                  (drive ? QString(drive->letter) : QString()) +
+                                  QStringLiteral(": to perform split."),
                               m_request.destFolder, needed, freeBytes);
         return Outcome::Refused;
     }
@@ -95,8 +95,8 @@ Outcome SplitToFolder::run()
 
     QString error;
     if (!openForReading(m_source, m_request.sourcePath, &error))
-        return fail(aborted(QStringLiteral("Error opening source file"), m_request.sourcePath,
-                            error));
+        return fail(
+            aborted(QStringLiteral("Error opening source file"), m_request.sourcePath, error));
     m_sourceId = FileIdentity::ofHandle(int(m_source.handle()));
 
     if (m_request.digests)
@@ -107,15 +107,14 @@ Outcome SplitToFolder::run()
 
     // The info file beside the last segment, complete on the device before
     // the set is published.
-    const QString infoPath =
-        replaceExtension(m_segments.back()->path(), QStringLiteral(".kdl"));
+    const QString infoPath = replaceExtension(m_segments.back()->path(), QStringLiteral(".kdl"));
     const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
     if (m_hasher)
         m_digests.append({m_hasher->wholeHex(), joinedFileName(infoPath, ext)});
     const QByteArray text = infoFileText(ext, qint64(m_segments.size()), size, m_digests);
     m_info = std::make_unique<OutputFile>(infoPath);
-    if (!m_info->open(&error) || !m_info->write(text.constData(), text.size(), &error)
-        || !m_info->finish(&error))
+    if (!m_info->open(&error) || !m_info->write(text.constData(), text.size(), &error) ||
+        !m_info->finish(&error))
         return fail(aborted(QStringLiteral("Error writing the info file"), infoPath, error));
 
     if (!publish(infoPath))
@@ -162,11 +161,10 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
             const qint64 want = qMin(kBlockSize, segmentBytes - inSegment);
             const qint64 got = readBlock(m_source, buffer.get(), want, &error);
             if (got <= 0) {
-                m_failure = aborted(QStringLiteral("Error reading from source file"),
-                                    m_request.sourcePath,
-                                    got < 0 ? error
-                                            : QStringLiteral(
-                                                  "The file is shorter than when it was chosen."));
+                m_failure = aborted(
+                    QStringLiteral("Error reading from source file"), m_request.sourcePath,
+                    got < 0 ? error
+                            : QStringLiteral("The file is shorter than when it was chosen."));
                 return false;
             }
             // buffer[0, got) holds the next block of the source.
@@ -181,7 +179,8 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
             progress.update(copied);
         }
 
-        // Segment k is whole: on the device and closed.
+        // Segment k is whole and closed: on the device, or on its way there
+        // (then publish() waits for it).
         if (!segment.finish(&error)) {
             m_failure = aborted(QStringLiteral("Error writing to segment file"), path, error);
             return false;
@@ -210,12 +209,19 @@ bool SplitToFolder::publish(const QString& infoPath)
         m_failure = aborted(QStringLiteral("Error writing the info file"), infoPath, error);
         return false;
     }
+    // The segments' new names go to the device together, before the info
+    // file that describes them.
     for (const std::unique_ptr<OutputFile>& segment : m_segments) {
-        if (!segment->commit(&error)) {
-            m_failure = aborted(QStringLiteral("Error creating segment file"), segment->path(),
-                                error);
+        if (!segment->commit(&error, OutputFile::FolderSync::Later)) {
+            m_failure =
+                aborted(QStringLiteral("Error creating segment file"), segment->path(), error);
             return false;
         }
+    }
+    if (!syncFolder(m_request.destFolder, &error)) {
+        m_failure = aborted(QStringLiteral("Error creating segment file"),
+                            m_segments.back()->path(), error);
+        return false;
     }
     if (!m_info->commit(&error)) {
         m_failure = aborted(QStringLiteral("Error writing the info file"), infoPath, error);
@@ -259,7 +265,8 @@ bool setWouldReplaceSource(const SplitRequest& request, const QString& destinati
     const FileIdentity sourceId = FileIdentity::of(request.sourcePath);
     const QString base = request.baseSourcePath();
     const QString info = infoFilePath(destination, base);
-    const qint64 planned = qBound(qint64(1), qint64(TextToInt(request.plannedCountText)), kMostSegments + 1);
+    const qint64 planned =
+        qBound(qint64(1), qint64(TextToInt(request.plannedCountText)), kMostSegments + 1);
     const qint64 names = qMax(planned, olderSetCount(info));
     if (entryReaches(info, sourceId))
         return true;
@@ -287,8 +294,8 @@ bool setWouldReplaceSource(const SplitRequest& request, const QString& destinati
 
 QString replacesSourceMessage(const QString& sourcePath)
 {
-    return QStringLiteral("The split set would replace the file being split:\n") + sourcePath
-           + QStringLiteral("\n\nChoose another destination folder.");
+    return QStringLiteral("The split set would replace the file being split:\n") + sourcePath +
+           QStringLiteral("\n\nChoose another destination folder.");
 }
 
 Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)
@@ -303,11 +310,11 @@ Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)
     } else if (planned > kMostSegments) {
         host.showError(
             QStringLiteral("With the segment size you've selected, the destination\nfile would be "
-                           "split into ")
-            + request.plannedCountText
-            + QStringLiteral(" pieces.\n\nTo maintain compatibility between Windows 95\nsystems and "
-                             "Windows 3.1 systems, split files\ncannot have more than 999 "
-                             "segments."));
+                           "split into ") +
+            request.plannedCountText +
+            QStringLiteral(" pieces.\n\nTo maintain compatibility between Windows 95\nsystems and "
+                           "Windows 3.1 systems, split files\ncannot have more than 999 "
+                           "segments."));
     } else if (setWouldReplaceSource(request, request.destFolder)) {
         host.showError(replacesSourceMessage(request.sourcePath));
     } else {

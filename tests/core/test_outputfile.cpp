@@ -1,3 +1,4 @@
+#include "BackgroundSync.h"
 #include "FileIdentity.h"
 #include "FileIo.h"
 #include "OutputFile.h"
@@ -5,6 +6,7 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,22 +17,53 @@ class TestOutputFile : public QObject
     Q_OBJECT
 
 private slots:
+    void appearsOnlyWhenCommitted_data()
+    {
+        QTest::addColumn<FlushPolicy>("policy");
+        QTest::newRow("each block") << FlushPolicy::Block;
+        QTest::newRow("each segment, in the background") << FlushPolicy::Segment;
+    }
+
     void appearsOnlyWhenCommitted()
     {
+        QFETCH(FlushPolicy, policy);
         QTemporaryDir dir;
         const QString path = dir.filePath("out.bin");
         testfiles::write(path, "older");
-        OutputFile file(path);
+        OutputFile file(path, policy);
         QString error;
         QVERIFY(file.open(&error));
         QVERIFY(file.writtenPath() != path);
         QCOMPARE(QFileInfo(file.writtenPath()).path(), dir.path());
-        QVERIFY(file.write("new", 3, &error));
+        // Segment ends while the earlier ones may still be on their way.
+        for (const char* part : {"n", "e", "w"}) {
+            QVERIFY(file.write(part, 1, &error));
+            QVERIFY(file.endSegment(&error));
+        }
         QVERIFY(file.finish(&error));
         QCOMPARE(testfiles::read(path), QByteArray("older"));
         QVERIFY(file.commit(&error));
         QCOMPARE(testfiles::read(path), QByteArray("new"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList("out.bin"));
+    }
+
+    void backgroundSyncReportsEachTicketsOwnOutcome()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("synced.bin");
+        testfiles::write(path, "data");
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        BackgroundSync& worker = BackgroundSync::shared();
+        const quint64 bad = worker.push(-1);
+        const quint64 good = worker.push(fd);
+        QString error;
+        QVERIFY(worker.wait(good, &error));
+        QVERIFY(worker.started(bad));
+        QVERIFY(!worker.wait(bad, &error));
+        QVERIFY(!error.isEmpty());
+        // The worker closed the file it was given.
+        QCOMPARE(::fcntl(fd, F_GETFD), -1);
     }
 
     void replacesALinkNotItsTarget_data()
@@ -84,8 +117,7 @@ private slots:
     {
         QTemporaryDir dir;
         QDir(dir.path()).mkdir("out.bin");
-        OutputFile atOnce(dir.filePath("out.bin"), FlushPolicy::Block,
-                          OutputFile::Replace::AtOnce);
+        OutputFile atOnce(dir.filePath("out.bin"), FlushPolicy::Block, OutputFile::Replace::AtOnce);
         QString error;
         QVERIFY(!atOnce.open(&error));
         QVERIFY(!error.isEmpty());
@@ -139,7 +171,8 @@ private slots:
         QVERIFY(FileIdentity::ofEntry(dir.filePath("sym")) != id);
         QCOMPARE(FileIdentity::ofEntry(dir.filePath("hard")), id);
         QVERIFY(entryReaches(dir.filePath("sym"), id));
-        QVERIFY(FileIdentity::of(dir.filePath("missing")) != FileIdentity::of(dir.filePath("gone")));
+        QVERIFY(FileIdentity::of(dir.filePath("missing")) !=
+                FileIdentity::of(dir.filePath("gone")));
     }
 };
 
