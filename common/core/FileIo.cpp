@@ -45,29 +45,6 @@ bool openForReading(QFile& file, const QString& path, QString* error)
     return true;
 }
 
-bool writeAndSync(QFileDevice& file, const char* data, qint64 size, QString* error)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 n = file.write(data + done, size - done);
-        if (n <= 0) {
-            *error = reasonOf(file);
-            return false;
-        }
-        done += n;
-    }
-    if (!file.flush()) {
-        *error = reasonOf(file);
-        return false;
-    }
-    const int fd = file.handle();
-    if (fd >= 0 && ::fdatasync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        *error = reasonOfErrno(errno);
-        return false;
-    }
-    return true;
-}
-
 qint64 readBlock(QFileDevice& file, char* data, qint64 size, QString* error)
 {
     const qint64 n = file.read(data, size);
