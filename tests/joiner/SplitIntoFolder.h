@@ -12,9 +12,10 @@
 
 // Splits `bytes` as the file `sourceName` into `folder` (on a drive of the
 // table) at `kilobytes` per segment with the splitter's own engine, and
-// removes the source again. Returns the info file's path.
+// removes the source again; with `digests`, the info file carries the digest
+// lines. Returns the info file's path.
 inline QString splitIntoFolder(const QString& folder, const QString& sourceName,
-                               const QByteArray& bytes, qint64 kilobytes)
+                               const QByteArray& bytes, qint64 kilobytes, bool digests = false)
 {
     QDir().mkpath(folder);
     const QString source = folder + QStringLiteral("/../") + sourceName;
@@ -26,6 +27,7 @@ inline QString splitIntoFolder(const QString& folder, const QString& sourceName,
     r.plannedCountText =
         QString::number(kardel::plan::segmentCountAtChoice(bytes.size(), kilobytes * 1024));
     r.destFolder = folder;
+    r.digests = digests;
     ScriptedHost host;
     const kardel::Outcome outcome = kardel::splitToHardDrive(host, r);
     QFile::remove(source);
