@@ -33,6 +33,16 @@ public:
     // Flashes until the main window is active, then returns.
     virtual void waitUntilActive() = 0;
 
+    // A disk is complete, every file of it on the device: the medium at
+    // `root` may be taken out, as `text` tells the user. The window shows the
+    // text in the status pane until the next question is answered; a
+    // terminal prints it. Nothing by default.
+    virtual void mediumComplete(const QString& root, const QString& text)
+    {
+        Q_UNUSED(root);
+        Q_UNUSED(text);
+    }
+
     // Bytes copied so far of `total`, told after every block. The window
     // shows only the 20-part bar; a terminal shows bytes, speed and time left.
     virtual void setBytesDone(qint64 done, qint64 total)

@@ -55,6 +55,12 @@ int TerminalHost::showInfo(const QString& text)
     return IDOK;
 }
 
+void TerminalHost::mediumComplete(const QString& root, const QString& text)
+{
+    Q_UNUSED(root);
+    showInfo(text);
+}
+
 int TerminalHost::showError(const QString& text)
 {
     clearProgressLine();

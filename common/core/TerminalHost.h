@@ -44,6 +44,7 @@ public:
     void setBytesDone(qint64 done, qint64 total) override;
     int showSpaceError(const QString& text, const QString& folder, qint64 needed,
                        qint64 available) override;
+    void mediumComplete(const QString& root, const QString& text) override;
 
     // The name that starts every message on standard error ("kardel").
     void setProgramName(const QString& name) { m_program = name; }

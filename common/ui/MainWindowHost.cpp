@@ -20,7 +20,9 @@ int MainWindowHost::showInfo(const QString& text)
 
 int MainWindowHost::askOkCancel(const QString& text)
 {
-    return AskOkCancel(text);
+    const int answer = AskOkCancel(text);
+    showRestingText();
+    return answer;
 }
 
 int MainWindowHost::showError(const QString& text)
@@ -30,7 +32,26 @@ int MainWindowHost::showError(const QString& text)
 
 int MainWindowHost::askYesNo(const QString& text)
 {
-    return AskYesNo(text);
+    const int answer = AskYesNo(text);
+    showRestingText();
+    return answer;
+}
+
+// A finished disk is told in the status pane while the next prompt waits;
+// the answer brings the pane back to the run's own text.
+void MainWindowHost::mediumComplete(const QString& root, const QString& text)
+{
+    Q_UNUSED(root);
+    m_parts.statusBar->setText(text);
+    m_mediumShown = true;
+}
+
+void MainWindowHost::showRestingText()
+{
+    if (!m_mediumShown)
+        return;
+    m_mediumShown = false;
+    m_parts.statusBar->setText(*m_parts.statusText);
 }
 
 void MainWindowHost::setStatusText(const QString& text)

@@ -51,6 +51,7 @@ public:
     void leaveBusy() override;
     void playSound(const QString& file) override;
     void waitUntilActive() override;
+    void mediumComplete(const QString& root, const QString& text) override;
 
     // Tests: called at every processEvents() of an engine, before the events
     // are handled (to post input that the busy lock must swallow).
@@ -58,9 +59,11 @@ public:
 
 private:
     void setMenusEnabled(bool enabled);
+    void showRestingText();
 
     MainWindowParts m_parts;
     std::function<void()> m_eventsHook;
+    bool m_mediumShown = false; // the status pane tells of a finished disk
 };
 
 } // namespace pellam

@@ -62,6 +62,35 @@ JoinFromDiskettes::JoinFromDiskettes(EngineHost& host, const JoinRequest& reques
 {
 }
 
+// Segment k on the media in the drive now, empty when it is not there. On
+// a slot each medium mounted in it is looked at, in the folder where the
+// info file lay on its own medium; with `limitedOnly` only media whose file
+// system holds smaller files than a disk (where a disk takes several pieces).
+// A drive whose medium is not there has no segment, whatever lies in the
+// folder it would be mounted on.
+QString JoinFromDiskettes::segmentOnMedia(qint64 k, bool limitedOnly) const
+{
+    const bool slot = m_drive && !m_drive->slot.isEmpty();
+    QList<Drive> media;
+    if (slot) {
+        media = Drives::mediaIn(*m_drive);
+    } else if (m_drive) {
+        const std::optional<Drive> drive = Drives::byLetter(m_drive->letter);
+        media = drive ? Drives::mediaIn(*drive) : QList<Drive>();
+    } else {
+        media.append(Drive()); // on no drive of the table: the path as it is
+    }
+    for (const Drive& medium : std::as_const(media)) {
+        if (limitedOnly && medium.fileSizeLimit < 0)
+            continue;
+        const QString infoPath = slot ? medium.root + m_infoOnMedium : m_request.infoPath;
+        const QString path = segmentPathOfSet(infoPath, k);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
 // Looks for segment k on the diskette in the drive, asking again as long as
 // it is not there. Its name is looked up afresh each time, since the
 // diskette changes and its letter case may differ. False when the user
@@ -69,22 +98,12 @@ JoinFromDiskettes::JoinFromDiskettes(EngineHost& host, const JoinRequest& reques
 bool JoinFromDiskettes::findSegment(qint64 k, QString* path)
 {
     for (;;) {
-        *path = segmentPathOfSet(m_request.infoPath, k);
-        if (hasMedium() && QFileInfo(*path).isFile())
+        *path = segmentOnMedia(k, false);
+        if (!path->isEmpty())
             return true;
         if (m_host.askYesNo(kMissingSegment) != IDYES)
             return false;
     }
-}
-
-// A drive whose medium is not there has no segment, whatever lies in the
-// folder it would be mounted on.
-bool JoinFromDiskettes::hasMedium() const
-{
-    if (m_request.disketteDrive.isEmpty())
-        return true;
-    const std::optional<Drive> drive = Drives::byLetter(m_request.disketteDrive.at(0));
-    return !drive || Drives::hasMedium(*drive);
 }
 
 Outcome JoinFromDiskettes::run()
@@ -93,6 +112,11 @@ Outcome JoinFromDiskettes::run()
     const SetCheck& check = m_request.check;
     if (!checkSetDigests(m_host, m_request))
         return Outcome::Refused;
+    // The drive of the info file. On a slot the set is followed by its place
+    // on the medium, whatever folder the medium is mounted at.
+    m_drive = Drives::ofPath(m_request.infoPath);
+    if (m_drive && !m_drive->slot.isEmpty())
+        m_infoOnMedium = QFileInfo(m_request.infoPath).absoluteFilePath().mid(m_drive->root.size());
     if (!checkJoinSpace(m_host, m_request.destFolder, total))
         return Outcome::Refused;
 
@@ -117,19 +141,27 @@ Outcome JoinFromDiskettes::run()
     bool cancelled = false;
     QString failure;
     qint64 copied = 0;
+    qint64 disk = 0; // the prompts count disks; a disk may hold several pieces
     for (qint64 k = 0;; ++k) {
-        if (!askForNextDiskette(m_host, keys::NotificationOptions, m_request.disketteDrive,
-                                k + 1)) {
-            cancelled = true;
-            break;
-        }
         // A segment found damaged is read again from the diskette then in
         // the drive, from where it started.
         const qint64 segmentStart = copied;
-        for (bool again = true; again && failure.isEmpty();) {
+        bool retry = false;
+        for (bool again = true; again && failure.isEmpty(); retry = true) {
             again = false;
-            QString segmentPath;
-            if (!findSegment(k, &segmentPath)) {
+            // The next piece already on the medium in the drive is taken as
+            // it is; otherwise the next disk is asked for. A segment read
+            // again is looked for on the disk the user has put in.
+            QString segmentPath = !retry && k > 0 ? segmentOnMedia(k, true) : QString();
+            if (segmentPath.isEmpty() && !retry) {
+                if (!askForNextDiskette(m_host, keys::NotificationOptions, m_request.disketteDrive,
+                                        disk + 1)) {
+                    cancelled = true;
+                    break;
+                }
+                ++disk;
+            }
+            if (segmentPath.isEmpty() && !findSegment(k, &segmentPath)) {
                 cancelled = true;
                 break;
             }
@@ -145,7 +177,7 @@ Outcome JoinFromDiskettes::run()
             const QString name = fileNameOf(segmentPath);
             const qint64 size = segment.size();
             if (hasher && !check.sizeFits(k, size, copied, total)) {
-                again = tryAnotherCopy(m_host, segmentSizeText(name, k + 1), &failure);
+                again = tryAnotherCopy(m_host, segmentSizeText(name, disk), &failure);
                 continue;
             }
             qint64 fromSegment = 0;
@@ -191,7 +223,7 @@ Outcome JoinFromDiskettes::run()
                 failure = writeFailed(path, error);
                 break;
             }
-            again = tryAnotherCopy(m_host, segmentDamagedText(name, k + 1), &failure);
+            again = tryAnotherCopy(m_host, segmentDamagedText(name, disk), &failure);
         }
         if (cancelled)
             break;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Drives.h"
 #include "EngineHost.h"
 #include "JoinRequest.h"
+
+#include <optional>
 
 namespace tovrin {
 
@@ -21,10 +24,12 @@ public:
 
 private:
     bool findSegment(qint64 k, QString* path);
-    bool hasMedium() const;
+    QString segmentOnMedia(qint64 k, bool limitedOnly) const;
 
     pellam::EngineHost& m_host;
     const JoinRequest& m_request;
+    std::optional<pellam::Drive> m_drive; // the drive of the info file
+    QString m_infoOnMedium; // on a slot: the info file's path below its medium
 };
 
 // The Join command's diskette branch: its status texts and the engine.

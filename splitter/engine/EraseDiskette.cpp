@@ -185,10 +185,14 @@ void eraseBelow(const QString& root, const QString& keep,
 
 void EraseDiskette(EngineHost& host, QChar letter, const QString& keep)
 {
-    host.setStatusText(QStringLiteral("Erasing target diskette..."));
     const std::optional<Drive> drive = Drives::byLetter(letter);
-    if (drive && Drives::hasMedium(*drive))
-        eraseBelow(drive->root, keep);
+    EraseMedium(host, drive && Drives::hasMedium(*drive) ? drive->root : QString(), keep);
+}
+
+void EraseMedium(EngineHost& host, const QString& root, const QString& keep)
+{
+    host.setStatusText(QStringLiteral("Erasing target diskette..."));
+    eraseBelow(root, keep);
     host.setStatusText(QStringLiteral("Splitting file to floppy diskettte..."));
 }
 

@@ -18,6 +18,8 @@ namespace kardel {
 // `keep` names a file that is never deleted: the source being split, which
 // may lie on the diskette and is still being read.
 void EraseDiskette(pellam::EngineHost& host, QChar letter, const QString& keep = QString());
+// The same for the medium whose folder is `root` (nothing when it is empty).
+void EraseMedium(pellam::EngineHost& host, const QString& root, const QString& keep = QString());
 
 // The erasing below the folder `root`. It never follows a symbolic link (a
 // link is deleted as a link) and never enters another file system mounted

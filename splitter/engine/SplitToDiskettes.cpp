@@ -20,6 +20,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <memory>
 
 using namespace pellam;
@@ -61,18 +64,35 @@ QChar SplitToDiskettes::driveLetter() const
     return m_request.disketteDrive.isEmpty() ? QChar() : m_request.disketteDrive.at(0);
 }
 
-// Empty while the drive holds no medium: nothing is ever written to the
-// folder a medium would be mounted on.
+// The media in the drive now (none while it holds no medium: nothing is
+// ever written to the folder a medium would be mounted on). A slot is
+// followed by its folder, whatever letter the drive table gives it meanwhile.
+QList<Drive> SplitToDiskettes::media() const
+{
+    if (m_drive && !m_drive->slot.isEmpty())
+        return Drives::mediaIn(*m_drive);
+    const std::optional<Drive> drive = Drives::byLetter(driveLetter());
+    return drive ? Drives::mediaIn(*drive) : QList<Drive>();
+}
+
+// The root of the medium taken for the disk in hand, while it is still in
+// the drive; empty otherwise.
 QString SplitToDiskettes::driveRoot() const
 {
-    const std::optional<Drive> drive = Drives::byLetter(driveLetter());
-    return drive && Drives::hasMedium(*drive) ? drive->root : QString();
+    for (const Drive& medium : media()) {
+        if (medium.root == m_medium.root)
+            return medium.root;
+    }
+    return QString();
 }
 
 qint64 SplitToDiskettes::freeBytes() const
 {
-    const std::optional<Drive> drive = Drives::byLetter(driveLetter());
-    return drive ? Drives::freeBytes(*drive) : -1;
+    for (const Drive& medium : media()) {
+        if (medium.root == m_medium.root)
+            return Drives::freeBytes(medium);
+    }
+    return -1;
 }
 
 // Whether `path` is the very file being read, whatever name it goes by.
@@ -90,16 +110,118 @@ bool SplitToDiskettes::askForDiskette(qint64 number)
     // The diskette in the drive is about to be taken out: what this run wrote
     // on it stays there.
     m_segment.reset();
+    m_finished.clear();
     return askForNextDiskette(m_host, keys::FloppyOptions, m_request.disketteDrive, number);
 }
 
-SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 k, QString* path, qint64* room)
+// The medium for diskette `number`: the only one in the drive; of several
+// (sticks mounted side by side in a slot), those that hold nothing of this
+// run, and of those still more than one, the one the user names.
+std::optional<Drive> SplitToDiskettes::chooseMedium(qint64 number)
+{
+    QList<Drive> candidates = media();
+    if (candidates.size() > 1) {
+        QList<Drive> unused;
+        for (const Drive& medium : std::as_const(candidates)) {
+            if (!holdsPiece(medium.root, false))
+                unused.append(medium);
+        }
+        if (!unused.isEmpty())
+            candidates = unused;
+    }
+    if (candidates.size() <= 1)
+        return candidates.isEmpty() ? std::nullopt : std::optional<Drive>(candidates.first());
+    QString list;
+    for (const Drive& medium : std::as_const(candidates))
+        list += QStringLiteral("\n    ") + medium.label;
+    for (const Drive& medium : std::as_const(candidates)) {
+        const QString question = QStringLiteral("Drive %1 holds several disks:%2\n\nWrite "
+                                                "diskette #%3 on %4?")
+                                     .arg(m_request.disketteDrive.toUpper(), list)
+                                     .arg(number)
+                                     .arg(medium.label);
+        if (m_host.askYesNo(question) == IDYES)
+            return medium;
+    }
+    return std::nullopt;
+}
+
+// Whether the medium at `root` holds a piece this run wrote (the very file,
+// not one of the same name), or with `lastOnly` the last one: the disk just
+// finished, put in again.
+bool SplitToDiskettes::holdsPiece(const QString& root, bool lastOnly) const
+{
+    const qsizetype first = lastOnly ? m_pieces.size() - 1 : 0;
+    for (qsizetype i = qMax<qsizetype>(first, 0); i < m_pieces.size(); ++i) {
+        const Piece& piece = m_pieces.at(i);
+        struct stat st;
+        const QByteArray path = QFile::encodeName(root + QLatin1Char('/') + piece.name);
+        if (::stat(path.constData(), &st) == 0 && st.st_dev == piece.device &&
+            st.st_ino == piece.inode)
+            return true;
+    }
+    return false;
+}
+
+void SplitToDiskettes::notePiece(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        m_pieces.append(Piece{st.st_dev, st.st_ino, QFileInfo(path).fileName()});
+}
+
+// The disk in hand is complete, each block on the device: the user may take
+// it out.
+void SplitToDiskettes::mediumComplete(qint64 number)
+{
+    if (m_medium.root.isEmpty())
+        return;
+    m_host.mediumComplete(m_medium.root,
+                          QStringLiteral("Diskette #%1 is complete and may be taken out of drive %2.")
+                              .arg(number)
+                              .arg(m_request.disketteDrive.toUpper()));
+}
+
+QString SplitToDiskettes::stillInDriveMessage(qint64 number) const
+{
+    return QStringLiteral("Diskette #") + QString::number(number) +
+           QStringLiteral(" of this set is still in drive ") + m_request.disketteDrive.toUpper() +
+           QStringLiteral(".  Please insert a different diskette.");
+}
+
+// Room for one more piece beside the one just finished on the same medium:
+// the next segment file created empty, and the free bytes then; 0 when the
+// medium has no more room (the file is gone again).
+qint64 SplitToDiskettes::roomForNextPiece(const QString& path)
+{
+    if (isSource(path))
+        return 0;
+    QString error;
+    m_segment = std::make_unique<OutputFile>(path, m_request.flush, OutputFile::Replace::AtOnce);
+    const qint64 room = m_segment->open(&error) ? freeBytes() : -1;
+    if (room > 0)
+        return room;
+    m_segment->discard();
+    m_segment.reset();
+    return 0;
+}
+
+SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 number, qint64 k, QString* path,
+                                                        qint64* room)
 {
     for (;;) {
-        const QString root = driveRoot();
+        const std::optional<Drive> medium = chooseMedium(number);
+        m_medium = medium ? *medium : Drive();
+        const QString root = m_medium.root;
         *path = root.isEmpty() ? QString() : segmentPath(root, m_request.baseSourcePath(), k);
+        // The disk just written, still in the drive: nothing on it is touched.
+        if (!root.isEmpty() && holdsPiece(root, true)) {
+            if (m_host.askOkCancel(stillInDriveMessage(number - 1)) != IDOK)
+                return Step::Cancelled;
+            continue;
+        }
         if (m_request.eraseDiskettes)
-            EraseDiskette(m_host, driveLetter(), m_request.sourcePath);
+            EraseMedium(m_host, root, m_request.sourcePath);
         const qint64 before = freeBytes();
 
         // The test write: the segment file created empty, replacing whatever
@@ -178,6 +300,9 @@ Outcome SplitToDiskettes::fail(const QString& message)
     if (m_segment)
         m_segment->discard();
     m_segment.reset();
+    for (const std::unique_ptr<OutputFile>& piece : m_finished)
+        piece->discard();
+    m_finished.clear();
     if (m_source.isOpen())
         m_source.close();
     m_host.leaveBusy();
@@ -186,9 +311,21 @@ Outcome SplitToDiskettes::fail(const QString& message)
     return Outcome::Failed;
 }
 
+namespace {
+
+// A write refused because the file would grow past what the medium's file
+// system holds in one file.
+bool isFileTooLarge(const QString& error)
+{
+    return errno == EFBIG || error == QString::fromLocal8Bit(std::strerror(EFBIG));
+}
+
+} // namespace
+
 Outcome SplitToDiskettes::run()
 {
     const qint64 size = m_request.sourceSize;
+    m_drive = Drives::byLetter(driveLetter());
     m_host.enterBusy();
     QString openError;
     if (!openForReading(m_source, m_request.sourcePath, &openError))
@@ -202,57 +339,94 @@ Outcome SplitToDiskettes::run()
     const bool pauses = m_request.platformTag == QLatin1String("95");
     qint64 copied = 0;
     qint64 k = 0;
-    for (;;) {
-        if (!askForDiskette(k + 1))
+    qint64 disk = 0; // disks accepted; a disk may take several pieces
+    bool done = false;
+    while (!done) {
+        if (!askForDiskette(disk + 1))
             return cancel();
         QString path;
         qint64 room = 0;
-        const Step step = acceptDiskette(k, &path, &room);
+        const Step step = acceptDiskette(disk + 1, k, &path, &room);
         if (step == Step::Cancelled)
             return cancel();
         if (step == Step::Failed)
             return fail(m_failure);
+        ++disk;
 
         if (RegReadInteger(keys::FloppyOptions, QStringLiteral("Minimize While Splitting"), 0) == 1)
             m_host.minimize();
 
-        const qint64 segmentSize = qMin(room, size - copied);
-        OutputFile& segment = *m_segment;
-        qint64 inSegment = 0;
-        while (inSegment < segmentSize) {
+        // The pieces of this disk: one as large as its free space, or, where
+        // the file system holds smaller files than that, as many as fit.
+        for (;;) {
+            qint64 segmentSize = qMin(room, size - copied);
+            if (m_medium.fileSizeLimit >= 0)
+                segmentSize = qMin(segmentSize, m_medium.fileSizeLimit);
+            bool atLimit = m_medium.fileSizeLimit >= 0 && segmentSize == m_medium.fileSizeLimit;
+            OutputFile& segment = *m_segment;
+            qint64 inSegment = 0;
+            while (inSegment < segmentSize) {
+                QString error;
+                if (m_host.stopRequested())
+                    return fail(kInterrupted);
+                const qint64 want = qMin(kBlockSize, segmentSize - inSegment);
+                const qint64 got = readBlock(m_source, buffer.get(), want, &error);
+                if (got < 0)
+                    return fail(aborted(QStringLiteral("Error reading from source file"),
+                                        m_request.sourcePath, error));
+                if (got == 0)
+                    return fail(aborted(
+                        QStringLiteral("Error reading from source file"), m_request.sourcePath,
+                        QStringLiteral("The file is shorter than when it was chosen.")));
+                // buffer[0, got) holds the next block of the source.
+                if (!segment.write(buffer.get(), got, &error)) {
+                    // The file system holds no larger file: the piece ends
+                    // with what is in it, and the rest goes into the next one.
+                    const qint64 kept = QFileInfo(path).size();
+                    if (!isFileTooLarge(error) || kept <= 0 || kept < inSegment ||
+                        !m_source.seek(copied + (kept - inSegment)))
+                        return fail(
+                            aborted(QStringLiteral("Error writing to segment file"), path, error));
+                    if (hasher)
+                        hasher->add(buffer.get(), kept - inSegment);
+                    copied += kept - inSegment;
+                    inSegment = kept;
+                    m_medium.fileSizeLimit = kept;
+                    atLimit = true;
+                    progress.update(copied);
+                    break;
+                }
+                if (hasher)
+                    hasher->add(buffer.get(), got);
+                inSegment += got;
+                copied += got;
+                if (pauses)
+                    pause();
+                m_host.processEvents();
+                progress.update(copied);
+            }
+            // Segment k is whole: on the diskette and closed.
             QString error;
-            if (m_host.stopRequested())
-                return fail(kInterrupted);
-            const qint64 want = qMin(kBlockSize, segmentSize - inSegment);
-            const qint64 got = readBlock(m_source, buffer.get(), want, &error);
-            if (got < 0)
-                return fail(aborted(QStringLiteral("Error reading from source file"),
-                                    m_request.sourcePath, error));
-            if (got == 0)
-                return fail(
-                    aborted(QStringLiteral("Error reading from source file"), m_request.sourcePath,
-                            QStringLiteral("The file is shorter than when it was chosen.")));
-            // buffer[0, got) holds the next block of the source.
-            if (!segment.write(buffer.get(), got, &error))
+            if (!segment.commit(&error))
                 return fail(aborted(QStringLiteral("Error writing to segment file"), path, error));
             if (hasher)
-                hasher->add(buffer.get(), got);
-            inSegment += got;
-            copied += got;
-            if (pauses)
-                pause();
-            m_host.processEvents();
-            progress.update(copied);
+                digests.append({hasher->endSegment(), fileNameOf(path)});
+            m_finished.push_back(std::move(m_segment));
+            notePiece(path);
+            ++k;
+            if (copied >= size) {
+                done = true;
+                break;
+            }
+            if (!atLimit)
+                break; // the disk is full
+            path = segmentPath(m_medium.root, m_request.baseSourcePath(), k);
+            room = roomForNextPiece(path);
+            if (room <= 0)
+                break;
         }
-        // Segment k is whole: on the diskette and closed.
-        QString error;
-        if (!segment.commit(&error))
-            return fail(aborted(QStringLiteral("Error writing to segment file"), path, error));
-        if (hasher)
-            digests.append({hasher->endSegment(), fileNameOf(path)});
-        ++k;
-        if (copied >= size)
-            break;
+        if (!done)
+            mediumComplete(disk);
     }
     m_source.close();
     if (size == 0)
@@ -267,9 +441,15 @@ Outcome SplitToDiskettes::run()
 
     // Room for the info file: the diskette in the drive, or one more. A
     // diskette that cannot be read has no room.
+    qint64 infoDisk = disk;
     while (freeBytes() < infoFileRoom(infoBytes)) {
-        if (!askForDiskette(k + 1))
+        if (infoDisk == disk)
+            mediumComplete(disk);
+        if (!askForDiskette(disk + 1))
             return cancel();
+        infoDisk = disk + 1;
+        const std::optional<Drive> medium = chooseMedium(disk + 1);
+        m_medium = medium ? *medium : Drive();
     }
     const QString root = driveRoot();
     const QString info = infoFilePath(root, m_request.baseSourcePath());
@@ -281,6 +461,7 @@ Outcome SplitToDiskettes::run()
         return fail(replacesSourceMessage(m_request.sourcePath));
     if (!writeInfoFile(info, ext, k, size, digests, &error, OutputFile::Replace::AtOnce))
         return fail(aborted(QStringLiteral("Error writing the info file"), info, error));
+    mediumComplete(infoDisk);
 
     m_host.leaveBusy();
     if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 0) == 1)

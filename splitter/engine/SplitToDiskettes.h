@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Drives.h"
 #include "EngineHost.h"
 #include "OutputFile.h"
 #include "PauseClock.h"
@@ -8,7 +9,12 @@
 #include <QFile>
 #include <QStringList>
 
+#include <sys/types.h>
+
+#include <optional>
+
 #include <memory>
+#include <vector>
 
 namespace kardel {
 
@@ -41,13 +47,20 @@ public:
 private:
     enum class Step { Accepted, Cancelled, Failed };
 
-    Step acceptDiskette(qint64 k, QString* path, qint64* room);
+    Step acceptDiskette(qint64 number, qint64 k, QString* path, qint64* room);
     bool askForDiskette(qint64 number);
+    std::optional<pellam::Drive> chooseMedium(qint64 number);
+    QList<pellam::Drive> media() const;
     QChar driveLetter() const;
     QString driveRoot() const;
     qint64 freeBytes() const;
     qint64 infoFileRoom(qint64 infoBytes) const;
+    qint64 roomForNextPiece(const QString& path);
     bool isSource(const QString& path) const;
+    bool holdsPiece(const QString& root, bool lastOnly) const;
+    void notePiece(const QString& path);
+    void mediumComplete(qint64 number);
+    QString stillInDriveMessage(qint64 number) const;
     void pause();
     Outcome cancel();
     Outcome fail(const QString& message);
@@ -59,6 +72,17 @@ private:
     // The segment this run writes or wrote on the diskette in the drive.
     std::unique_ptr<pellam::OutputFile> m_segment;
     QString m_failure;
+    std::optional<pellam::Drive> m_drive; // the drive at the start
+    pellam::Drive m_medium;               // the medium taken for the disk in hand
+    struct Piece
+    {
+        dev_t device;
+        ino_t inode;
+        QString name;
+    };
+    QList<Piece> m_pieces; // the pieces this run finished, in order
+    // The pieces finished on the disk in hand, gone again when the run fails.
+    std::vector<std::unique_ptr<pellam::OutputFile>> m_finished;
 };
 
 // The message of the diskette branch when the system has no diskette drive.
