@@ -57,8 +57,9 @@ int TerminalHost::showInfo(const QString& text)
 
 void TerminalHost::mediumComplete(const QString& root, const QString& text)
 {
-    Q_UNUSED(root);
     showInfo(text);
+    if (m_mediumHook)
+        m_mediumHook(root);
 }
 
 int TerminalHost::showError(const QString& text)

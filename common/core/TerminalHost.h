@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
+
 #include <cstdio>
 
 namespace pellam {
@@ -46,6 +48,13 @@ public:
                        qint64 available) override;
     void mediumComplete(const QString& root, const QString& text) override;
 
+    // Called with the folder of each finished medium, after the text that
+    // says it may be taken out (to eject it).
+    void setMediumHook(std::function<void(const QString& root)> hook)
+    {
+        m_mediumHook = std::move(hook);
+    }
+
     // The name that starts every message on standard error ("kardel").
     void setProgramName(const QString& name) { m_program = name; }
     // Whether the progress line is drawn; at first, whether standard error is
@@ -61,6 +70,7 @@ private:
     void drawProgress();
     QString progressLine() const;
 
+    std::function<void(const QString& root)> m_mediumHook;
     FILE* m_in;
     FILE* m_out;
     FILE* m_err;

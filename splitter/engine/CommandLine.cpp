@@ -11,6 +11,7 @@
 #include "SplitToDiskettes.h"
 #include "SplitToFolder.h"
 #include "SplitterSettings.h"
+#include "MediumEjector.h"
 #include "TerminalHost.h"
 #include "TextConv.h"
 
@@ -33,7 +34,7 @@ const char* const kUsage =
     "  kardel --split FILE --to FOLDER [--segment-size SIZE | --pieces N]\n"
     "         [--dos-names] [--flush MODE] [--digests] [--quiet]\n"
     "      Splits FILE into numbered segments and an info file in FOLDER.\n"
-    "  kardel --split FILE --to-diskettes DRIVE [--erase] [--dos-names]\n"
+    "  kardel --split FILE --to-diskettes DRIVE [--erase] [--eject] [--dos-names]\n"
     "         [--flush MODE] [--digests] [--quiet]\n"
     "      Splits FILE across diskettes inserted one after another in DRIVE,\n"
     "      a drive letter with its colon (a:) of a removable, network or RAM\n"
@@ -48,6 +49,8 @@ const char* const kUsage =
     "                       without it (or --pieces) the window's starting size\n"
     "  --pieces N           cut FILE into N pieces of near-equal size\n"
     "  --erase              erase each diskette before its segment is written\n"
+    "  --eject              unmount and power off each finished disk through the\n"
+    "                       desktop's disk service (UDisks2), where it runs\n"
     "  --dos-names          name the segments after the file's short 8.3 name\n"
     "  --flush MODE         block (the default): each block is on the device before\n"
     "                       the next is read; segment: each segment is on the device\n"
@@ -137,14 +140,15 @@ int runCommandLine(const QStringList& arguments)
     const QCommandLineOption toDiskettes(QStringLiteral("to-diskettes"), QString(),
                                          QStringLiteral("DRIVE"));
     const QCommandLineOption erase(QStringLiteral("erase"));
+    const QCommandLineOption eject(QStringLiteral("eject"));
     const QCommandLineOption dos(QStringLiteral("dos-names"));
     const QCommandLineOption flush(QStringLiteral("flush"), QString(), QStringLiteral("MODE"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
     const QCommandLineOption digests(QStringLiteral("digests"));
-    parser.addOptions(
-        {split, to, size, pieces, toDiskettes, erase, dos, flush, digests, quiet, help, version});
+    parser.addOptions({split, to, size, pieces, toDiskettes, erase, eject, dos, flush, digests,
+                       quiet, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -167,6 +171,8 @@ int runCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("--segment-size and --pieces exclude each other."));
     if (!diskettes && parser.isSet(erase))
         return usageError(QStringLiteral("--erase is for --to-diskettes DRIVE."));
+    if (!diskettes && parser.isSet(eject))
+        return usageError(QStringLiteral("--eject is for --to-diskettes DRIVE."));
     if (diskettes && !isDriveText(parser.value(toDiskettes)))
         return usageError(QStringLiteral("--to-diskettes takes a drive letter with its colon, "
                                          "such as a:"));
@@ -221,6 +227,11 @@ int runCommandLine(const QStringList& arguments)
             return 1;
         request.disketteDrive = drive->entryText();
         request.eraseDiskettes = parser.isSet(erase);
+        // Without the desktop's disk service the disks stay as they are.
+        const std::unique_ptr<MediumEjector> ejector =
+            parser.isSet(eject) ? desktopEjector() : nullptr;
+        if (ejector)
+            host.setMediumHook(ejectEachMedium(host, *ejector));
         if (splitToDiskettes(host, request, true) != Outcome::Completed)
             return 1;
         if (!parser.isSet(quiet))

@@ -4,6 +4,9 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+
+#include <unistd.h>
 
 // Runs the two programs' diskette modes from outside, as a shell script or a
 // user at a terminal would. The diskette drive is a: of the drive map in the
@@ -256,6 +259,82 @@ private slots:
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(filesIn(dir.filePath("floppy")), QStringList());
         QCOMPARE(filesIn(dir.filePath("fixed")), QStringList("keep.txt"));
+    }
+
+    // Three sticks, each a 64 KiB tmpfs of its own. The desktop mounts the
+    // stick put in at a folder named after it below the slot, so each stick
+    // appears at another folder; the programs follow it there.
+    void splitAndJoinAcrossThreeSticksInASlot()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting the sticks below the slot needs root");
+        QList<std::shared_ptr<SmallDisk>> sticks;
+        for (int i = 0; i < 3; ++i) {
+            sticks << std::make_shared<SmallDisk>(64 * 1024);
+            if (!sticks.last()->mounted())
+                QSKIP("a size-limited tmpfs cannot be mounted here");
+        }
+        QTemporaryDir dir;
+        const QString slot = dir.filePath("media");
+        QDir().mkpath(slot);
+        QDir().mkpath(dir.filePath("out"));
+        mapDrives("a: removable " + slot + "/*\n");
+        const QByteArray bytes = testfiles::pattern(150000, 13);
+        QVERIFY(testfiles::write(dir.filePath("movie.mkv"), bytes));
+
+        int inSlot = 0;
+        const auto mountPoint = [&](int n) { return slot + "/STICK" + QString::number(n); };
+        const auto takeOut = [&]() {
+            if (inSlot == 0)
+                return;
+            QCOMPARE(QProcess::execute("umount", {mountPoint(inSlot)}), 0);
+            QDir().rmdir(mountPoint(inSlot));
+            inSlot = 0;
+        };
+        const auto putIn = [&](int n) {
+            if (n == inSlot)
+                return;
+            takeOut();
+            QDir().mkpath(mountPoint(n));
+            QCOMPARE(QProcess::execute("mount", {"--bind", sticks[n - 1]->path(), mountPoint(n)}),
+                     0);
+            inSlot = n;
+        };
+        const auto cleanup = qScopeGuard([&] {
+            if (inSlot > 0)
+                QProcess::execute("umount", {mountPoint(inSlot)});
+        });
+        QList<int> asked;
+        const auto user = [&](int n) {
+            asked << n;
+            putIn(n);
+        };
+
+        const Run split = converse(
+            KARDEL_PATH, {"--split", dir.filePath("movie.mkv"), "--to-diskettes", "a:"}, user);
+        QCOMPARE(split.status, 0);
+        QCOMPARE(asked, QList<int>({1, 2, 3}));
+        QCOMPARE(filesIn(sticks[0]->path()), QStringList("movie.000"));
+        QCOMPARE(filesIn(sticks[1]->path()), QStringList("movie.001"));
+        QCOMPARE(filesIn(sticks[2]->path()), QStringList({"movie.002", "movie.kdl"}));
+        for (int n = 1; n <= 3; ++n) {
+            QVERIFY2(split.out.contains(QString("Diskette #%1 is complete and may be taken out "
+                                                "of drive A:.").arg(n)),
+                     qPrintable(split.out));
+        }
+        // Nothing went into the slot's own folder.
+        QCOMPARE(QDir(slot).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList("STICK3"));
+
+        asked.clear();
+        const Run join = converse(TOVRIN_PATH,
+                                  {"--join", mountPoint(3) + "/movie.kdl", "--to",
+                                   dir.filePath("out"), "--from-diskettes"},
+                                  user);
+        takeOut();
+        QCOMPARE(join.status, 0);
+        QCOMPARE(asked, QList<int>({1, 2, 3}));
+        QCOMPARE(testfiles::read(dir.filePath("out/movie.mkv")), bytes);
     }
 
     void splitAndJoinAcrossTwoDiskettes()

@@ -7,6 +7,7 @@
 #include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 #include "JoinFromDiskettes.h"
+#include "MediumEjector.h"
 #include "MessageBoxes.h"
 #include "Registry.h"
 #include "ScriptedHost.h"
@@ -44,10 +45,27 @@ class MediaHost : public ScriptedHost
 {
 public:
     QStringList completed;
+    std::function<void(const QString& root)> hook;
     void mediumComplete(const QString& root, const QString& text) override
     {
-        Q_UNUSED(root);
         completed << text;
+        if (hook)
+            hook(root);
+    }
+};
+
+// The desktop's disk service, as the tests play it.
+class FakeEjector : public MediumEjector
+{
+public:
+    QStringList ejected;
+    bool refuses = false;
+    bool eject(const QString& mountPoint, QString* error) override
+    {
+        ejected << mountPoint;
+        if (refuses)
+            *error = QStringLiteral("Device is busy");
+        return !refuses;
     }
 };
 
@@ -260,6 +278,38 @@ private slots:
         } else {
             QCOMPARE(outcome, kardel::Outcome::Cancelled);
             QVERIFY(host.entries("info").isEmpty());
+            QVERIFY(host.entries("error").isEmpty());
+        }
+    }
+
+    void eachFinishedStickIsEjected_data()
+    {
+        QTest::addColumn<bool>("refuses");
+        QTest::newRow("ejected") << false;
+        QTest::newRow("the service refuses: the run goes on") << true;
+    }
+    void eachFinishedStickIsEjected()
+    {
+        QFETCH(bool, refuses);
+        IsolatedSettings settings;
+        StickSlot sticks(10000);
+        const Source source(sticks.cRoot(), 15000);
+        FakeEjector ejector;
+        ejector.refuses = refuses;
+        MediaHost host;
+        host.hook = ejectEachMedium(host, ejector);
+        host.answer({IDOK, IDOK});
+        insertStickAsked(host, sticks);
+        QCOMPARE(kardel::splitToDiskettes(host, source.request(), true),
+                 kardel::Outcome::Completed);
+        QCOMPARE(ejector.ejected, QStringList({sticks.mountPoint(1), sticks.mountPoint(2)}));
+        if (refuses) {
+            QCOMPARE(host.entries("error"),
+                     QStringList({"error: The disk at " + sticks.mountPoint(1) +
+                                      " could not be ejected:\nDevice is busy",
+                                  "error: The disk at " + sticks.mountPoint(2) +
+                                      " could not be ejected:\nDevice is busy"}));
+        } else {
             QVERIFY(host.entries("error").isEmpty());
         }
     }

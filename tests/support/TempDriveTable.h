@@ -25,7 +25,7 @@ public:
     {
         const QString root = m_dir.path() + QLatin1Char('/') + letter;
         QDir().mkpath(root);
-        m_table.append(pellam::Drive{letter, type, root, label, -1});
+        m_table.append(drive(letter, type, root, label));
         install();
         return root;
     }
@@ -33,7 +33,7 @@ public:
     QString addMissing(QChar letter, int type)
     {
         const QString root = m_dir.path() + QStringLiteral("/gone-") + letter;
-        m_table.append(pellam::Drive{letter, type, root, QStringLiteral("gone"), -1});
+        m_table.append(drive(letter, type, root, QStringLiteral("gone")));
         install();
         return root;
     }
@@ -44,9 +44,9 @@ public:
     {
         const QString root = m_dir.path() + QStringLiteral("/unmounted-") + letter;
         QDir().mkpath(root);
-        pellam::Drive drive{letter, pellam::DriveRemovable, root, QStringLiteral("floppy"), -1};
-        drive.needsMount = true;
-        m_table.append(drive);
+        pellam::Drive unmounted = drive(letter, pellam::DriveRemovable, root, QStringLiteral("floppy"));
+        unmounted.needsMount = true;
+        m_table.append(unmounted);
         install();
         return root;
     }
@@ -60,6 +60,15 @@ public:
     }
 
 private:
+    static pellam::Drive drive(QChar letter, int type, const QString& root, const QString& label)
+    {
+        pellam::Drive d;
+        d.letter = letter;
+        d.type = type;
+        d.root = root;
+        d.label = label;
+        return d;
+    }
     void install() { pellam::Drives::inject(m_table); }
 
     QTemporaryDir m_dir;

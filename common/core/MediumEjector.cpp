@@ -1,0 +1,15 @@
+#include "MediumEjector.h"
+
+namespace pellam {
+
+std::function<void(const QString& root)> ejectEachMedium(EngineHost& host, MediumEjector& ejector)
+{
+    return [&host, &ejector](const QString& root) {
+        QString error;
+        if (!ejector.eject(root, &error))
+            host.showError(QStringLiteral("The disk at ") + root +
+                           QStringLiteral(" could not be ejected:\n") + error);
+    };
+}
+
+} // namespace pellam
