@@ -176,10 +176,10 @@ void SplitToDiskettes::mediumComplete(qint64 number)
 {
     if (m_medium.root.isEmpty())
         return;
-    m_host.mediumComplete(m_medium.root,
-                          QStringLiteral("Diskette #%1 is complete and may be taken out of drive %2.")
-                              .arg(number)
-                              .arg(m_request.disketteDrive.toUpper()));
+    m_host.mediumComplete(
+        m_medium.root, QStringLiteral("Diskette #%1 is complete and may be taken out of drive %2.")
+                           .arg(number)
+                           .arg(m_request.disketteDrive.toUpper()));
 }
 
 QString SplitToDiskettes::stillInDriveMessage(qint64 number) const
@@ -239,8 +239,8 @@ SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 number, qint64 k,
             if (FileIdentity::ofEntry(*path).valid)
                 removeEntry(info);
             QString error;
-            m_segment = std::make_unique<OutputFile>(*path, m_request.flush,
-                                                     OutputFile::Replace::AtOnce);
+            m_segment =
+                std::make_unique<OutputFile>(*path, m_request.flush, OutputFile::Replace::AtOnce);
             written = m_segment->open(&error);
         }
         // A figure that cannot be read once the file exists counts as no diskette.
