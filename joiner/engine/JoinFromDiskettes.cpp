@@ -58,37 +58,8 @@ QString writeFailed(const QString& path, const QString& reason)
 } // namespace
 
 JoinFromDiskettes::JoinFromDiskettes(EngineHost& host, const JoinRequest& request)
-    : m_host(host), m_request(request)
+    : m_host(host), m_request(request), m_segments(request.infoPath)
 {
-}
-
-// Segment k on the media in the drive now, empty when it is not there. On
-// a slot each medium mounted in it is looked at, in the folder where the
-// info file lay on its own medium; with `limitedOnly` only media whose file
-// system holds smaller files than a disk (where a disk takes several pieces).
-// A drive whose medium is not there has no segment, whatever lies in the
-// folder it would be mounted on.
-QString JoinFromDiskettes::segmentOnMedia(qint64 k, bool limitedOnly) const
-{
-    const bool slot = m_drive && !m_drive->slot.isEmpty();
-    QList<Drive> media;
-    if (slot) {
-        media = Drives::mediaIn(*m_drive);
-    } else if (m_drive) {
-        const std::optional<Drive> drive = Drives::byLetter(m_drive->letter);
-        media = drive ? Drives::mediaIn(*drive) : QList<Drive>();
-    } else {
-        media.append(Drive()); // on no drive of the table: the path as it is
-    }
-    for (const Drive& medium : std::as_const(media)) {
-        if (limitedOnly && medium.fileSizeLimit < 0)
-            continue;
-        const QString infoPath = slot ? medium.root + m_infoOnMedium : m_request.infoPath;
-        const QString path = segmentPathOfSet(infoPath, k);
-        if (QFileInfo(path).isFile())
-            return path;
-    }
-    return QString();
 }
 
 // Looks for segment k on the diskette in the drive, asking again as long as
@@ -98,7 +69,7 @@ QString JoinFromDiskettes::segmentOnMedia(qint64 k, bool limitedOnly) const
 bool JoinFromDiskettes::findSegment(qint64 k, QString* path)
 {
     for (;;) {
-        *path = segmentOnMedia(k, false);
+        *path = m_segments.find(k);
         if (!path->isEmpty())
             return true;
         if (m_host.askYesNo(kMissingSegment) != IDYES)
@@ -112,11 +83,6 @@ Outcome JoinFromDiskettes::run()
     const SetCheck& check = m_request.check;
     if (!checkSetDigests(m_host, m_request))
         return Outcome::Refused;
-    // The drive of the info file. On a slot the set is followed by its place
-    // on the medium, whatever folder the medium is mounted at.
-    m_drive = Drives::ofPath(m_request.infoPath);
-    if (m_drive && !m_drive->slot.isEmpty())
-        m_infoOnMedium = QFileInfo(m_request.infoPath).absoluteFilePath().mid(m_drive->root.size());
     if (!checkJoinSpace(m_host, m_request.destFolder, total))
         return Outcome::Refused;
 
@@ -152,7 +118,7 @@ Outcome JoinFromDiskettes::run()
             // The next piece already on the medium in the drive is taken as
             // it is; otherwise the next disk is asked for. A segment read
             // again is looked for on the disk the user has put in.
-            QString segmentPath = !retry && k > 0 ? segmentOnMedia(k, true) : QString();
+            QString segmentPath = !retry && k > 0 ? m_segments.find(k, true) : QString();
             if (segmentPath.isEmpty() && !retry) {
                 if (!askForNextDiskette(m_host, keys::NotificationOptions, m_request.disketteDrive,
                                         disk + 1)) {

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "Drives.h"
+#include "DisketteSegments.h"
 #include "EngineHost.h"
 #include "JoinRequest.h"
-
-#include <optional>
 
 namespace tovrin {
 
 // Joins a set that lies on a series of diskettes: the user inserts diskette
-// 1, 2, 3, ... in turn, each holding the segment with its number, and the
-// segments are appended to a new file in the destination folder until the
-// size from the info file is reached exactly. The user can stop the join at
+// 1, 2, 3, ... in turn, each holding the segment with its number (or, on a
+// file system that holds smaller files than a disk, the next few segments,
+// taken without a prompt), and the segments are appended to a new file in
+// the destination folder until the size from the info file is reached
+// exactly. The user can stop the join at
 // any prompt. The file appears under its name only once complete; after a
 // cancel or any failure nothing of it is left.
 class JoinFromDiskettes
@@ -24,12 +24,10 @@ public:
 
 private:
     bool findSegment(qint64 k, QString* path);
-    QString segmentOnMedia(qint64 k, bool limitedOnly) const;
 
     pellam::EngineHost& m_host;
     const JoinRequest& m_request;
-    std::optional<pellam::Drive> m_drive; // the drive of the info file
-    QString m_infoOnMedium; // on a slot: the info file's path below its medium
+    DisketteSegments m_segments;
 };
 
 // The Join command's diskette branch: its status texts and the engine.

@@ -1,6 +1,7 @@
 #include "VerifySet.h"
 
 #include "BlockHasher.h"
+#include "DisketteSegments.h"
 #include "JoinerSettings.h"
 #include "MessageBoxes.h"
 #include "NextDiskette.h"
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 
 #include <memory>
+#include <optional>
 
 using namespace pellam;
 
@@ -71,20 +73,32 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
     bool wholeKnown = true; // every segment there, of a size that fits
     bool sizesKnown = true; // no segment missing before: sizes can be checked
     qint64 before = 0;
+    const std::optional<DisketteSegments> onDiskettes =
+        diskettes ? std::make_optional<DisketteSegments>(set.infoPath) : std::nullopt;
+    qint64 disk = 0; // the prompts count disks, as the join's do
     for (qint64 k = 0; count < 0 ? (k == 0 || before < total) : k < count; ++k) {
-        if (diskettes && !askForNextDiskette(host, keys::NotificationOptions, disketteDrive, k + 1)) {
-            report(QStringLiteral("Check cancelled."));
-            return false;
-        }
-        QString path = segmentPathOfSet(set.infoPath, k);
-        while (diskettes && !QFileInfo(path).isFile()) {
-            if (host.askYesNo(kMissingSegment) != IDYES)
-                break;
+        QString path;
+        if (!diskettes) {
             path = segmentPathOfSet(set.infoPath, k);
+        } else {
+            // The next piece already on the medium in the drive is taken as
+            // it is, as the join takes it.
+            path = k > 0 ? onDiskettes->find(k, true) : QString();
+            if (path.isEmpty()) {
+                if (!askForNextDiskette(host, keys::NotificationOptions, disketteDrive, disk + 1)) {
+                    report(QStringLiteral("Check cancelled."));
+                    return false;
+                }
+                ++disk;
+                path = onDiskettes->find(k);
+                while (path.isEmpty() && host.askYesNo(kMissingSegment) == IDYES)
+                    path = onDiskettes->find(k);
+            }
         }
         const QFileInfo info(path);
-        const QString name = info.fileName();
-        if (!info.isFile()) {
+        const QString name =
+            path.isEmpty() ? fileNameOf(segmentPathOfSet(set.infoPath, k)) : info.fileName();
+        if (path.isEmpty() || !info.isFile()) {
             report(name + QStringLiteral(": missing"));
             good = wholeKnown = sizesKnown = false;
             if (count < 0)

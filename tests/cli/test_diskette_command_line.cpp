@@ -8,6 +8,57 @@
 
 #include <unistd.h>
 
+namespace {
+
+// Three 64 KiB tmpfs sticks and a slot below `folder`: putIn(n) takes
+// out the stick that is in and bind-mounts stick n at slot/STICKn, as a
+// desktop mounts a stick at a folder named after its label.
+struct Sticks
+{
+    QList<std::shared_ptr<SmallDisk>> disks;
+    QString slot;
+    int inSlot = 0;
+    bool ready = false; // whether they could be mounted here
+
+    explicit Sticks(const QString& folder) : slot(folder + "/media")
+    {
+        QDir().mkpath(slot);
+        for (int i = 0; i < 3; ++i) {
+            disks << std::make_shared<SmallDisk>(64 * 1024);
+            if (!disks.last()->mounted())
+                return;
+        }
+        ready = true;
+    }
+    ~Sticks() { takeOut(); }
+    QString mountPoint(int n) const { return slot + "/STICK" + QString::number(n); }
+    // The files of stick n, wherever it is.
+    QString path(int n) const { return disks[n - 1]->path(); }
+    bool takeOut()
+    {
+        if (inSlot == 0)
+            return true;
+        const bool done = QProcess::execute("umount", {mountPoint(inSlot)}) == 0;
+        QDir().rmdir(mountPoint(inSlot));
+        inSlot = 0;
+        return done;
+    }
+    bool putIn(int n)
+    {
+        if (n == inSlot)
+            return true;
+        if (n < 1 || n > disks.size() || !takeOut())
+            return false;
+        QDir().mkpath(mountPoint(n));
+        if (QProcess::execute("mount", {"--bind", path(n), mountPoint(n)}) != 0)
+            return false;
+        inSlot = n;
+        return true;
+    }
+};
+
+} // namespace
+
 // Runs the two programs' diskette modes from outside, as a shell script or a
 // user at a terminal would. The diskette drive is a: of the drive map in the
 // child's settings folder.
@@ -268,58 +319,33 @@ private slots:
     {
         if (::geteuid() != 0)
             QSKIP("mounting the sticks below the slot needs root");
-        QList<std::shared_ptr<SmallDisk>> sticks;
-        for (int i = 0; i < 3; ++i) {
-            sticks << std::make_shared<SmallDisk>(64 * 1024);
-            if (!sticks.last()->mounted())
-                QSKIP("a size-limited tmpfs cannot be mounted here");
-        }
         QTemporaryDir dir;
-        const QString slot = dir.filePath("media");
-        QDir().mkpath(slot);
+        Sticks sticks(dir.path());
+        if (!sticks.ready)
+            QSKIP("a size-limited tmpfs cannot be mounted here");
+        const QString slot = sticks.slot;
         QDir().mkpath(dir.filePath("out"));
         mapDrives("a: removable " + slot + "/*\n");
         const QByteArray bytes = testfiles::pattern(150000, 13);
         QVERIFY(testfiles::write(dir.filePath("movie.mkv"), bytes));
 
-        int inSlot = 0;
-        const auto mountPoint = [&](int n) { return slot + "/STICK" + QString::number(n); };
-        const auto takeOut = [&]() {
-            if (inSlot == 0)
-                return;
-            QCOMPARE(QProcess::execute("umount", {mountPoint(inSlot)}), 0);
-            QDir().rmdir(mountPoint(inSlot));
-            inSlot = 0;
-        };
-        const auto putIn = [&](int n) {
-            if (n == inSlot)
-                return;
-            takeOut();
-            QDir().mkpath(mountPoint(n));
-            QCOMPARE(QProcess::execute("mount", {"--bind", sticks[n - 1]->path(), mountPoint(n)}),
-                     0);
-            inSlot = n;
-        };
-        const auto cleanup = qScopeGuard([&] {
-            if (inSlot > 0)
-                QProcess::execute("umount", {mountPoint(inSlot)});
-        });
         QList<int> asked;
         const auto user = [&](int n) {
             asked << n;
-            putIn(n);
+            QVERIFY(sticks.putIn(n));
         };
 
         const Run split = converse(
             KARDEL_PATH, {"--split", dir.filePath("movie.mkv"), "--to-diskettes", "a:"}, user);
         QCOMPARE(split.status, 0);
         QCOMPARE(asked, QList<int>({1, 2, 3}));
-        QCOMPARE(filesIn(sticks[0]->path()), QStringList("movie.000"));
-        QCOMPARE(filesIn(sticks[1]->path()), QStringList("movie.001"));
-        QCOMPARE(filesIn(sticks[2]->path()), QStringList({"movie.002", "movie.kdl"}));
+        QCOMPARE(filesIn(sticks.path(1)), QStringList("movie.000"));
+        QCOMPARE(filesIn(sticks.path(2)), QStringList("movie.001"));
+        QCOMPARE(filesIn(sticks.path(3)), QStringList({"movie.002", "movie.kdl"}));
         for (int n = 1; n <= 3; ++n) {
             QVERIFY2(split.out.contains(QString("Diskette #%1 is complete and may be taken out "
-                                                "of drive A:.").arg(n)),
+                                                "of drive A:.")
+                                            .arg(n)),
                      qPrintable(split.out));
         }
         // Nothing went into the slot's own folder.
@@ -328,13 +354,96 @@ private slots:
 
         asked.clear();
         const Run join = converse(TOVRIN_PATH,
-                                  {"--join", mountPoint(3) + "/movie.kdl", "--to",
+                                  {"--join", sticks.mountPoint(3) + "/movie.kdl", "--to",
                                    dir.filePath("out"), "--from-diskettes"},
                                   user);
-        takeOut();
+        QVERIFY(sticks.takeOut());
         QCOMPARE(join.status, 0);
         QCOMPARE(asked, QList<int>({1, 2, 3}));
         QCOMPARE(testfiles::read(dir.filePath("out/movie.mkv")), bytes);
+    }
+
+    void digestsAcrossSticksThatRefuseLargeFiles()
+    {
+        // Each stick's file system refuses files past a size (EFBIG, here
+        // through the shell's ulimit): each stick takes several pieces, each
+        // recorded with its digest, and tovrin checks and joins them.
+        if (::geteuid() != 0)
+            QSKIP("mounting the sticks below the slot needs root");
+        if (QStandardPaths::findExecutable("sha256sum").isEmpty())
+            QSKIP("sha256sum is not installed");
+        QTemporaryDir dir;
+        Sticks sticks(dir.path());
+        if (!sticks.ready)
+            QSKIP("a size-limited tmpfs cannot be mounted here");
+        QDir().mkpath(dir.filePath("out"));
+        mapDrives("a: removable " + sticks.slot + "/*\n");
+        const QByteArray bytes = testfiles::pattern(150000, 14);
+        QVERIFY(testfiles::write(dir.filePath("movie.mkv"), bytes));
+
+        QList<int> asked;
+        const Run split =
+            converse("/bin/sh",
+                     {"-c", "trap '' XFSZ; ulimit -f 40 && exec \"$0\" \"$@\"", KARDEL_PATH,
+                      "--split", dir.filePath("movie.mkv"), "--to-diskettes", "a:", "--digests"},
+                     [&](int n) {
+                         asked << n;
+                         QVERIFY(sticks.putIn(n));
+                     });
+        QCOMPARE(split.status, 0);
+        QCOMPARE(asked, QList<int>({1, 2, 3}));
+        QStringList pieces;
+        QByteArray joined;
+        qsizetype most = 0; // pieces on one stick
+        for (int n = 1; n <= 3; ++n) {
+            QStringList names = filesIn(sticks.path(n));
+            names.removeAll("movie.kdl");
+            most = qMax(most, names.size());
+            for (const QString& name : std::as_const(names))
+                joined += testfiles::read(sticks.path(n) + "/" + name);
+            pieces += names;
+        }
+        QVERIFY(most > 1);
+        QCOMPARE(joined, bytes);
+        QVERIFY(QFileInfo::exists(sticks.path(3) + "/movie.kdl"));
+        const QString info = sticks.mountPoint(3) + "/movie.kdl";
+
+        // The mount table shows no limit, so the reader asks for each piece;
+        // the user puts in the stick that holds it.
+        const auto holder = [&](int n) {
+            const QString name = QString("movie.%1").arg(n - 1, 3, 10, QChar('0'));
+            for (int s = 1; s <= 3; ++s) {
+                if (QFileInfo::exists(sticks.path(s) + "/" + name))
+                    return s;
+            }
+            return 0;
+        };
+        const auto reader = [&](int n) { QVERIFY(sticks.putIn(holder(n))); };
+        const Run verify = converse(TOVRIN_PATH, {"--verify", info, "--from-diskettes"}, reader);
+        QCOMPARE(verify.status, 0);
+        for (const QString& name : std::as_const(pieces))
+            QVERIFY2(verify.out.contains(name + ": OK\n"), qPrintable(verify.out));
+        QVERIFY2(verify.out.contains("movie.mkv: OK\n"), qPrintable(verify.out));
+
+        QVERIFY(sticks.putIn(3));
+        const Run join = converse(
+            TOVRIN_PATH, {"--join", info, "--to", dir.filePath("out"), "--from-diskettes"}, reader);
+        QVERIFY(sticks.takeOut());
+        QCOMPARE(join.status, 0);
+        QCOMPARE(testfiles::read(dir.filePath("out/movie.mkv")), bytes);
+
+        // sha256sum checks every line of the info file, with the pieces
+        // beside the joined file.
+        for (int n = 1; n <= 3; ++n) {
+            for (const QString& name : filesIn(sticks.path(n)))
+                QVERIFY(QFile::copy(sticks.path(n) + "/" + name, dir.filePath("out/" + name)));
+        }
+        QProcess check;
+        check.setWorkingDirectory(dir.filePath("out"));
+        check.start("/bin/sh", {"-c", "tail -n +4 movie.kdl | sha256sum -c"});
+        QVERIFY(check.waitForFinished(30000));
+        QCOMPARE(check.exitCode(), 0);
+        QCOMPARE(int(check.readAllStandardOutput().count(": OK\n")), int(pieces.size()) + 1);
     }
 
     void splitAndJoinAcrossTwoDiskettes()

@@ -4,6 +4,8 @@
 // than a disk, and the disk that may be taken out.
 #include "DisketteDrive.h"
 #include "DiskettePrompts.h"
+#include "InfoFile.h"
+#include "InfoFileSelection.h"
 #include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 #include "JoinFromDiskettes.h"
@@ -15,7 +17,9 @@
 #include "SplitterSettings.h"
 #include "StickSlot.h"
 #include "TestFiles.h"
+#include "VerifySet.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
 
 #include <csignal>
@@ -108,6 +112,55 @@ tovrin::JoinRequest joinRequest(const QString& infoPath, qint64 size, const QStr
     return r;
 }
 
+// As joinRequest(), with the checks the info file carries (its digests).
+tovrin::JoinRequest checkedJoinRequest(const QString& infoPath, const QString& dest)
+{
+    ScriptedHost host;
+    const tovrin::SetSelection set = tovrin::selectInfoFile(host, infoPath);
+    tovrin::JoinRequest r = joinRequest(infoPath, set.totalSize, dest);
+    r.check = set.check;
+    return r;
+}
+
+QByteArray sha256Hex(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// Drive a: holding disks of `capacity` bytes on which one file takes at most
+// 4000: a limit the drive table knows (a FAT medium), or, with `efbig`, one
+// only the file system enforces (every write past it fails with EFBIG).
+struct LimitedDisks
+{
+    QTemporaryDir dir;
+    DisketteDrive drive;
+    bool efbig;
+    LimitedDisks(qint64 capacity, bool efbig)
+        : drive(capacity, {InjectedDrives::fixedC(dir.path())}), efbig(efbig)
+    {
+        if (!efbig) {
+            QList<Drive> table = Drives::all();
+            table.first().fileSizeLimit = 4000;
+            Drives::inject(table);
+        }
+    }
+    kardel::Outcome split(ScriptedHost& host, const kardel::SplitRequest& request)
+    {
+        if (!efbig)
+            return kardel::splitToDiskettes(host, request, true);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved;
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 4000;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const kardel::Outcome outcome = kardel::splitToDiskettes(host, request, true);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        return outcome;
+    }
+};
+
 // The user puts in the stick each prompt asks for, and takes the others out.
 void insertStickAsked(ScriptedHost& host, StickSlot& sticks)
 {
@@ -194,14 +247,14 @@ private slots:
     void severalSticksInTheSlot_data()
     {
         QTest::addColumn<QList<int>>("inAtPrompt2");
-        QTest::addColumn<QList<int>>("answers");  // to the questions after prompt 2
-        QTest::addColumn<QStringList>("asked");   // the questions, by stick
+        QTest::addColumn<QList<int>>("answers"); // to the questions after prompt 2
+        QTest::addColumn<QStringList>("asked");  // the questions, by stick
         QTest::addColumn<int>("taken");
         QTest::newRow("the one without this run's pieces")
             << QList<int>{1, 2} << QList<int>{} << QStringList{} << 2;
         QTest::newRow("two fresh ones: the user picks")
-            << QList<int>{1, 2, 3} << QList<int>{IDNO, IDYES}
-            << QStringList{"STICK2", "STICK3"} << 3;
+            << QList<int>{1, 2, 3} << QList<int>{IDNO, IDYES} << QStringList{"STICK2", "STICK3"}
+            << 3;
     }
     void severalSticksInTheSlot()
     {
@@ -383,6 +436,148 @@ private slots:
                      drive.read(1, "Report.002"),
                  source.bytes);
         QCOMPARE(drive.read(1, "Report.000").size(), 4000);
+    }
+
+    void digestsWhereADiskTakesSeveralPieces_data()
+    {
+        QTest::addColumn<bool>("efbig");
+        QTest::addColumn<int>("capacity");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QList<QStringList>>("disks");
+        QTest::addColumn<int>("readPrompts"); // of the check and the join
+        QTest::newRow("limit of the file system")
+            << false << 10000 << 25000
+            << QList<QStringList>{{"Report.000", "Report.001", "Report.002"},
+                                  {"Report.003", "Report.004", "Report.005"},
+                                  {"Report.006", "Report.007", "Report.kdl"}}
+            << 3;
+        // A limit the drive table does not know: the reader asks for each
+        // piece as for any set, and the disk in the drive answers each time.
+        QTest::newRow("file too large (EFBIG)")
+            << true << 20000 << 9000
+            << QList<QStringList>{{"Report.000", "Report.001", "Report.002", "Report.kdl"}} << 3;
+    }
+    void digestsWhereADiskTakesSeveralPieces()
+    {
+        QFETCH(bool, efbig);
+        QFETCH(int, capacity);
+        QFETCH(int, size);
+        QFETCH(QList<QStringList>, disks);
+        QFETCH(int, readPrompts);
+        IsolatedSettings settings;
+        LimitedDisks media(capacity, efbig);
+        DisketteDrive& drive = media.drive;
+        const Source source(media.dir.path(), size);
+        kardel::SplitRequest request = source.request();
+        request.digests = true;
+        MediaHost host;
+        host.answer({IDOK, IDOK, IDOK});
+        diskettes::insertWhatIsAsked(host, drive);
+        QCOMPARE(media.split(host, request), kardel::Outcome::Completed);
+        QVERIFY(host.entries("error").isEmpty());
+        QCOMPARE(host.entries("okcancel"), prompts(int(disks.size())));
+
+        // Each piece is recorded with the digest of what it holds, and the
+        // whole file with the digest of the source, each byte counted once.
+        QByteArray joined;
+        QList<DigestLine> digests;
+        QStringList names;
+        for (int n = 1; n <= disks.size(); ++n) {
+            QCOMPARE(drive.files(n), disks[n - 1]);
+            for (const QString& name : disks[n - 1]) {
+                if (name.endsWith(".kdl"))
+                    continue;
+                const QByteArray piece = drive.read(n, name);
+                QVERIFY(piece.size() <= 4000);
+                joined += piece;
+                digests.append({sha256Hex(piece), name});
+                names << name + ": OK";
+            }
+        }
+        QCOMPARE(joined, source.bytes);
+        digests.append({sha256Hex(source.bytes), QStringLiteral("Report.doc")});
+        const QString info = drive.pathOf(int(disks.size()), "Report.kdl");
+        QCOMPARE(drive.read(int(disks.size()), "Report.kdl"),
+                 infoFileText(".doc", digests.size() - 1, size, digests));
+
+        // The check and the join find the pieces as the split laid them out,
+        // asking for each disk once.
+        MediaHost checker;
+        checker.answer({IDOK, IDOK, IDOK});
+        if (!efbig)
+            diskettes::insertWhatIsAsked(checker, drive);
+        QStringList report;
+        QVERIFY(tovrin::verifySet(checker, tovrin::selectInfoFile(checker, info),
+                                  "a:", [&report](const QString& line) { report << line; }));
+        QCOMPARE(report, names << "Report.doc: OK");
+        QCOMPARE(checker.entries("okcancel"), prompts(readPrompts));
+
+        drive.insert(int(disks.size()));
+        QTemporaryDir out(media.dir.path() + "/out-XXXXXX");
+        MediaHost joiner;
+        joiner.answer({IDOK, IDOK, IDOK});
+        if (!efbig)
+            diskettes::insertWhatIsAsked(joiner, drive);
+        QCOMPARE(tovrin::joinFromDiskettes(joiner, checkedJoinRequest(info, out.path())),
+                 tovrin::Outcome::Completed);
+        QCOMPARE(joiner.entries("okcancel"), prompts(readPrompts));
+        QVERIFY(joiner.entries("yesno").isEmpty());
+        QVERIFY(joiner.entries("error").isEmpty());
+        QCOMPARE(testfiles::read(out.filePath("Report.doc")), source.bytes);
+    }
+
+    void damagedPieceNamesTheDiskItIsOn_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No: the join ends") << int(IDNO);
+        QTest::newRow("Yes, with a good copy of the disk") << int(IDYES);
+    }
+    void damagedPieceNamesTheDiskItIsOn()
+    {
+        // Disk 2 holds Report.003 to Report.005; Report.004 is damaged.
+        QFETCH(int, answer);
+        IsolatedSettings settings;
+        LimitedDisks media(10000, false);
+        DisketteDrive& drive = media.drive;
+        const Source source(media.dir.path(), 25000);
+        kardel::SplitRequest request = source.request();
+        request.digests = true;
+        MediaHost host;
+        host.answer({IDOK, IDOK, IDOK});
+        diskettes::insertWhatIsAsked(host, drive);
+        QCOMPARE(media.split(host, request), kardel::Outcome::Completed);
+        const QByteArray good = drive.read(2, "Report.004");
+        QByteArray bad = good;
+        bad[100] = char(bad[100] ^ 1);
+        QVERIFY(drive.write(2, "Report.004", bad));
+
+        QTemporaryDir out(media.dir.path() + "/out-XXXXXX");
+        MediaHost joiner;
+        joiner.answer({IDOK, IDOK, answer, IDOK});
+        joiner.onQuestion = [&](const QString& text) {
+            const int asked = DisketteDrive::askedNumber(text);
+            if (asked > 0)
+                drive.insert(asked);
+            else if (text.startsWith("Report.004"))
+                QVERIFY(drive.write(2, "Report.004", good));
+        };
+        const tovrin::Outcome outcome = tovrin::joinFromDiskettes(
+            joiner, checkedJoinRequest(drive.pathOf(3, "Report.kdl"), out.path()));
+        const QString text = QStringLiteral("Report.004 on diskette #2 is damaged: its contents "
+                                            "differ from when it was split.");
+        QCOMPARE(joiner.entries("yesno"),
+                 QStringList("yesno: " + text + "\n\nDo you want to try again?"));
+        if (answer == IDNO) {
+            QCOMPARE(outcome, tovrin::Outcome::Failed);
+            QCOMPARE(joiner.entries("okcancel"), prompts(2));
+            QCOMPARE(joiner.entries("error"), QStringList("error: " + text + "\n\nJoin aborted."));
+            QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        } else {
+            QCOMPARE(outcome, tovrin::Outcome::Completed);
+            QCOMPARE(joiner.entries("okcancel"), prompts(3));
+            QVERIFY(joiner.entries("error").isEmpty());
+            QCOMPARE(testfiles::read(out.filePath("Report.doc")), source.bytes);
+        }
     }
 };
 

@@ -1,0 +1,43 @@
+#include "DisketteSegments.h"
+
+#include "SplitSetNames.h"
+
+#include <QFileInfo>
+
+using namespace pellam;
+
+namespace tovrin {
+
+DisketteSegments::DisketteSegments(const QString& infoPath)
+    : m_infoPath(infoPath), m_drive(Drives::ofPath(infoPath))
+{
+    // On a slot the set is followed by its place on the medium, whatever
+    // folder the medium is mounted at.
+    if (m_drive && !m_drive->slot.isEmpty())
+        m_infoOnMedium = QFileInfo(infoPath).absoluteFilePath().mid(m_drive->root.size());
+}
+
+QString DisketteSegments::find(qint64 k, bool limitedOnly) const
+{
+    const bool slot = m_drive && !m_drive->slot.isEmpty();
+    QList<Drive> media;
+    if (slot) {
+        media = Drives::mediaIn(*m_drive);
+    } else if (m_drive) {
+        const std::optional<Drive> drive = Drives::byLetter(m_drive->letter);
+        media = drive ? Drives::mediaIn(*drive) : QList<Drive>();
+    } else {
+        media.append(Drive()); // on no drive of the table: the path as it is
+    }
+    for (const Drive& medium : std::as_const(media)) {
+        if (limitedOnly && medium.fileSizeLimit < 0)
+            continue;
+        const QString infoPath = slot ? medium.root + m_infoOnMedium : m_infoPath;
+        const QString path = segmentPathOfSet(infoPath, k);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+} // namespace tovrin
