@@ -40,4 +40,12 @@ QString DisketteSegments::find(qint64 k, bool limitedOnly) const
     return QString();
 }
 
+QString missingSegmentQuestion()
+{
+    return QStringLiteral(
+        "Could not open source file on diskette.  Either there is\nno diskette in the drive, the "
+        "wrong diskette is inserted\nor the source file has been deleted from the diskette.\n\n"
+        "Do you want to try again?");
+}
+
 } // namespace tovrin

@@ -31,4 +31,7 @@ private:
     QString m_infoOnMedium;               // on a slot: the info file's path below its medium
 };
 
+// The question when a segment is not on the medium in the drive.
+QString missingSegmentQuestion();
+
 } // namespace tovrin

@@ -1,6 +1,7 @@
 #include "JoinFromDiskettes.h"
 
 #include "BlockHasher.h"
+#include "DisketteSegments.h"
 #include "Drives.h"
 #include "FileIo.h"
 #include "JoinFromFolder.h"
@@ -26,11 +27,6 @@ namespace {
 const QString kCreateFailed = QStringLiteral(
     "Unable to write to destination folder. The destination folder\nmay be full, or you may not "
     "have permission to write to the\ndrive.\n\nJoin Aborted!");
-
-const QString kMissingSegment = QStringLiteral(
-    "Could not open source file on diskette.  Either there is\nno diskette in the drive, the "
-    "wrong diskette is inserted\nor the source file has been deleted from the diskette.\n\nDo you "
-    "want to try again?");
 
 QString readFailed(const QString& path, const QString& reason)
 {
@@ -72,7 +68,7 @@ bool JoinFromDiskettes::findSegment(qint64 k, QString* path)
         *path = m_segments.find(k);
         if (!path->isEmpty())
             return true;
-        if (m_host.askYesNo(kMissingSegment) != IDYES)
+        if (m_host.askYesNo(missingSegmentQuestion()) != IDYES)
             return false;
     }
 }

@@ -22,11 +22,6 @@ namespace {
 
 constexpr qint64 kBlockSize = 256 * 1024;
 
-const QString kMissingSegment = QStringLiteral(
-    "Could not open source file on diskette.  Either there is\nno diskette in the drive, the "
-    "wrong diskette is inserted\nor the source file has been deleted from the diskette.\n\nDo you "
-    "want to try again?");
-
 // Hashes a segment; false with `reason` filled when it cannot be read whole.
 bool hashSegment(const QString& path, qint64 size, BlockHasher& hasher, QString* reason)
 {
@@ -91,7 +86,7 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
                 }
                 ++disk;
                 path = onDiskettes->find(k);
-                while (path.isEmpty() && host.askYesNo(kMissingSegment) == IDYES)
+                while (path.isEmpty() && host.askYesNo(missingSegmentQuestion()) == IDYES)
                     path = onDiskettes->find(k);
             }
         }
