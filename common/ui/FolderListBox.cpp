@@ -41,7 +41,8 @@ FolderListBox::FolderListBox(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setIconSize(QSize(16, 16));
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A deep or long path scrolls into view sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 bool FolderListBox::isReadableFolder(const QString& path)
@@ -156,6 +157,27 @@ void FolderListBox::fill(bool withSubfolders)
         }
     }
     setCurrentItem(openLine);
+    fitLineWidth();
+}
+
+void FolderListBox::fitLineWidth()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    for (int i = 0; i < count(); ++i)
+        widest = std::max(widest, m_delegate->naturalWidth(option, indexFromItem(item(i))));
+    if (widest == m_delegate->lineWidth())
+        return;
+    m_delegate->setLineWidth(widest);
+    doItemsLayout();
+}
+
+void FolderListBox::changeEvent(QEvent* event)
+{
+    QListWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitLineWidth();
 }
 
 void FolderListBox::openLine(QListWidgetItem* item)

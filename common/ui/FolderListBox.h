@@ -18,7 +18,8 @@ class ListItemDelegate;
 //
 // Paths are native: a drive's root is its Drive::root ("/" or "/mnt/x"),
 // and no path ends in "/" except "/" itself. A path that lies on no drive of
-// the table is shown from "/" down.
+// the table is shown from "/" down. A line too long for the list scrolls
+// into view sideways.
 class FolderListBox : public QListWidget
 {
     Q_OBJECT
@@ -58,9 +59,13 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fill(bool withSubfolders);
+    // Makes every line as wide as the widest needs, which sets how far the
+    // list scrolls sideways.
+    void fitLineWidth();
     void openLine(QListWidgetItem* item);
     QString rootOf(const QString& path) const;
 

@@ -3,13 +3,15 @@
 #include <QWidget>
 
 class QTextBrowser;
+class QToolButton;
 
 namespace pellam {
 
 // The program's help window: shows the help contents, an HTML file or Qt
 // resource named by the program (F1, the Help button and Help > Help
 // Topics). The file is read each time the contents are shown; when it
-// cannot be read the window says so.
+// cannot be read the window says so. Back and Forward (Alt+Left, Alt+Right)
+// walk the pages visited; Escape and Ctrl+W close the window.
 class HelpWindow : public QWidget
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
 private:
     QString m_contentsFile;
     QTextBrowser* m_browser;
+    QToolButton* m_back;
+    QToolButton* m_forward;
 };
 
 } // namespace pellam

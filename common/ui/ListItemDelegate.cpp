@@ -9,6 +9,14 @@ QSize ListItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
     return QSize(m_lineWidth, m_lineHeight);
 }
 
+int ListItemDelegate::naturalWidth(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    const int level = index.data(LevelRole).toInt();
+    const int indent = level > 0 && m_indentStep > 0 ? level * m_indentStep : 0;
+    return indent + QStyledItemDelegate::sizeHint(option, index).width();
+}
+
 void ListItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {

@@ -25,6 +25,8 @@ public:
     int indentStep() const { return m_indentStep; }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The width a line needs to show its indentation, icon and whole text.
+    int naturalWidth(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

@@ -2,14 +2,64 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
+#include <QPalette>
 #include <QSvgRenderer>
 
 namespace pellam {
 
 namespace {
 const QString ResourceFolder = QStringLiteral(":/pictures/");
+const QString DarkFolder = QStringLiteral(":/pictures/dark/");
 const QString SvgSuffix = QStringLiteral(".svg");
+
+bool darkWindows()
+{
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+// An icon drawn from one of two pictures, chosen when it is drawn: the
+// picture made for dark windows while the program's palette is dark, the
+// usual one otherwise. So a palette change needs no new icons.
+class PaletteIconEngine : public QIconEngine
+{
+public:
+    PaletteIconEngine(const QIcon& light, const QIcon& dark) : m_light(light), m_dark(dark) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        current().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return current().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override
+    {
+        return current().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return current().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return current().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new PaletteIconEngine(m_light, m_dark); }
+    QString key() const override { return QStringLiteral("pellam-palette"); }
+    bool isNull() override { return false; }
+
+private:
+    const QIcon& current() const { return darkWindows() ? m_dark : m_light; }
+
+    QIcon m_light;
+    QIcon m_dark;
+};
+
 } // namespace
 
 QString Pictures::path(const QString& name)
@@ -23,7 +73,12 @@ QString Pictures::path(const QString& name)
 QIcon Pictures::icon(const QString& name)
 {
     const QString file = path(name);
-    return file.isEmpty() ? QIcon() : QIcon(file);
+    if (file.isEmpty())
+        return QIcon();
+    const QString dark = DarkFolder + name + SvgSuffix;
+    if (!QFileInfo::exists(dark))
+        return QIcon(file);
+    return QIcon(new PaletteIconEngine(QIcon(file), QIcon(dark)));
 }
 
 QPixmap Pictures::pixmap(const QString& name, const QSize& size, qreal devicePixelRatio)

@@ -43,7 +43,10 @@ public:
     static QString path(const QString& name);
 
     // The picture as an icon that renders at any size; a null icon when
-    // there is no picture of that name.
+    // there is no picture of that name. A picture that would hardly stand out
+    // on a dark window has a second drawing for dark palettes (":/pictures/
+    // dark/<name>.svg"), which the icon shows while the program's palette is
+    // dark.
     static QIcon icon(const QString& name);
 
     // The picture drawn at a logical size for a device pixel ratio, so that

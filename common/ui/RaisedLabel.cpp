@@ -1,12 +1,18 @@
 #include "RaisedLabel.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace pellam {
 
 namespace {
 const QColor Navy(0, 0, 128);
-const QColor Highlight(255, 255, 255);
+const QColor PaleBlue(154, 184, 255);
+
+bool isDark(const QColor& background)
+{
+    return background.lightness() < 128;
+}
 } // namespace
 
 RaisedLabel::RaisedLabel(QWidget* parent) : RaisedLabel(QString(), parent) {}
@@ -18,9 +24,36 @@ RaisedLabel::RaisedLabel(const QString& text, QWidget* parent) : QLabel(text, pa
     heading.setBold(true);
     setFont(heading);
     setTextFormat(Qt::PlainText);
+    applyColours();
+}
+
+QColor RaisedLabel::headingColourOn(const QColor& background)
+{
+    return isDark(background) ? PaleBlue : Navy;
+}
+
+QColor RaisedLabel::raiseColourOn(const QColor& background)
+{
+    return isDark(background) ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void RaisedLabel::applyColours()
+{
+    // Navy on a light window, as designed; a pale blue on a dark one, where
+    // navy could hardly be read.
+    const QColor wanted = headingColourOn(palette().color(QPalette::Window));
+    if (palette().color(QPalette::WindowText) == wanted)
+        return;
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, Navy);
+    pal.setColor(QPalette::WindowText, wanted);
     setPalette(pal);
+}
+
+void RaisedLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
 }
 
 QString RaisedLabel::displayTextOf(const QString& caption)
@@ -65,7 +98,8 @@ void RaisedLabel::paintEvent(QPaintEvent*)
     const QRect area = contentsRect().adjusted(0, 0, -1, -1);
     const int flags = int(alignment()) | Qt::TextSingleLine;
     const QString shown = displayText();
-    painter.setPen(isEnabled() ? Highlight : palette().color(QPalette::Light));
+    painter.setPen(isEnabled() ? raiseColourOn(palette().color(QPalette::Window))
+                               : palette().color(QPalette::Light));
     painter.drawText(area.translated(1, 1), flags, shown);
     painter.setPen(isEnabled() ? palette().color(QPalette::WindowText)
                                : palette().color(QPalette::Disabled, QPalette::WindowText));

@@ -1,5 +1,6 @@
 #include "TDlgSelDir.h"
 
+#include "AccessibleNames.h"
 #include "DriveComboBox.h"
 #include "Drives.h"
 #include "FolderListBox.h"
@@ -35,6 +36,7 @@ TDlgSelDir::TDlgSelDir(QWidget* parent) : QDialog(parent)
     DirFolder->setObjectName(QStringLiteral("DirFolder"));
     DirFolder->setGeometry(14, 43, 180, 164);
     DirFolder->setItemHeight(17);
+    nameAfterCaption(DirFolder, tr("Folder"));
 
     BtnOk = new QPushButton(tr("OK"), PnlMain);
     BtnOk->setObjectName(QStringLiteral("BtnOk"));
@@ -50,6 +52,7 @@ TDlgSelDir::TDlgSelDir(QWidget* parent) : QDialog(parent)
     connect(BtnOk, &QPushButton::clicked, this, &TDlgSelDir::BtnOkClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    nameUnnamedControls(this);
     FormCreate();
 }
 

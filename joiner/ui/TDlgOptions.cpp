@@ -1,5 +1,6 @@
 #include "TDlgOptions.h"
 
+#include "AccessibleNames.h"
 #include "ButtonEdit.h"
 #include "ContextHelp.h"
 #include "DriveComboBox.h"
@@ -100,6 +101,7 @@ TDlgOptions::TDlgOptions(QWidget* parent) : QDialog(parent)
     OpenDlg->DefaultExt = QStringLiteral("WAV");
 
     assignHelpNumbers();
+    nameUnnamedControls(this);
 
     connect(ChkJoinNextSound, &QCheckBox::clicked, this, &TDlgOptions::ChkJoinNextSoundClick);
     connect(ChkJoinDoneSound, &QCheckBox::clicked, this, &TDlgOptions::ChkJoinDoneSoundClick);
@@ -165,10 +167,9 @@ void TDlgOptions::buildGeneralPage()
         named(new QCheckBox(tr("Minimize program window while joining file"), TabSheetGeneral),
               "ChkMinJoin");
     page->addWidget(ChkMinJoin);
-    ChkFlushSegments =
-        named(new QCheckBox(tr("Flush each segment instead of each block (faster)"),
-                            TabSheetGeneral),
-              "ChkFlushSegments");
+    ChkFlushSegments = named(
+        new QCheckBox(tr("Flush each segment instead of each block (faster)"), TabSheetGeneral),
+        "ChkFlushSegments");
     page->addWidget(ChkFlushSegments);
     page->addStretch(1);
 }
@@ -377,8 +378,8 @@ void TDlgOptions::BtnOkClick()
     RegWriteString(keys::NotificationOptions, kDoneSound, TxtJoinDoneSound->text());
     // Opt-in values are stored once used, so that a store that never had
     // them keeps exactly the values it always had.
-    if (ChkFlushSegments->isChecked()
-        || RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) != 0)
+    if (ChkFlushSegments->isChecked() ||
+        RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) != 0)
         RegWriteInteger(keys::GeneralOptions, FlushEachSegment,
                         ChkFlushSegments->isChecked() ? 1 : 0);
     accept();

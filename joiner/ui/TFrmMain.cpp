@@ -1,5 +1,6 @@
 #include "TFrmMain.h"
 
+#include "AccessibleNames.h"
 #include "AttentionSignals.h"
 #include "BusyInputLock.h"
 #include "DriveComboBox.h"
@@ -240,6 +241,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     connect(f1, &QShortcut::activated, this, &TFrmMain::SBHelpClick);
 
     fitToDesignSize();
+    nameUnnamedControls(this);
     FormCreate(arguments);
 }
 
@@ -364,12 +366,19 @@ void TFrmMain::buildSourcePanel(QWidget* back)
     FileListSrcHD->setItemHeight(18);
     FileListSrcHD->setGeometry(176, 56, 174, 114);
     DirListSrcHD->setFileList(FileListSrcHD);
+    // The lists have no caption of their own: those of the hard-drive page
+    // are named after the column headings above them.
+    nameAfterHeadings(HeaderSource);
+    nameAfterCaption(FileListSrcFD, tr("Split files"));
+    nameAfterCaption(DirListSrcHD, tr("Drive/Folder"));
+    nameAfterCaption(FileListSrcHD, tr("File"));
 
     // The selected set.
     LblFileName = label(PnlSourceFrame, "LblFileName", tr("Original Name:"), 6, 221);
     TxtFileName = named(new QLineEdit(PnlSourceFrame), "TxtFileName");
     TxtFileName->setReadOnly(true);
     TxtFileName->setGeometry(84, 216, 284, 21);
+    nameAfterCaption(TxtFileName, LblFileName->text());
     LblFileSize = label(PnlSourceFrame, "LblFileSize", tr("File Size:"), 6, 240);
     LblFSizeData = fixedLabel(PnlSourceFrame, "LblFSizeData", 84, 240, 284, 13);
     LblSegType = label(PnlSourceFrame, "LblSegType", tr("Diskettes:"), 6, 258);
@@ -386,6 +395,7 @@ void TFrmMain::buildDestPanel(QWidget* back)
     DirListDestHD = named(new FolderListBox(PnlDestFrame), "DirListDestHD");
     DirListDestHD->setItemHeight(17);
     DirListDestHD->setGeometry(6, 33, 191, 213);
+    nameAfterCaption(DirListDestHD, LblSelectDest->text());
     PnlFreeHDSpace = panel(PnlDestFrame, "PnlFreeHDSpace", QFrame::Raised);
     PnlFreeHDSpace->setGeometry(6, 250, 191, 21);
     LblHDFree = label(PnlFreeHDSpace, "LblHDFree", tr("Free Space:"), 6, 4);

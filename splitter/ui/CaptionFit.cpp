@@ -3,12 +3,14 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QToolButton>
 
@@ -108,7 +110,57 @@ void fitRows(QWidget* container)
     }
 }
 
+// The width of a drop-down list's closed box that its frame and button take.
+int comboChrome(const QComboBox* combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    return combo->width() - field.width();
+}
+
+int widestEntry(const QComboBox* combo, const QStringList& entries)
+{
+    int widest = 0;
+    for (const QString& entry : entries)
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(entry));
+    return widest;
+}
+
 } // namespace
+
+void makeRoomForEntries(QComboBox* combo, const QStringList& entries,
+                        const QList<QLabel*>& captions)
+{
+    const QLabel* rowCaption = nullptr;
+    for (const QLabel* caption : captions) {
+        if (caption->x() < combo->x() && sameRow(caption->geometry(), combo->geometry()))
+            rowCaption = caption;
+    }
+    if (!rowCaption)
+        return;
+    const int chrome = comboChrome(combo);
+    const int need = widestEntry(combo, entries);
+    const int right = combo->geometry().right();
+    while (true) {
+        const int left =
+            std::max(combo->x(), rowCaption->x() + rowCaption->sizeHint().width() + kGap);
+        if (right - left + 1 - chrome >= need)
+            return;
+        QFont smaller = rowCaption->font();
+        const int size = QFontInfo(smaller).pixelSize();
+        if (size <= kSmallestTitle)
+            return;
+        smaller.setPixelSize(size - 1);
+        for (QLabel* caption : captions) {
+            caption->setFont(smaller);
+            caption->adjustSize();
+        }
+    }
+}
 
 void fitToCaptions(QWidget* container)
 {

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
 class QWidget;
 
 namespace kardel {
@@ -18,5 +23,13 @@ void fitToCaptions(QWidget* container);
 // further right than `follower`, the follower starts there too and keeps its
 // right edge.
 void alignToColumn(const QWidget* lead, QWidget* follower);
+
+// Keeps room for a drop-down list's entries in its closed box: when the
+// caption on its row, widened to its text, would leave the list too narrow
+// for the widest of `entries` (with its right edge kept), the `captions` of
+// its column (that caption among them) get a font one pixel smaller at a
+// time, down to 9 pixels. Call it before fitToCaptions().
+void makeRoomForEntries(QComboBox* combo, const QStringList& entries,
+                        const QList<QLabel*>& captions);
 
 } // namespace kardel

@@ -1,5 +1,6 @@
 #include "TDlgOptions.h"
 
+#include "AccessibleNames.h"
 #include "ButtonEdit.h"
 #include "CaptionFit.h"
 #include "ContextHelp.h"
@@ -146,6 +147,7 @@ TDlgOptions::TDlgOptions(QWidget* parent) : QDialog(parent)
     fitToCaptions(PnlMain);
     alignToColumn(ComboSplitSize, TxtCustomSize);
     assignHelpNumbers();
+    nameUnnamedControls(this);
     connectHandlers();
     FormCreate();
 }
@@ -191,6 +193,7 @@ void TDlgOptions::createSourcePage()
     LblDefSourceFolder =
         label(TabSheetSrc, "LblDefSourceFolder", QStringLiteral("Default Source Folder:"), 6, 11);
     TxtDefSrcFolder = browseBox(TabSheetSrc, "TxtDefSrcFolder", Pictures::Folder, 124, 6, 438);
+    LblDefSourceFolder->setBuddy(TxtDefSrcFolder);
 
     GrpFilters = group(TabSheetSrc, "GrpFilters", QStringLiteral("File Selection Filters:"), 6, 30,
                        554, 166);
@@ -199,6 +202,7 @@ void TDlgOptions::createSourcePage()
     GridFilters->setRowCount(1);
     GridFilters->setHorizontalHeaderLabels(
         {QStringLiteral(" File Type "), QStringLiteral("Extension")});
+    nameAfterCaption(GridFilters, GrpFilters->title());
     GridFilters->horizontalHeader()->setFixedHeight(kRowHeight);
     GridFilters->horizontalHeader()->setSectionsClickable(false);
     GridFilters->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -221,6 +225,8 @@ void TDlgOptions::createSourcePage()
     TxtFileType->setMaxLength(40);
     TxtFileExt = make<QLineEdit>(GrpFilters, "TxtFileExt", 504, 102, 42, 21);
     TxtFileExt->setMaxLength(3);
+    nameAfterCaption(TxtFileType, QStringLiteral("File Type"));
+    nameAfterCaption(TxtFileExt, QStringLiteral("Extension"));
     BtnFilterNew = button(GrpFilters, "BtnFilterNew", QStringLiteral("New"), 6, 132);
     BtnFilterReplace = button(GrpFilters, "BtnFilterReplace", QStringLiteral("Replace"), 99, 132);
     BtnFilterDelete = button(GrpFilters, "BtnFilterDelete", QStringLiteral("Delete"), 192, 132);
@@ -234,6 +240,7 @@ void TDlgOptions::createFloppyPage()
     TabSheetFD = page(PgeOptions, "TabSheetFD", QStringLiteral("Floppy Diskette Split"));
     LblDefFD = label(TabSheetFD, "LblDefFD", QStringLiteral("Default Floppy Drive:"), 6, 11);
     ComboDefFD = make<DriveComboBox>(TabSheetFD, "ComboDefFD", 110, 6, 131, 22);
+    LblDefFD->setBuddy(ComboDefFD);
     ChkEraseFD = captioned<QCheckBox>(TabSheetFD, "ChkEraseFD", QStringLiteral("Erase Diskettes"),
                                       246, 8, 97, 17);
     GrpSplitNext = group(TabSheetFD, "GrpSplitNext",
@@ -264,6 +271,9 @@ void TDlgOptions::createHardDrivePage()
     LblCustomSize = label(TabSheetHD, "LblCustomSize", QStringLiteral("Custom Size (kb):"), 6, 63);
     TxtCustomSize = make<QLineEdit>(TabSheetHD, "TxtCustomSize", 140, 58, 105, 21);
     TxtCustomSize->setMaxLength(4);
+    LblDefDstFolder->setBuddy(TxtDefDstFolder);
+    LblDefSegSize->setBuddy(ComboSplitSize);
+    LblCustomSize->setBuddy(TxtCustomSize);
     acceptDigitsOnly(TxtCustomSize);
     ChkMinSplitHD = captioned<QCheckBox>(
         TabSheetHD, "ChkMinSplitHD", QStringLiteral("Minimize program window while splitting file"),
@@ -837,12 +847,12 @@ void TDlgOptions::BtnOkClick()
                     ChkMinSplitHD->isChecked() ? 1 : 0);
     // Opt-in values are stored once used, so that a store that never had
     // them keeps exactly the values it always had.
-    if (ChkLargeSegments->isChecked()
-        || RegReadInteger(keys::HardDriveOptions, AllowLargeSegments, 0) != 0)
+    if (ChkLargeSegments->isChecked() ||
+        RegReadInteger(keys::HardDriveOptions, AllowLargeSegments, 0) != 0)
         RegWriteInteger(keys::HardDriveOptions, AllowLargeSegments,
                         ChkLargeSegments->isChecked() ? 1 : 0);
-    if (ChkFlushSegments->isChecked()
-        || RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) != 0)
+    if (ChkFlushSegments->isChecked() ||
+        RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) != 0)
         RegWriteInteger(keys::GeneralOptions, FlushEachSegment,
                         ChkFlushSegments->isChecked() ? 1 : 0);
     if (ChkDigests->isChecked() || RegReadInteger(keys::GeneralOptions, RecordDigests, 0) != 0)

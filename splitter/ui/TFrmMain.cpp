@@ -2,6 +2,7 @@
 
 #include "TFrmMain.h"
 
+#include "AccessibleNames.h"
 #include "AttentionSignals.h"
 #include "BusyInputLock.h"
 #include "DriveComboBox.h"
@@ -9,10 +10,11 @@
 #include "FileListBox.h"
 #include "FilterComboBox.h"
 #include "FolderListBox.h"
-#include "HomeFolder.h"
 #include "HelpFile.h"
 #include "HelpWindow.h"
+#include "HomeFolder.h"
 #include "LedProgressBar.h"
+#include "MainWindowHost.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
 #include "Registry.h"
@@ -29,7 +31,6 @@
 #include "TFrmAbout.h"
 #include "TextConv.h"
 #include "ToolBarStyle.h"
-#include "MainWindowHost.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -73,8 +74,7 @@ QString rootOf(QChar letter)
 
 } // namespace
 
-TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
-    : QMainWindow(parent)
+TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("FrmMain"));
     setWindowTitle(QStringLiteral("Kardel"));
@@ -102,6 +102,7 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent)
     m_central->installEventFilter(this);
     TxtCustom->installEventFilter(this);
     connectHandlers();
+    nameUnnamedControls(this);
     FormCreate(arguments);
 
     MainWindowParts parts;

@@ -3,6 +3,7 @@
 
 #include "TFrmMain.h"
 
+#include "AccessibleNames.h"
 #include "CaptionFit.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
@@ -11,6 +12,7 @@
 #include "LedProgressBar.h"
 #include "Pictures.h"
 #include "RaisedLabel.h"
+#include "SplitterSettings.h"
 #include "StatusBarPanes.h"
 
 #include <QAction>
@@ -218,17 +220,24 @@ void TFrmMain::createSourcePanel(QWidget* central)
     FileListSource->setGeometry(188, 30, 180, 193);
     FileListSource->setItemHeight(18);
     DirListSource->setFileList(FileListSource);
+    // The lists have no caption of their own: they are named after the
+    // headings above them.
+    pellam::nameAfterHeadings(HeaderSource);
+    pellam::nameAfterCaption(DirListSource, QStringLiteral("Drive/Folder"));
+    pellam::nameAfterCaption(FileListSource, QStringLiteral("File"));
 
     LblFileName = label(PnlSourceFrame, "LblFileName", QStringLiteral("File Name:"), 6, 231);
     TxtFileName = new QLineEdit(PnlSourceFrame);
     TxtFileName->setObjectName(QStringLiteral("TxtFileName"));
     TxtFileName->setReadOnly(true);
     TxtFileName->setGeometry(60, 227, 308, 21);
+    pellam::nameAfterCaption(TxtFileName, LblFileName->text());
     LblFileType = label(PnlSourceFrame, "LblFileType", QStringLiteral("File Type:"), 6, 256);
     FilterSource = new pellam::FilterComboBox(PnlSourceFrame);
     FilterSource->setObjectName(QStringLiteral("FilterSource"));
     FilterSource->setGeometry(60, 252, 308, 22);
     FilterSource->setFileList(FileListSource);
+    pellam::nameAfterCaption(FilterSource, LblFileType->text());
     LblFileSize = label(PnlSourceFrame, "LblFileSize", QStringLiteral("File Size:"), 6, 282);
     LblFileSizeData = label(PnlSourceFrame, "LblFileSizeData", QString(), 60, 282);
     LblFileSizeData->setFixedSize(308, LblFileSize->height());
@@ -284,6 +293,7 @@ void TFrmMain::createHardDrivePage()
     ComboDestHD->setObjectName(QStringLiteral("ComboDestHD"));
     DirListDest = new pellam::FolderListBox(TabDestHD);
     DirListDest->setObjectName(QStringLiteral("DirListDest"));
+    pellam::nameAfterCaption(DirListDest, QStringLiteral("Destination Folder"));
 
     PnlFreeHDSpace = new QFrame(TabDestHD);
     PnlFreeHDSpace->setObjectName(QStringLiteral("PnlFreeHDSpace"));
@@ -306,11 +316,14 @@ void TFrmMain::createHardDrivePage()
     TxtCustom->setObjectName(QStringLiteral("TxtCustom"));
     TxtCustom->setMaxLength(4);
     TxtCustom->setGeometry(100, 43, 74, 21);
+    LblChunkSize->setBuddy(ComboSegment);
+    LblCustomSize->setBuddy(TxtCustom);
 
     LblSegments = label(TabDestHD, "LblSegments", QStringLiteral("Segment Count:"), 6, 260);
     LblSegCnt = label(TabDestHD, "LblSegCnt", QStringLiteral("0"), 108, 260);
     LblSegCnt->setFixedWidth(70);
     PageDest->addTab(TabDestHD, QStringLiteral("Hard Drive"));
+    makeRoomForEntries(ComboSegment, segmentSizeItems(), {LblChunkSize, LblCustomSize});
     fitToCaptions(TabDestHD);
     alignToColumn(ComboSegment, TxtCustom);
 }

@@ -1,11 +1,17 @@
 // How the splitter's main window and options dialog look at their design
 // size: every caption fits its control and every control lies inside its
-// parent, with a file planned. With KARDEL_SCREENSHOT_DIR set, pictures of
-// both are saved there for a person to look at.
+// parent, with a file planned; texts and pictures stand out from their
+// background under the light and dark palettes, and every control has a
+// name a screen reader can give. CTest runs it at 100 %, 150 % and 200 %
+// scaling. With PELLAM_SCREENSHOT_DIR set, pictures of both are saved there
+// for a person to look at.
 
 #include "FileListBox.h"
 #include "FolderListBox.h"
 #include "IsolatedSettings.h"
+#include "LookProblems.h"
+#include "Palettes.h"
+#include "Readability.h"
 #include "ScreenSize.h"
 #include "SplitterSettings.h"
 #include "TDlgOptions.h"
@@ -26,59 +32,21 @@
 
 using namespace pellam;
 using namespace kardel;
+using namespace pellam::test;
 
 namespace {
 
-// The problems of a form: captions cut off, controls outside their parent.
+// Captions that do not fit, texts and pictures hard to read, and controls a
+// screen reader cannot name.
 QStringList problemsOf(QWidget* form)
 {
-    QStringList problems;
-    const QList<QWidget*> all = form->findChildren<QWidget*>();
-    for (QWidget* w : all) {
-        if (w->isWindow() || !w->parentWidget() || w->objectName().isEmpty() ||
-            w->objectName().startsWith(QLatin1String("qt_")))
-            continue;
-        // Only what can be seen on its page.
-        if (!w->isVisibleTo(form))
-            continue;
-        const QRect inside = w->parentWidget()->rect();
-        if (!inside.contains(w->geometry()))
-            problems << w->objectName() + QStringLiteral(" lies outside ") +
-                            w->parentWidget()->objectName();
-        // Labels, check boxes and radio buttons need their whole size hint;
-        // a push button its caption and a margin on each side. Tool buttons
-        // show pictures only.
-        int needed = 0;
-        if (auto* push = qobject_cast<QPushButton*>(w))
-            needed =
-                push->fontMetrics().horizontalAdvance(push->text().remove(QLatin1Char('&'))) + 8;
-        else if (qobject_cast<QLabel*>(w) || qobject_cast<QCheckBox*>(w) ||
-                 qobject_cast<QRadioButton*>(w))
-            needed = w->sizeHint().width();
-        if (needed > w->width())
-            problems
-                << w->objectName() +
-                       QStringLiteral(" is cut off: %1 of %2 pixels").arg(w->width()).arg(needed);
-        if (auto* group = qobject_cast<QGroupBox*>(w)) {
-            QStyleOptionGroupBox option;
-            option.initFrom(group);
-            option.text = group->title();
-            option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-            option.lineWidth = 1;
-            const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                               QStyle::SC_GroupBoxLabel, group);
-            if (title.right() >= group->width())
-                problems << w->objectName() + QStringLiteral(" title is cut off");
-        }
-    }
-    return problems;
+    return pellam::test::lookProblems(form) + pellam::test::contrastProblems(form) +
+           pellam::test::unnamedControls(form);
 }
 
-void saveScreenshot(QWidget* form, const QString& name)
+QString fileTag(const QString& palette)
 {
-    const QString folder = qEnvironmentVariable("KARDEL_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        form->grab().save(folder + QLatin1Char('/') + name);
+    return QString(palette).replace(QLatin1Char(' '), QLatin1Char('-'));
 }
 
 } // namespace
@@ -91,12 +59,17 @@ private slots:
     void mainWindowFitsItsCaptions_data()
     {
         QTest::addColumn<bool>("hardDrivePage");
-        QTest::newRow("floppy diskette page") << false;
-        QTest::newRow("hard drive page") << true;
+        QTest::addColumn<QString>("palette");
+        for (const QString& palette : paletteNames()) {
+            QTest::addRow("floppy diskette page, %s", qPrintable(palette)) << false << palette;
+            QTest::addRow("hard drive page, %s", qPrintable(palette)) << true << palette;
+        }
     }
     void mainWindowFitsItsCaptions()
     {
         QFETCH(bool, hardDrivePage);
+        QFETCH(QString, palette);
+        usePalette(palette);
         IsolatedSettings settings;
         TempDriveTable drives;
         drives.add(QLatin1Char('a'), DriveRemovable);
@@ -120,8 +93,9 @@ private slots:
             QVERIFY(window.DirListDest->setDirectory(c + "/Projects"));
         }
         QCoreApplication::processEvents();
-        saveScreenshot(&window, hardDrivePage ? QStringLiteral("kardel-hard-drive.png")
-                                              : QStringLiteral("kardel-diskettes.png"));
+        saveScreenshot(&window, (hardDrivePage ? QStringLiteral("kardel-hard-drive-%1.png")
+                                               : QStringLiteral("kardel-diskettes-%1.png"))
+                                    .arg(fileTag(palette)));
         ScreenSize::inject(std::nullopt);
         const QStringList problems = problemsOf(&window);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
@@ -130,14 +104,19 @@ private slots:
     void optionsDialogFitsItsCaptions_data()
     {
         QTest::addColumn<int>("page");
-        QTest::newRow("General") << 0;
-        QTest::newRow("Source File") << 1;
-        QTest::newRow("Floppy Diskette Split") << 2;
-        QTest::newRow("Hard Drive Split") << 3;
+        QTest::addColumn<QString>("palette");
+        const char* pages[] = {"General", "Source File", "Floppy Diskette Split",
+                               "Hard Drive Split"};
+        for (const QString& palette : paletteNames()) {
+            for (int page = 0; page < 4; ++page)
+                QTest::addRow("%s, %s", pages[page], qPrintable(palette)) << page << palette;
+        }
     }
     void optionsDialogFitsItsCaptions()
     {
         QFETCH(int, page);
+        QFETCH(QString, palette);
+        usePalette(palette);
         IsolatedSettings settings;
         TempDriveTable drives;
         drives.add(QLatin1Char('a'), DriveRemovable);
@@ -147,7 +126,8 @@ private slots:
         dlg.PgeOptions->setCurrentIndex(page);
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        saveScreenshot(&dlg, QStringLiteral("kardel-options-%1.png").arg(page));
+        saveScreenshot(&dlg,
+                       QStringLiteral("kardel-options-%1-%2.png").arg(page).arg(fileTag(palette)));
         const QStringList problems = problemsOf(&dlg);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
@@ -73,16 +74,19 @@ void checkComboBox(const QComboBox* combo, QStringList& problems)
     }
 }
 
+// An entry wider than the list must scroll into view sideways, as far as
+// its end.
 void checkList(const QListWidget* list, QStringList& problems)
 {
+    int reach = list->viewport()->width();
     if (list->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-        return; // entries scroll into view sideways
+        reach += list->horizontalScrollBar()->maximum();
     for (int i = 0; i < list->count(); ++i) {
         int need = list->fontMetrics().horizontalAdvance(list->item(i)->text()) + 4;
         if (!list->item(i)->icon().isNull())
             need += list->iconSize().width() + 4;
-        if (need > list->viewport()->width())
-            problems << cutOff(list, list->item(i)->text(), list->viewport()->width(), need);
+        if (need > reach)
+            problems << cutOff(list, list->item(i)->text(), reach, need);
     }
 }
 

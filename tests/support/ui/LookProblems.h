@@ -11,8 +11,8 @@ namespace pellam::test {
 // nothing: a control outside its parent, or a text that does not fit its
 // control (labels, buttons, check boxes, radio buttons, tool buttons with
 // text, group box titles, tab captions, every entry of a drop-down list as
-// it would stand in the closed box, entries of lists that cannot scroll
-// sideways). Hidden controls are passed over, and so are those without an
+// it would stand in the closed box, entries of lists that do not scroll
+// sideways as far as their end). Hidden controls are passed over, and so are those without an
 // objectName or with Qt's own ("qt_..."), unless `allControls` is set (for
 // Qt's own dialogs such as message boxes).
 QStringList lookProblems(QWidget* form, bool allControls = false);
