@@ -32,14 +32,14 @@ public:
     {
         current().paint(painter, rect, Qt::AlignCenter, mode, state);
     }
+    // Sizes given to an engine are in device pixels already.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        return current().pixmap(size, mode, state);
+        return current().pixmap(size, 1.0, mode, state);
     }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal) override
     {
-        return current().pixmap(size, scale, mode, state);
+        return current().pixmap(size, 1.0, mode, state);
     }
     QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
