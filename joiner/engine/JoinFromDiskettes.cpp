@@ -208,17 +208,7 @@ Outcome JoinFromDiskettes::run()
 
     if (!cancelled && failure.isEmpty() && !joined.commit(&error))
         failure = writeFailed(path, error);
-    if (cancelled || !failure.isEmpty()) {
-        joined.discard();
-        if (!cancelled)
-            m_host.showError(failure);
-        m_host.leaveBusy();
-        m_host.setProgress(0);
-        return cancelled ? Outcome::Cancelled : Outcome::Failed;
-    }
-
-    signalJoinFinished(m_host);
-    return Outcome::Completed;
+    return endJoin(m_host, joined, failure, cancelled);
 }
 
 Outcome joinFromDiskettes(EngineHost& host, const JoinRequest& request)

@@ -187,16 +187,7 @@ Outcome JoinFromFolder::run()
 
     if (failure.isEmpty() && !joined.commit(&error))
         failure = writeFailed(error);
-    if (!failure.isEmpty()) {
-        joined.discard();
-        m_host.showError(failure);
-        m_host.leaveBusy();
-        m_host.setProgress(0);
-        return Outcome::Failed;
-    }
-
-    signalJoinFinished(m_host);
-    return Outcome::Completed;
+    return endJoin(m_host, joined, failure);
 }
 
 bool checkSetDigests(EngineHost& host, const JoinRequest& request)
@@ -225,6 +216,20 @@ void signalJoinFinished(EngineHost& host)
     if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Notify By"), 0) == 1)
         host.showInfo(QStringLiteral("Join complete!"));
     host.setProgress(0);
+}
+
+Outcome endJoin(EngineHost& host, OutputFile& joined, const QString& failure, bool cancelled)
+{
+    if (!cancelled && failure.isEmpty()) {
+        signalJoinFinished(host);
+        return Outcome::Completed;
+    }
+    joined.discard();
+    if (!cancelled)
+        host.showError(failure);
+    host.leaveBusy();
+    host.setProgress(0);
+    return cancelled ? Outcome::Cancelled : Outcome::Failed;
 }
 
 Outcome joinFromHardDrive(EngineHost& host, const JoinRequest& request)

@@ -5,6 +5,7 @@
 
 namespace pellam {
 class BlockHasher;
+class OutputFile;
 }
 
 namespace tovrin {
@@ -50,6 +51,12 @@ QString checkJoinedFile(const JoinRequest& request, qint64 joined, pellam::Block
 // The signals of a join that ended well, in their order: the finished sound,
 // the busy state left, "Join complete!", the progress bar back to 0.
 void signalJoinFinished(pellam::EngineHost& host);
+
+// The end of both joins: with no failure and no cancel, the signals above;
+// otherwise the joined file goes, the failure is shown (a cancel shows
+// nothing) and the busy state and the progress bar are left.
+Outcome endJoin(pellam::EngineHost& host, pellam::OutputFile& joined, const QString& failure,
+                bool cancelled = false);
 
 // The Join command's hard-drive branch: its status texts and the engine.
 Outcome joinFromHardDrive(pellam::EngineHost& host, const JoinRequest& request);
