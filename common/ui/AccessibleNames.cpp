@@ -40,12 +40,12 @@ QString plainCaption(QString caption)
     return caption.trimmed();
 }
 
-// Makes the buttons of the window's tool bars reachable with Tab, after
-// every other control, so that the control that gets the focus first stays
-// the same.
+// Makes the buttons of the window's tool bars reachable with Tab. The
+// control that has the focus when the window opens stays the one it was:
+// the first other control of the tab chain that can take it.
 void makeToolBarsReachable(QWidget* window)
 {
-    QList<QToolButton*> buttons;
+    QList<QWidget*> buttons;
     const QList<QToolBar*> bars = window->findChildren<QToolBar*>();
     for (const QToolBar* bar : bars) {
         const QList<QToolButton*> own = bar->findChildren<QToolButton*>();
@@ -57,15 +57,14 @@ void makeToolBarsReachable(QWidget* window)
             buttons.append(button);
         }
     }
-    if (buttons.isEmpty())
+    if (buttons.isEmpty() || window->focusWidget())
         return;
-    QWidget* last = window->previousInFocusChain();
-    while (last != window && buttons.contains(last))
-        last = last->previousInFocusChain();
-    for (QToolButton* button : std::as_const(buttons)) {
-        if (last != window)
-            QWidget::setTabOrder(last, button);
-        last = button;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!buttons.contains(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            w->isEnabled() && w->isVisibleTo(window) && w->window() == window) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

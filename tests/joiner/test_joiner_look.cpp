@@ -13,11 +13,15 @@
 #include "ScreenSize.h"
 #include "TDlgOptions.h"
 #include "TFrmMain.h"
+#include "TabWalk.h"
 #include "TempDriveTable.h"
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace pellam;
@@ -115,6 +119,27 @@ private slots:
                        QStringLiteral("tovrin-options-%1-%2.png").arg(page).arg(fileTag(palette)));
         const QStringList problems = problemsOf(&dialog);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
+    // Tab reaches every button of the tool bar; the control focused first
+    // when the window opens stays the one it was.
+    void toolBarIsReachableByTab()
+    {
+        TFrmMain window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QList<QWidget*> reached = tabWalk(&window);
+        QVERIFY(!reached.isEmpty());
+        QVERIFY2(!qobject_cast<QToolButton*>(reached.first()),
+                 qPrintable(reached.first()->objectName()));
+        const QList<QToolButton*> buttons = window.ToolBarMain->findChildren<QToolButton*>(
+            QRegularExpression(QStringLiteral("^SB")));
+        QCOMPARE(buttons.size(), 4);
+        for (QToolButton* button : buttons) {
+            if (button->isEnabled())
+                QVERIFY2(reached.contains(button), qPrintable(button->objectName()));
+        }
     }
 
 private:

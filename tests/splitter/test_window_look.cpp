@@ -16,6 +16,7 @@
 #include "SplitterSettings.h"
 #include "TDlgOptions.h"
 #include "TFrmMain.h"
+#include "TabWalk.h"
 #include "TempDriveTable.h"
 #include "TestFiles.h"
 
@@ -25,9 +26,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace pellam;
@@ -130,6 +134,31 @@ private slots:
                        QStringLiteral("kardel-options-%1-%2.png").arg(page).arg(fileTag(palette)));
         const QStringList problems = problemsOf(&dlg);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+    }
+
+    // Tab reaches every button of the tool bar; the control focused first
+    // when the window opens stays the one it was.
+    void toolBarIsReachableByTab()
+    {
+        IsolatedSettings settings;
+        TempDriveTable drives;
+        drives.add(QLatin1Char('a'), DriveRemovable);
+        drives.add(QLatin1Char('c'), DriveFixed, QStringLiteral("system"));
+        TFrmMain window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QList<QWidget*> reached = tabWalk(&window);
+        QVERIFY(!reached.isEmpty());
+        QVERIFY2(!qobject_cast<QToolButton*>(reached.first()),
+                 qPrintable(reached.first()->objectName()));
+        const QList<QToolButton*> buttons = window.ToolBarMain->findChildren<QToolButton*>(
+            QRegularExpression(QStringLiteral("^ToolBtn")));
+        QCOMPARE(buttons.size(), 6);
+        for (QToolButton* button : buttons) {
+            if (button->isEnabled())
+                QVERIFY2(reached.contains(button), qPrintable(button->objectName()));
+        }
     }
 };
 
