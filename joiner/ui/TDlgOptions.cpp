@@ -65,6 +65,11 @@ TDlgOptions::TDlgOptions(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DlgOptions"));
     setWindowTitle(tr("Tovrin Options"));
+    // The controls are placed for a small dialog font, whatever the
+    // desktop's font size.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowContextHelpButtonHint);

@@ -172,6 +172,11 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     setWindowTitle(QStringLiteral("Tovrin"));
     setWindowIcon(Pictures::icon(QLatin1String(Pictures::Tovrin)));
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // The controls are placed for a small dialog font, whatever the
+    // desktop's font size.
+    QFont small = font();
+    small.setPixelSize(11);
+    setFont(small);
 
     buildMenuAndToolBar();
 

@@ -1,6 +1,7 @@
 #include "Palettes.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -65,6 +66,12 @@ void usePalette(const QString& name)
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(paletteNamed(name));
+    // GTK's desktops default to an 11 point font, larger than Qt's own.
+    static const QFont qtDefault = QApplication::font();
+    QFont font = qtDefault;
+    if (name == QLatin1String("dark GTK"))
+        font.setPointSizeF(11);
+    QApplication::setFont(font);
 }
 
 } // namespace pellam::test

@@ -11,7 +11,8 @@ namespace pellam::test {
 QStringList paletteNames();
 QPalette paletteNamed(const QString& name);
 
-// Makes Fusion the style and `name` the palette of the whole program.
+// Makes Fusion the style and `name` the palette of the whole program; with
+// the GTK-like palette the program's font is GTK's default size, 11 points.
 void usePalette(const QString& name);
 
 } // namespace pellam::test
