@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Saves pictures of both programs' windows for a person to look at: both main
 # windows (both pages), every page of both options dialogs, the folder
-# dialog, the About box, the help window and the four kinds of message box,
-# each under the light and dark Fusion palettes and a dark GTK-like one, at
-# 150 % scaling and at 100 %. The look tests draw the windows on Qt's
-# offscreen platform with settings and drives of their own, and save what
-# they draw:
+# dialog, the About box, the help window, the sound picker and the four kinds
+# of message box, each under the light and dark Fusion palettes and a dark
+# GTK-like one (with GTK's 11 point font), at 150 % scaling and at 100 %.
+# The look tests draw the windows on Qt's offscreen platform with settings
+# and drives of their own, and save what they draw:
 #   scripts/window-shots.sh [FOLDER]     (default: build/window-shots)
 # The pictures land in FOLDER/150 and FOLDER/100. A look problem the tests
 # find is printed on standard error; the pictures are saved all the same.

@@ -1,15 +1,17 @@
 // How the shared dialogs look: the folder selection dialog, the About box,
-// the help window and the four message boxes, under the light and dark
-// palettes. Every caption fits its control, texts stand out from their
-// background, and every control has a name a screen reader can give; CTest runs it at 100 %, 150 %
-// and 200 % scaling. With PELLAM_SCREENSHOT_DIR set, pictures are saved there for a person to look
-// at.
+// the help window, the sound picker and the four message boxes, under the
+// light and dark palettes. Every caption fits its control, texts stand out
+// from their background, and every control of the programs' own dialogs has
+// a name a screen reader can give. CTest runs it at 100 %, 150 % and 200 %
+// scaling. With PELLAM_SCREENSHOT_DIR set, pictures are saved there for a
+// person to look at.
 
 #include "HelpWindow.h"
 #include "IsolatedSettings.h"
 #include "LookProblems.h"
 #include "MessageBoxes.h"
 #include "ModalAnswer.h"
+#include "OpenFileDialog.h"
 #include "Palettes.h"
 #include "Pictures.h"
 #include "QtMessageBoxes.h"
@@ -18,8 +20,10 @@
 #include "TFrmAbout.h"
 #include "TempDriveTable.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pellam;
@@ -103,6 +107,29 @@ private slots:
             lookProblems(&help) + contrastProblems(&help) + unnamedControls(&help);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
         help.close();
+    }
+
+    void soundPicker_data() { paletteRows(); }
+    void soundPicker()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QStringList problems;
+        bool seen = false;
+        whenModalShows<QFileDialog>([&](QFileDialog* dialog) {
+            saveScreenshot(dialog, shotName("sound-picker"));
+            problems = lookProblems(dialog) + contrastProblems(dialog);
+            seen = true;
+            dialog->reject();
+        });
+        OpenFileDialog picker;
+        picker.Title = QStringLiteral("Select Sound File");
+        picker.Filter = QStringLiteral("Sound Files (*.WAV *.wav)|*.WAV;*.wav");
+        picker.DefaultExt = QStringLiteral("WAV");
+        picker.InitialDir = folder.path() + QLatin1Char('/');
+        QVERIFY(!picker.Execute());
+        QVERIFY(seen);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void messageBoxes_data()
