@@ -3,6 +3,7 @@
 #include "ListItemDelegate.h"
 #include "TempDriveTable.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -141,6 +142,39 @@ private slots:
         QVERIFY(folders.setDirectory(root + "/Sub"));
         QCOMPARE(files.directory(), root + "/Sub");
         QCOMPARE(files.count(), 1);
+    }
+
+    // A line wider than the list scrolls into view sideways, to its end;
+    // a list whose lines fit does not scroll.
+    void longLinesScrollSideways()
+    {
+        TempDriveTable drives;
+        const QString root = drives.add(QLatin1Char('c'), DriveFixed);
+        const QString deep = root + "/A folder with a rather long name/And another one below it";
+        TempDriveTable::makeFolder(deep);
+        TempDriveTable::makeFolder(root + "/x");
+        FolderListBox list;
+        list.resize(180, 160);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+
+        QVERIFY(list.setDirectory(root + "/x"));
+        QCoreApplication::processEvents();
+        const int rootWidth = list.fontMetrics().horizontalAdvance(root);
+        if (rootWidth + 40 < list.viewport()->width())
+            QCOMPARE(list.horizontalScrollBar()->maximum(), 0);
+
+        QVERIFY(list.setDirectory(deep));
+        QCoreApplication::processEvents();
+        const QString last = QStringLiteral("And another one below it");
+        const int lastEnd =
+            2 * 8 + list.iconSize().width() + list.fontMetrics().horizontalAdvance(last);
+        QVERIFY(list.horizontalScrollBar()->maximum() > 0);
+        QVERIFY2(list.viewport()->width() + list.horizontalScrollBar()->maximum() >= lastEnd,
+                 qPrintable(QStringLiteral("%1 + %2 < %3")
+                                .arg(list.viewport()->width())
+                                .arg(list.horizontalScrollBar()->maximum())
+                                .arg(lastEnd)));
     }
 
     void lineHeightIsSettable()
