@@ -5,7 +5,7 @@
 #   --flush segment  against GNU split -b + sync and cat + sync;
 #   --flush block    against the bare loop bench/minimal_copy (the same block
 #                    sizes, a flush of every block).
-# Prints each time and the four ratios.
+# Prints each median time and the four ratios.
 #
 #   bench/flush_bench.sh [SIZE_MIB] [WORK_FOLDER]
 #
@@ -41,14 +41,25 @@ seconds() {
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }'
 }
 
-seg_split=$(seconds "$kardel" --split "$work/src/data.bin" --to "$work/seg" --segment-size $segment_kb --flush segment --quiet)
-seg_join=$(seconds "$tovrin" --join "$work/seg/data.kdl" --to "$work/segout" --flush segment --quiet)
-gnu_split=$(seconds sh -c "split -b ${segment_kb}k -a 3 -d '$work/src/data.bin' '$work/gnu/data.' && sync")
-gnu_join=$(seconds sh -c "cat '$work'/gnu/data.* > '$work/gnuout/data.bin' && sync")
-blk_split=$(seconds "$kardel" --split "$work/src/data.bin" --to "$work/blk" --segment-size $segment_kb --flush block --quiet)
-blk_join=$(seconds "$tovrin" --join "$work/blk/data.kdl" --to "$work/blkout" --flush block --quiet)
-min_split=$(seconds "$minimal" split "$work/src/data.bin" "$work/min" $((segment_kb * 1024)) 49152)
-min_join=$(seconds "$minimal" join "$work/min" "$work/minout/data.bin" 32768)
+# Each run is repeated (REPEAT, 5 unless told otherwise), the eight runs
+# taking turns, and the median counts: a shared virtual disk varies a lot
+# from one run to the next.
+repeat=${REPEAT:-5}
+declare -A times
+run_all() {
+  rm -rf "$work"/{seg,segout,blk,blkout,gnu,gnuout,min,minout}/*
+  times[seg_split]+=" $(seconds "$kardel" --split "$work/src/data.bin" --to "$work/seg" --segment-size $segment_kb --flush segment --quiet)"
+  times[seg_join]+=" $(seconds "$tovrin" --join "$work/seg/data.kdl" --to "$work/segout" --flush segment --quiet)"
+  times[gnu_split]+=" $(seconds sh -c "split -b ${segment_kb}k -a 3 -d '$work/src/data.bin' '$work/gnu/data.' && sync")"
+  times[gnu_join]+=" $(seconds sh -c "cat '$work'/gnu/data.* > '$work/gnuout/data.bin' && sync")"
+  times[blk_split]+=" $(seconds "$kardel" --split "$work/src/data.bin" --to "$work/blk" --segment-size $segment_kb --flush block --quiet)"
+  times[blk_join]+=" $(seconds "$tovrin" --join "$work/blk/data.kdl" --to "$work/blkout" --flush block --quiet)"
+  times[min_split]+=" $(seconds "$minimal" split "$work/src/data.bin" "$work/min" $((segment_kb * 1024)) 49152)"
+  times[min_join]+=" $(seconds "$minimal" join "$work/min" "$work/minout/data.bin" 32768)"
+}
+median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+for ((i = 0; i < repeat; ++i)); do run_all; done
+for key in "${!times[@]}"; do printf -v "$key" '%s' "$(median "${times[$key]}")"; done
 
 for f in segout/data.bin blkout/data.bin gnuout/data.bin minout/data.bin; do
   cmp -s "$work/src/data.bin" "$work/$f" || { echo "$f differs from the source" >&2; exit 1; }
@@ -62,4 +73,4 @@ printf '%-28s %8s   %-30s %8s   %s\n' "kardel --flush segment" "$seg_split" "spl
 printf '%-28s %8s   %-30s %8s   %s\n' "tovrin --flush segment" "$seg_join" "cat + sync" "$gnu_join" "$(ratio "$seg_join" "$gnu_join")"
 printf '%-28s %8s   %-30s %8s   %s\n' "kardel --flush block" "$blk_split" "minimal_copy split" "$min_split" "$(ratio "$blk_split" "$min_split")"
 printf '%-28s %8s   %-30s %8s   %s\n' "tovrin --flush block" "$blk_join" "minimal_copy join" "$min_join" "$(ratio "$blk_join" "$min_join")"
-echo "all joined files match the source"
+echo "medians of $repeat runs each; all joined files match the source"
