@@ -2,8 +2,8 @@
 # What the SHA-256 digests cost: split and join of a file of random bytes at
 # 1420 KB through the command-line mode, in the block-flush mode (each block
 # on the device before the next read), with and without digests. Runs are
-# taken in turns, ROUNDS times each, and the fastest of each kind is shown,
-# with the ratio with digests / without.
+# taken in turns, ROUNDS times each; the fastest of each kind and the median
+# are shown, with the ratio with digests / without.
 #
 #   bench/digest_bench.sh [SIZE_MIB] [ROUNDS] [WORK_FOLDER]
 #
@@ -43,6 +43,11 @@ seconds() {
 # The fastest run by wall clock, and the least processor time, of "<wall>/<cpu>" pairs.
 min() { printf '%s\n' "$@" | cut -d/ -f1 | sort -n | head -n1; }
 mincpu() { printf '%s\n' "$@" | cut -d/ -f2 | sort -n | head -n1; }
+# The median by wall clock: steadier than the best on a disk whose flushes vary.
+median() {
+  printf '%s\n' "$@" | cut -d/ -f1 | sort -n |
+    awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
 
 split_plain=(); split_digests=(); join_plain=(); join_digests=()
 for round in $(seq "$rounds"); do
@@ -73,3 +78,6 @@ report "split wall" "$(min "${split_plain[@]}")" "$(min "${split_digests[@]}")"
 report "split cpu" "$(mincpu "${split_plain[@]}")" "$(mincpu "${split_digests[@]}")"
 report "join wall" "$(min "${join_plain[@]}")" "$(min "${join_digests[@]}")"
 report "join cpu" "$(mincpu "${join_plain[@]}")" "$(mincpu "${join_digests[@]}")"
+echo "Median of $rounds rounds, wall clock:"
+report "split wall" "$(median "${split_plain[@]}")" "$(median "${split_digests[@]}")"
+report "join wall" "$(median "${join_plain[@]}")" "$(median "${join_digests[@]}")"
