@@ -2,6 +2,7 @@
 
 #include "BlockHasher.h"
 #include "DisketteSegments.h"
+#include "FileIo.h"
 #include "JoinerSettings.h"
 #include "MessageBoxes.h"
 #include "NextDiskette.h"
@@ -25,17 +26,16 @@ constexpr qint64 kBlockSize = 256 * 1024;
 // Hashes a segment; false with `reason` filled when it cannot be read whole.
 bool hashSegment(const QString& path, qint64 size, BlockHasher& hasher, QString* reason)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        *reason = file.errorString();
+    QFile file;
+    if (!openForReading(file, path, reason))
         return false;
-    }
     std::unique_ptr<char[]> buffer(new char[kBlockSize]);
     qint64 done = 0;
     while (done < size) {
-        const qint64 got = file.read(buffer.get(), qMin(kBlockSize, size - done));
+        const qint64 got = readBlock(file, buffer.get(), qMin(kBlockSize, size - done), reason);
         if (got <= 0) {
-            *reason = got < 0 ? file.errorString() : QStringLiteral("shorter than its size");
+            if (got == 0)
+                *reason = QStringLiteral("shorter than its size");
             return false;
         }
         hasher.add(buffer.get(), got);
@@ -57,9 +57,9 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
     const bool digests = check.hasDigests();
     const bool diskettes = !disketteDrive.isEmpty();
     if (!digests)
-        report(fileNameOf(set.infoPath)
-               + QStringLiteral(" carries no digests: only the presence and sizes of the "
-                                "segments are checked."));
+        report(fileNameOf(set.infoPath) +
+               QStringLiteral(" carries no digests: only the presence and sizes of the "
+                              "segments are checked."));
 
     BlockHasher hasher;
     const qint64 total = set.totalSize;
@@ -127,9 +127,10 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
     const QString whole = set.joinedName;
     if (!digests) {
         const bool sizeHolds = wholeKnown && before == total;
-        report(whole + (sizeHolds ? QStringLiteral(": the segments hold its ")
-                                  : QStringLiteral(": the segments do not hold its "))
-               + QString::number(total) + QStringLiteral(" bytes"));
+        report(whole +
+               (sizeHolds ? QStringLiteral(": the segments hold its ")
+                          : QStringLiteral(": the segments do not hold its ")) +
+               QString::number(total) + QStringLiteral(" bytes"));
         return good && sizeHolds;
     }
     if (!wholeKnown) {

@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "TestFiles.h"
 
 #include <QtTest>
@@ -11,29 +12,11 @@ class TestCommandLine : public QObject
 {
     Q_OBJECT
 
-    struct Run
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Run = ProgramRun;
 
     Run run(const QString& program, const QStringList& args, const QByteArray& input = {})
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", m_config.path());
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        p.write(input);
-        p.closeWriteChannel();
-        Run r;
-        if (!p.waitForFinished(60000))
-            return r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
+        return runProgram(program, args, m_config.path(), input);
     }
 
     QTemporaryDir m_config;
@@ -227,7 +210,7 @@ private slots:
         QTemporaryDir dir;
         const QByteArray bytes = testfiles::pattern(700000, 6);
         QVERIFY(testfiles::write(dir.filePath("a.bin"), bytes));
-        for (const QString& mode : {"block", "segment"}) {
+        for (const QString mode : {"block", "segment"}) {
             QDir(dir.path()).mkpath(mode + "/set");
             QDir(dir.path()).mkpath(mode + "/out");
             const Run split = run(KARDEL_PATH, {"--split", dir.filePath("a.bin"), "--to",

@@ -1,3 +1,4 @@
+#include "ProgramRun.h"
 #include "TestFiles.h"
 
 #include <QtTest>
@@ -8,28 +9,11 @@ class TestDigestsCommandLine : public QObject
 {
     Q_OBJECT
 
-    struct Run
-    {
-        int status = -1;
-        QString out;
-        QString err;
-    };
+    using Run = ProgramRun;
 
     Run run(const QString& program, const QStringList& args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", m_config.path());
-        p.setProcessEnvironment(env);
-        p.start(program, args);
-        p.closeWriteChannel();
-        Run r;
-        if (!p.waitForFinished(60000))
-            return r;
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
+        return runProgram(program, args, m_config.path());
     }
 
     int sha256sumCheck(const QString& folder, const QString& info)

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// What a program run from outside left: its exit status (-1 when it did not
+// end by itself within a minute, or crashed) and what it wrote.
+struct ProgramRun
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// Runs `program` as a shell script would, with its settings kept under
+// `configHome` and `input` on its standard input.
+ProgramRun runProgram(const QString& program, const QStringList& args, const QString& configHome,
+                      const QByteArray& input = {});
