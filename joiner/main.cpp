@@ -1,25 +1,20 @@
 #include "CommandLine.h"
-#include "TFrmMain.h"
-#include "WindowProgram.h"
+#include "WindowLauncher.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 
+// The program on the PATH: the command-line mode, with Qt Core alone. The
+// window is a program of its own (window_main.cpp) that this one becomes
+// when the arguments ask for the window.
 int main(int argc, char* argv[])
 {
-    // The command-line mode needs no display: the window's application
-    // object is made only when the arguments ask for the window.
+    QString window;
     {
         QCoreApplication app(argc, argv);
         const int status = tovrin::runCommandLine(QCoreApplication::arguments());
         if (status >= 0)
             return status;
+        window = pellam::windowExecutable(QStringLiteral("tovrin"));
     }
-
-    QApplication app(argc, argv);
-    tovrin::setUpWindowApplication();
-
-    tovrin::TFrmMain window(QApplication::arguments().mid(1));
-    window.show();
-    return app.exec();
+    return pellam::startWindow("tovrin", window, argv);
 }

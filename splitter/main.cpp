@@ -1,17 +1,20 @@
 #include "CommandLine.h"
-#include "WindowProgram.h"
+#include "WindowLauncher.h"
 
 #include <QCoreApplication>
 
+// The program on the PATH: the command-line mode, with Qt Core alone. The
+// window is a program of its own (window_main.cpp) that this one becomes
+// when the arguments ask for the window.
 int main(int argc, char* argv[])
 {
-    // The command-line mode needs no display: the window's application is
-    // created only when the arguments ask for the window.
+    QString window;
     {
         QCoreApplication app(argc, argv);
         const int status = kardel::runCommandLine(QCoreApplication::arguments());
         if (status >= 0)
             return status;
+        window = pellam::windowExecutable(QStringLiteral("kardel"));
     }
-    return kardel::runWindowProgram(argc, argv);
+    return pellam::startWindow("kardel", window, argv);
 }

@@ -26,6 +26,8 @@ private slots:
     void fileIsInstalled();
     void installedProgramRuns_data();
     void installedProgramRuns();
+    void installedProgramStartsItsWindow_data();
+    void installedProgramStartsItsWindow();
     void desktopEntry_data();
     void desktopEntry();
     void desktopEntryValidates_data();
@@ -95,7 +97,8 @@ void TestInstall::fileIsInstalled_data()
 {
     QTest::addColumn<QString>("path");
     for (const char* path :
-         {"bin/kardel", "bin/tovrin", "share/applications/example.pellam.Kardel.desktop",
+         {"bin/kardel", "bin/tovrin", "libexec/kardel/kardel-window",
+          "libexec/tovrin/tovrin-window", "share/applications/example.pellam.Kardel.desktop",
           "share/applications/example.pellam.Tovrin.desktop", MimePackage,
           "share/icons/hicolor/scalable/apps/example.pellam.Kardel.svg",
           "share/icons/hicolor/scalable/apps/example.pellam.Tovrin.svg",
@@ -115,7 +118,7 @@ void TestInstall::fileIsInstalled()
     const QFileInfo file(installed(path));
     QVERIFY2(file.isFile(), qPrintable(file.filePath()));
     QVERIFY(file.size() > 0);
-    if (path.startsWith(QLatin1String("bin/")))
+    if (path.startsWith(QLatin1String("bin/")) || path.startsWith(QLatin1String("libexec/")))
         QVERIFY(file.isExecutable());
     if (path.endsWith(QLatin1String(".svg")))
         QVERIFY(QSvgRenderer(file.filePath()).isValid());
@@ -139,6 +142,34 @@ void TestInstall::installedProgramRuns()
     // licence lines follow.
     QCOMPARE(version.output.section(QLatin1Char('\n'), 0, 0),
              product + QLatin1Char(' ') + QString::fromUtf8(pellam::kVersion));
+}
+
+void TestInstall::installedProgramStartsItsWindow_data()
+{
+    installedProgramRuns_data();
+}
+
+// Without command-line options the program becomes its window's executable,
+// found in the installed tree (no build folder beside the installed program).
+void TestInstall::installedProgramStartsItsWindow()
+{
+    QFETCH(QString, program);
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    process.setProcessEnvironment(environment);
+    process.start(installed(QStringLiteral("bin/") + program), {});
+    QVERIFY2(process.waitForStarted(), qPrintable(process.errorString()));
+    const QString window = QFileInfo(installed(QStringLiteral("libexec/%1/%1-window").arg(program)))
+                               .canonicalFilePath();
+    const QString running = QStringLiteral("/proc/%1/exe").arg(process.processId());
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(running).symLinkTarget(), window, 30000);
+    QCOMPARE(process.state(), QProcess::Running);
+    process.kill();
+    process.waitForFinished();
 }
 
 void TestInstall::desktopEntry_data()

@@ -1,0 +1,40 @@
+#include "WindowLauncher.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace pellam {
+
+QString windowExecutable(const QString& program)
+{
+    const QString name = program + QStringLiteral("-window");
+    // Resolved from /proc/self/exe: a link to the program elsewhere still
+    // finds the window of the program it links to.
+    const QString own = QCoreApplication::applicationDirPath();
+    const QString installed = QStringLiteral("%1/%2/%3/%4")
+                                  .arg(own, QStringLiteral(PELLAM_LIBEXEC_FROM_BIN), program, name);
+    if (QFileInfo(installed).isFile())
+        return QFileInfo(installed).absoluteFilePath();
+    const QString beside = own + QLatin1Char('/') + name;
+    if (QFileInfo(beside).isFile())
+        return beside;
+    return QFileInfo(installed).absoluteFilePath();
+}
+
+int startWindow(const char* program, const QString& executable, char** argv)
+{
+    const QByteArray path = QFile::encodeName(executable);
+    ::execv(path.constData(), argv);
+    const int error = errno;
+    std::fprintf(stderr, "%s: cannot start the window: %s: %s\n", program, path.constData(),
+                 std::strerror(error));
+    return 1;
+}
+
+} // namespace pellam
