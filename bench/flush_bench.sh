@@ -31,8 +31,13 @@ echo "Creating $size_mib MiB of random bytes in $work ($(df -PT "$work" | awk 'N
 head -c $((size_mib * 1024 * 1024)) /dev/urandom > "$work/src/data.bin"
 sync
 
-# Runs a command after the caches are emptied; prints its seconds.
+# Empties the folder FOLDER that the command writes to (what the run before
+# left there), then the caches; runs the command and prints its seconds.
+# Each run clears its own folder, so each starts after the same amount of
+# removed data: this disk is mounted with "discard", and the discards of a
+# removal go on in the background for a while.
 seconds() {
+  rm -rf "$1"/*; shift
   sync; echo 3 > /proc/sys/vm/drop_caches 2>/dev/null || true
   local t0 t1
   t0=$(date +%s.%N)
@@ -47,15 +52,14 @@ seconds() {
 repeat=${REPEAT:-5}
 declare -A times
 run_all() {
-  rm -rf "$work"/{seg,segout,blk,blkout,gnu,gnuout,min,minout}/*
-  times[seg_split]+=" $(seconds "$kardel" --split "$work/src/data.bin" --to "$work/seg" --segment-size $segment_kb --flush segment --quiet)"
-  times[seg_join]+=" $(seconds "$tovrin" --join "$work/seg/data.kdl" --to "$work/segout" --flush segment --quiet)"
-  times[gnu_split]+=" $(seconds sh -c "split -b ${segment_kb}k -a 3 -d '$work/src/data.bin' '$work/gnu/data.' && sync")"
-  times[gnu_join]+=" $(seconds sh -c "cat '$work'/gnu/data.* > '$work/gnuout/data.bin' && sync")"
-  times[blk_split]+=" $(seconds "$kardel" --split "$work/src/data.bin" --to "$work/blk" --segment-size $segment_kb --flush block --quiet)"
-  times[blk_join]+=" $(seconds "$tovrin" --join "$work/blk/data.kdl" --to "$work/blkout" --flush block --quiet)"
-  times[min_split]+=" $(seconds "$minimal" split "$work/src/data.bin" "$work/min" $((segment_kb * 1024)) 49152)"
-  times[min_join]+=" $(seconds "$minimal" join "$work/min" "$work/minout/data.bin" 32768)"
+  times[seg_split]+=" $(seconds "$work/seg" "$kardel" --split "$work/src/data.bin" --to "$work/seg" --segment-size $segment_kb --flush segment --quiet)"
+  times[seg_join]+=" $(seconds "$work/segout" "$tovrin" --join "$work/seg/data.kdl" --to "$work/segout" --flush segment --quiet)"
+  times[gnu_split]+=" $(seconds "$work/gnu" sh -c "split -b ${segment_kb}k -a 3 -d '$work/src/data.bin' '$work/gnu/data.' && sync")"
+  times[gnu_join]+=" $(seconds "$work/gnuout" sh -c "cat '$work'/gnu/data.* > '$work/gnuout/data.bin' && sync")"
+  times[blk_split]+=" $(seconds "$work/blk" "$kardel" --split "$work/src/data.bin" --to "$work/blk" --segment-size $segment_kb --flush block --quiet)"
+  times[blk_join]+=" $(seconds "$work/blkout" "$tovrin" --join "$work/blk/data.kdl" --to "$work/blkout" --flush block --quiet)"
+  times[min_split]+=" $(seconds "$work/min" "$minimal" split "$work/src/data.bin" "$work/min" $((segment_kb * 1024)) 49152)"
+  times[min_join]+=" $(seconds "$work/minout" "$minimal" join "$work/min" "$work/minout/data.bin" 32768)"
 }
 median() { tr ' ' '\n' <<<"$1" | sed '/^$/d' | sort -n | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for ((i = 0; i < repeat; ++i)); do run_all; done
