@@ -3,7 +3,10 @@
 # 1420 KB through the command-line mode, in the block-flush mode (each block
 # on the device before the next read), with and without digests. Runs are
 # taken in turns, ROUNDS times each; the fastest of each kind and the median
-# are shown, with the ratio with digests / without.
+# are shown, with the ratio with digests / without. Beside them the bare loop
+# bench/minimal_copy splits and joins the same way, with and without a second
+# thread that hashes every block twice: what digests on a second thread cost
+# on this machine at the least.
 #
 #   bench/digest_bench.sh [SIZE_MIB] [ROUNDS] [WORK_FOLDER]
 #
@@ -16,12 +19,13 @@ work=${3:-$(mktemp -d -p "${TMPDIR:-/var/tmp}" kardel-digest-bench.XXXXXX)}
 build=${BUILD_DIR:-build}
 kardel="$build/splitter/kardel"
 tovrin="$build/joiner/tovrin"
-for p in "$kardel" "$tovrin"; do
+minimal="$build/bench/minimal_copy"
+for p in "$kardel" "$tovrin" "$minimal"; do
   [ -x "$p" ] || { echo "missing $p: run scripts/build.sh first" >&2; exit 1; }
 done
 command -v /usr/bin/time >/dev/null || { echo "needs /usr/bin/time (apt-get install time)" >&2; exit 1; }
 export XDG_CONFIG_HOME="$work/config"
-mkdir -p "$work"/{src,plain,digests,out}
+mkdir -p "$work"/{src,plain,digests,out,bare}
 trap 'rm -rf "$work"' EXIT
 
 echo "Creating $size_mib MiB of random bytes in $work ..."
@@ -50,6 +54,7 @@ median() {
 }
 
 split_plain=(); split_digests=(); join_plain=(); join_digests=()
+bare_split_plain=(); bare_split_digests=(); bare_join_plain=(); bare_join_digests=()
 for round in $(seq "$rounds"); do
   rm -f "$work"/plain/* "$work"/digests/*
   split_plain+=("$(seconds "$kardel" --split "$work/src/data.bin" --to "$work/plain" \
@@ -61,6 +66,14 @@ for round in $(seq "$rounds"); do
   rm -f "$work"/out/*
   join_digests+=("$(seconds "$tovrin" --join "$work/digests/data.kdl" --to "$work/out" --quiet)")
   cmp -s "$work/src/data.bin" "$work/out/data.bin" || { echo "joined file differs" >&2; exit 1; }
+  for digests in "" --digests; do
+    rm -f "$work"/bare/*
+    times=$(seconds "$minimal" split "$work/src/data.bin" "$work/bare" $((1420 * 1024)) 49152 $digests)
+    if [ -n "$digests" ]; then bare_split_digests+=("$times"); else bare_split_plain+=("$times"); fi
+    rm -f "$work"/out/*
+    times=$(seconds "$minimal" join "$work/bare" "$work/out/data.bin" 32768 $digests)
+    if [ -n "$digests" ]; then bare_join_digests+=("$times"); else bare_join_plain+=("$times"); fi
+  done
   echo "round $round: split ${split_plain[-1]} s / ${split_digests[-1]} s," \
        "join ${join_plain[-1]} s / ${join_digests[-1]} s (without / with digests)"
 done
@@ -81,3 +94,6 @@ report "join cpu" "$(mincpu "${join_plain[@]}")" "$(mincpu "${join_digests[@]}")
 echo "Median of $rounds rounds, wall clock:"
 report "split wall" "$(median "${split_plain[@]}")" "$(median "${split_digests[@]}")"
 report "join wall" "$(median "${join_plain[@]}")" "$(median "${join_digests[@]}")"
+echo "The bare loop with a hashing thread, median of $rounds rounds, wall clock:"
+report "split wall" "$(median "${bare_split_plain[@]}")" "$(median "${bare_split_digests[@]}")"
+report "join wall" "$(median "${bare_join_plain[@]}")" "$(median "${bare_join_digests[@]}")"
