@@ -645,7 +645,11 @@ private slots:
         QCOMPARE(Drives::freeBytes('g'), qint64(-1));
         QCOMPARE(Drives::freeBytes('z'), qint64(-1));
         QVERIFY(Drives::freeBytes('f') >= 0);
-        QCOMPARE(Drives::freeBytes('F'), Drives::freeBytes('f'));
+        // The letter in upper case is the same drive. (Two readings of the
+        // free space may differ: other tests write to the same disk.)
+        QVERIFY(Drives::freeBytes('F') >= 0);
+        QVERIFY(Drives::byLetter('F'));
+        QCOMPARE(Drives::byLetter('F')->root, tmp.path());
     }
 
     void capacityLimitedDrive_data()
