@@ -16,6 +16,15 @@ namespace pellam {
 //            it, so a file gets its name only once it is on the device.
 enum class FlushPolicy { Block, Segment };
 
+// The block size of a copy under `policy`: `flushedBlock` when every block is
+// flushed (it decides how much reaches the device at a time), else 256 KiB,
+// as the flushes no longer follow the blocks (fewer calls, a few per cent
+// faster on a disk).
+constexpr qint64 copyBlockSize(FlushPolicy policy, qint64 flushedBlock)
+{
+    return policy == FlushPolicy::Block ? flushedBlock : 256 * 1024;
+}
+
 // A new file written safely: the one place where the programs create files
 // in the user's folders.
 //

@@ -132,7 +132,8 @@ Outcome JoinFromFolder::run()
     };
 
     ProgressMeter progress(m_host, total);
-    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+    const qint64 blockSize = copyBlockSize(m_request.flush, kBlockSize);
+    std::unique_ptr<char[]> buffer(new char[blockSize]);
     const std::unique_ptr<BlockHasher> hasher(check.hasDigests() ? new BlockHasher : nullptr);
     QString failure;
     qint64 copied = 0;
@@ -155,7 +156,7 @@ Outcome JoinFromFolder::run()
                 break;
             }
             const qint64 got =
-                readBlock(segment, buffer.get(), qMin(kBlockSize, size - fromSegment), &error);
+                readBlock(segment, buffer.get(), qMin(blockSize, size - fromSegment), &error);
             if (got <= 0) {
                 failure = kReadFailed;
                 break;

@@ -135,7 +135,8 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
 {
     const qint64 size = m_request.sourceSize;
     ProgressMeter progress(m_host, size);
-    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
+    const qint64 blockSize = copyBlockSize(m_request.flush, kBlockSize);
+    std::unique_ptr<char[]> buffer(new char[blockSize]);
     const QString base = m_request.baseSourcePath();
     qint64 copied = 0;
     for (qint64 k = 0;; ++k) {
@@ -158,7 +159,7 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
                 m_failure = kInterrupted;
                 return false;
             }
-            const qint64 want = qMin(kBlockSize, segmentBytes - inSegment);
+            const qint64 want = qMin(blockSize, segmentBytes - inSegment);
             const qint64 got = readBlock(m_source, buffer.get(), want, &error);
             if (got <= 0) {
                 m_failure = aborted(

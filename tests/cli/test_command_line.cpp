@@ -204,7 +204,8 @@ private slots:
     }
 
     // Flushing each segment instead of each block writes the same set and
-    // joins the same file.
+    // joins the same file. Segments of 300 KB take more than one of the
+    // larger blocks that the segment mode copies with.
     void flushSegmentMatchesBlock()
     {
         QTemporaryDir dir;
@@ -215,7 +216,7 @@ private slots:
             QDir(dir.path()).mkpath(mode + "/out");
             const Run split = run(KARDEL_PATH, {"--split", dir.filePath("a.bin"), "--to",
                                                 dir.filePath(mode + "/set"), "--segment-size",
-                                                "200", "--flush", mode});
+                                                "300", "--flush", mode});
             QCOMPARE(split.status, 0);
             const Run join = run(TOVRIN_PATH, {"--join", dir.filePath(mode + "/set/a.kdl"), "--to",
                                                dir.filePath(mode + "/out"), "--flush=" + mode});
@@ -223,7 +224,7 @@ private slots:
             QCOMPARE(testfiles::read(dir.filePath(mode + "/out/a.bin")), bytes);
         }
         const QStringList names = QDir(dir.filePath("block/set")).entryList(QDir::Files);
-        QCOMPARE(names, QStringList({"a.000", "a.001", "a.002", "a.003", "a.kdl"}));
+        QCOMPARE(names, QStringList({"a.000", "a.001", "a.002", "a.kdl"}));
         QCOMPARE(QDir(dir.filePath("segment/set")).entryList(QDir::Files), names);
         for (const QString& name : names)
             QCOMPARE(testfiles::read(dir.filePath("segment/set/" + name)),
