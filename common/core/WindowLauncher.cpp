@@ -17,14 +17,12 @@ QString windowExecutable(const QString& program)
     // Resolved from /proc/self/exe: a link to the program elsewhere still
     // finds the window of the program it links to.
     const QString own = QCoreApplication::applicationDirPath();
-    const QString installed = QStringLiteral("%1/%2/%3/%4")
-                                  .arg(own, QStringLiteral(PELLAM_LIBEXEC_FROM_BIN), program, name);
-    if (QFileInfo(installed).isFile())
-        return QFileInfo(installed).absoluteFilePath();
-    const QString beside = own + QLatin1Char('/') + name;
-    if (QFileInfo(beside).isFile())
-        return beside;
-    return QFileInfo(installed).absoluteFilePath();
+    const QFileInfo installed(QStringLiteral("%1/%2/%3/%4")
+                                  .arg(own, QStringLiteral(PELLAM_LIBEXEC_FROM_BIN), program, name));
+    const QFileInfo beside(own + QLatin1Char('/') + name);
+    if (!installed.isFile() && beside.isFile())
+        return beside.filePath();
+    return installed.absoluteFilePath();
 }
 
 int startWindow(const char* program, const QString& executable, char** argv)

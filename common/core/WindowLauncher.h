@@ -14,7 +14,8 @@ namespace pellam {
 // folder, lying beside the program.
 
 // Where the window's executable of `program` ("kardel", "tovrin") is: the
-// installed place when it exists there, else the program's own folder.
+// installed place when it exists there, else the program's own folder;
+// when neither holds it, the installed place (which the failure then names).
 // Needs the application object (for the program's own folder).
 QString windowExecutable(const QString& program);
 
