@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -76,7 +77,8 @@ private:
     std::thread m_worker;
 };
 
-static Hasher* hasher = nullptr;
+// Finishes its hashing when the program ends.
+static std::unique_ptr<Hasher> hasher;
 
 static bool writeAll(int fd, const char* p, ssize_t n)
 {
@@ -106,18 +108,14 @@ static std::string segmentName(const std::string& folder, int k)
 int main(int argc, char** argv)
 {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: minimal_copy split SOURCE FOLDER SEGMENT BLOCK | join FOLDER TARGET BLOCK\n");
+        std::fprintf(stderr, "usage: minimal_copy split SOURCE FOLDER SEGMENT BLOCK | join FOLDER TARGET BLOCK [--digests]\n");
         return 2;
     }
     const std::string mode = argv[1];
     if (std::strcmp(argv[argc - 1], "--digests") == 0) {
-        hasher = new Hasher;
+        hasher = std::make_unique<Hasher>();
         --argc;
     }
-    struct Done
-    {
-        ~Done() { delete hasher; }
-    } done;
     if (mode == "split" && argc == 6) {
         const long long segment = std::atoll(argv[4]);
         const long block = std::atol(argv[5]);
