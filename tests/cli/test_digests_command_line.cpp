@@ -20,7 +20,9 @@ class TestDigestsCommandLine : public QObject
     {
         QProcess p;
         p.setWorkingDirectory(folder);
-        p.start("/bin/sh", {"-c", "tail -n +4 '" + info + "' | sha256sum -c --ignore-missing"});
+        // The path goes in as an argument of the script, never as part of its text.
+        p.start("/bin/sh",
+                {"-c", "tail -n +4 \"$1\" | sha256sum -c --ignore-missing", "sh", info});
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
             return -1;
         return p.exitCode();
