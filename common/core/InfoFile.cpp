@@ -193,7 +193,12 @@ bool writeInfoText(const QString& path, const QByteArray& text, QString* error,
     if (file.open(&reason) && file.write(text.constData(), text.size(), &reason)
         && file.commit(&reason))
         return true;
-    file.discard();
+    // On a medium without room for two copies the file has its name from the
+    // start: an info file that could not be written whole goes all the same.
+    if (replace == OutputFile::Replace::AtOnce)
+        file.withdraw();
+    else
+        file.discard();
     if (error)
         *error = reason;
     return false;

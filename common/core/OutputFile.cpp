@@ -204,11 +204,16 @@ bool OutputFile::finish(QString* error)
     return true;
 }
 
+bool OutputFile::complete(QString* error)
+{
+    return finish(error) && awaitBackgroundSync(error);
+}
+
 bool OutputFile::commit(QString* error, FolderSync folderSync)
 {
     if (m_committed)
         return true;
-    if (!finish(error) || !awaitBackgroundSync(error))
+    if (!complete(error))
         return false;
     if (m_replace == Replace::WhenComplete &&
         ::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) !=
@@ -221,6 +226,12 @@ bool OutputFile::commit(QString* error, FolderSync folderSync)
 }
 
 void OutputFile::discard()
+{
+    if (!m_committed)
+        withdraw();
+}
+
+void OutputFile::withdraw()
 {
     QString ignored;
     closeHandle(&ignored);

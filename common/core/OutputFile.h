@@ -75,18 +75,30 @@ public:
     // Closes the file once everything is on the device; under
     // FlushPolicy::Segment the push goes on in the background.
     bool finish(QString* error);
-    // Finishes when not yet done, waits until the data is on the device,
-    // then gives the file its final name.
+    // Finishes when not yet done and waits until the data is on the device,
+    // under the temporary name: every check of the data is done then.
+    bool complete(QString* error);
+    // Completes the file, then gives it its final name. Once renamed the file
+    // is committed and stays, even when the folder sync after the rename
+    // fails (false, with `error`, and committed() true).
     bool commit(QString* error, FolderSync folderSync = FolderSync::Now);
-    // Removes the file this object wrote, under its temporary or final name,
-    // when that name still holds it.
+    // The caller gave the file its final name (a set put in place as a
+    // whole): from now on it is the caller's, and stays.
+    void setCommitted() { m_committed = true; }
+    // Removes the file this object wrote while it has no final name yet,
+    // when that name still holds it. A committed file is never removed.
     void discard();
+    // Removes the file this object wrote, committed or not, when its name
+    // still holds it: for a piece of a set that did not come about, on a
+    // medium that holds no room for temporary names.
+    void withdraw();
 
     const QString& path() const { return m_path; }
     // Where the data lies now: the temporary name until committed.
     const QString& writtenPath() const { return m_committed ? m_path : m_temp; }
     bool committed() const { return m_committed; }
     qint64 size() const { return m_size; }
+    const FileIdentity& identity() const { return m_identity; }
 
 private:
     bool sync(QString* error);

@@ -7,6 +7,8 @@
 #include "JoinFromFolder.h"
 #include "JoinerSettings.h"
 #include "MessageBoxes.h"
+#include "SetLock.h"
+#include "SetPlacement.h"
 #include "TerminalHost.h"
 #include "VerifySet.h"
 
@@ -69,6 +71,14 @@ int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool 
     if (fromDiskettes && !drive) {
         host.showError(QStringLiteral("The info file lies on no drive of the drive table:\n") +
                        infoPath);
+        return 1;
+    }
+    // No split replaces the set while it is checked; what a killed split left
+    // of its placement is dealt with before the info file is read.
+    SetLock lock(infoPath);
+    QString claimError;
+    if (!fromDiskettes && !claimSet(lock, infoPath, &claimError)) {
+        host.showError(claimError);
         return 1;
     }
     const SetSelection set = selectInfoFile(host, infoPath);
@@ -150,6 +160,16 @@ int runCommandLine(const QStringList& arguments)
         }
     }
 
+    // What a killed split left of its placement is dealt with before the
+    // info file is read; the join itself holds the set's lock again.
+    if (!drive) {
+        SetLock lock(infoPath);
+        QString claimError;
+        if (!claimSet(lock, infoPath, &claimError)) {
+            host.showError(claimError);
+            return 1;
+        }
+    }
     const SetSelection set = selectInfoFile(host, infoPath);
     if (!set.valid)
         return 1;

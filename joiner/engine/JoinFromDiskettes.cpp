@@ -207,7 +207,7 @@ Outcome JoinFromDiskettes::run()
     }
 
     if (!cancelled && failure.isEmpty() && !joined.commit(&error))
-        failure = writeFailed(path, error);
+        failure = commitFailedText(joined, error);
     return endJoin(m_host, joined, failure, cancelled);
 }
 

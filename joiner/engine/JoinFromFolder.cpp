@@ -8,6 +8,8 @@
 #include "JoinerSettings.h"
 #include "ProgressMeter.h"
 #include "Registry.h"
+#include "SetLock.h"
+#include "SetPlacement.h"
 #include "SplitSetNames.h"
 
 #include <QFile>
@@ -110,6 +112,22 @@ Outcome JoinFromFolder::run()
         return Outcome::Refused;
     if (!checkJoinSpace(m_host, m_request.destFolder, total))
         return Outcome::Refused;
+    // No split replaces the set while it is read; what a killed split left
+    // of its placement is dealt with first.
+    SetLock lock(m_request.infoPath);
+    QString claimError;
+    if (!claimSet(lock, m_request.infoPath, &claimError)) {
+        m_host.showError(joinAborted(claimError));
+        return Outcome::Refused;
+    }
+    const FileIdentity infoId = FileIdentity::of(m_request.infoPath);
+    struct ReadSegment
+    {
+        QString path;
+        FileIdentity identity;
+        qint64 size;
+    };
+    QList<ReadSegment> read;
 
     m_host.enterBusy();
     if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0) == 1)
@@ -145,6 +163,7 @@ Outcome JoinFromFolder::run()
             break;
         }
         const qint64 size = segment.size();
+        read.append({segmentPath, FileIdentity::ofHandle(int(segment.handle())), size});
         if (check.hasDigests() && !check.sizeFits(k, size, copied, total)) {
             failure = joinAborted(segmentSizeText(fileNameOf(segmentPath), 0));
             break;
@@ -186,9 +205,34 @@ Outcome JoinFromFolder::run()
             failure = kReadFailed;
     }
 
+    // The set must still be the files that were read: a set replaced while
+    // it was joined gives no file.
+    if (failure.isEmpty() && FileIdentity::of(m_request.infoPath) != infoId)
+        failure = setChangedText(m_request.infoPath);
+    for (const ReadSegment& segment : std::as_const(read)) {
+        if (failure.isEmpty() && (FileIdentity::of(segment.path) != segment.identity ||
+                                  QFileInfo(segment.path).size() != segment.size))
+            failure = setChangedText(segment.path);
+    }
     if (failure.isEmpty() && !joined.commit(&error))
-        failure = writeFailed(error);
+        failure = commitFailedText(joined, error);
     return endJoin(m_host, joined, failure);
+}
+
+QString setChangedText(const QString& path)
+{
+    return QStringLiteral("The split set changed while it was being joined:\n") + path +
+           QStringLiteral("\n\nJoin aborted.");
+}
+
+QString commitFailedText(const OutputFile& joined, const QString& reason)
+{
+    if (joined.committed())
+        return QStringLiteral("The joined file is complete and has its name, but the folder "
+                              "could not be synced:\n") +
+               joined.path() + QStringLiteral("\n\n") + reason;
+    return QStringLiteral("Error writing to destination file\n") + joined.path() +
+           QStringLiteral("\n\n") + reason + QStringLiteral("\n\nJoin aborted.");
 }
 
 bool checkSetDigests(EngineHost& host, const JoinRequest& request)

@@ -48,6 +48,14 @@ bool checkSetDigests(pellam::EngineHost& host, const JoinRequest& request);
 // empty text when all holds.
 QString checkJoinedFile(const JoinRequest& request, qint64 joined, pellam::BlockHasher* hasher);
 
+// The message for a set whose info file or segment at `path` is no longer the
+// file that was read.
+QString setChangedText(const QString& path);
+
+// The message for a joined file that could not be given its name, or whose
+// name could not be pushed to the device (the file then stays).
+QString commitFailedText(const pellam::OutputFile& joined, const QString& reason);
+
 // The signals of a join that ended well, in their order: the finished sound,
 // the busy state left, "Join complete!", the progress bar back to 0.
 void signalJoinFinished(pellam::EngineHost& host);

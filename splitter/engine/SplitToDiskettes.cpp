@@ -301,7 +301,7 @@ Outcome SplitToDiskettes::fail(const QString& message)
         m_segment->discard();
     m_segment.reset();
     for (const std::unique_ptr<OutputFile>& piece : m_finished)
-        piece->discard();
+        piece->withdraw();
     m_finished.clear();
     if (m_source.isOpen())
         m_source.close();

@@ -8,6 +8,7 @@
 #include "Registry.h"
 #include "SplitPlan.h"
 #include "SplitSetNames.h"
+#include "SetPlacement.h"
 #include "SplitterSettings.h"
 #include "TextConv.h"
 
@@ -42,7 +43,9 @@ bool isRegularFile(const QString& path)
 } // namespace
 
 SplitToFolder::SplitToFolder(EngineHost& host, const SplitRequest& request)
-    : m_host(host), m_request(request)
+    : m_host(host),
+      m_request(request),
+      m_lock(infoFilePath(request.destFolder, request.baseSourcePath()))
 {
 }
 
@@ -82,6 +85,16 @@ Outcome SplitToFolder::run()
         return Outcome::Refused;
     }
 
+    // One run at a time on a set; what a killed run left of its placement is
+    // dealt with first.
+    const QString infoPath =
+        infoFilePath(m_request.destFolder, m_request.baseSourcePath());
+    QString claimError;
+    if (!claimSet(m_lock, infoPath, &claimError)) {
+        m_host.showError(claimError + QStringLiteral("\n\nSplit aborted."));
+        return Outcome::Refused;
+    }
+
     m_host.enterBusy();
     m_busy = true;
     if (RegReadInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"), 0) == 1)
@@ -107,7 +120,6 @@ Outcome SplitToFolder::run()
 
     // The info file beside the last segment, complete on the device before
     // the set is published.
-    const QString infoPath = replaceExtension(m_segments.back()->path(), QStringLiteral(".kdl"));
     const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
     if (m_hasher)
         m_digests.append({m_hasher->wholeHex(), joinedFileName(infoPath, ext)});
@@ -198,46 +210,34 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
 
 bool SplitToFolder::publish(const QString& infoPath)
 {
-    QString error;
     if (m_host.stopRequested()) {
         m_failure = kInterrupted;
         return false;
     }
-    // The older set's info file goes first, so no mixture of pieces is ever
-    // described as a set.
-    const qint64 older = olderSetCount(infoPath);
-    if (!removeEntry(infoPath, &error)) {
-        m_failure = aborted(QStringLiteral("Error writing the info file"), infoPath, error);
-        return false;
-    }
-    // The segments' new names go to the device together, before the info
-    // file that describes them.
-    for (const std::unique_ptr<OutputFile>& segment : m_segments) {
-        if (!segment->commit(&error, OutputFile::FolderSync::Later)) {
-            m_failure =
-                aborted(QStringLiteral("Error creating segment file"), segment->path(), error);
-            return false;
-        }
-    }
-    if (!syncFolder(m_request.destFolder, &error)) {
-        m_failure = aborted(QStringLiteral("Error creating segment file"),
-                            m_segments.back()->path(), error);
-        return false;
-    }
-    if (!m_info->commit(&error)) {
-        m_failure = aborted(QStringLiteral("Error writing the info file"), infoPath, error);
-        return false;
-    }
-    // The new set is complete: the older set's pieces past it are no set's
-    // any more. Files that no info file counted stay.
+    SetPlacement placement(m_request.destFolder, infoPath);
+    for (const std::unique_ptr<OutputFile>& segment : m_segments)
+        placement.addSegment(*segment);
+    placement.setInfoFile(*m_info);
+    // The older set's pieces past the new set's end are no set's once the
+    // new set is in place. Files that no info file counted stay.
     const QString base = m_request.baseSourcePath();
+    const qint64 older = olderSetCount(infoPath);
     for (qint64 k = qint64(m_segments.size()); k < older; ++k) {
         const QString path = segmentPath(m_request.destFolder, base, k);
         if (isRegularFile(path) && !entryReaches(path, m_sourceId))
-            QFile::remove(path);
+            placement.retire(path);
     }
-    syncFolder(QFileInfo(infoPath).path(), nullptr);
-    return true;
+    if (placement.place())
+        return true;
+    const SetPlacement::Failure& failure = placement.failure();
+    QString reason = failure.reason;
+    if (failure.setInPlace)
+        reason += QStringLiteral("\n\nThe new set is complete and in place.");
+    else if (failure.rollbackPending)
+        reason += QStringLiteral("\n\nThe older set could not be put back yet; the next run of "
+                                 "kardel or tovrin on this set puts it back.");
+    m_failure = aborted(failure.what, failure.path, reason);
+    return false;
 }
 
 qint64 olderSetCount(const QString& infoPath)

@@ -5,6 +5,7 @@
 #include "InfoFile.h"
 #include "FileIdentity.h"
 #include "OutputFile.h"
+#include "SetLock.h"
 #include "SplitRequest.h"
 
 #include <QFile>
@@ -17,17 +18,16 @@ namespace kardel {
 // Cuts the source file into segments of a fixed size in a folder and writes
 // the info file beside the last one.
 //
-// Each segment is written under a temporary name and is complete on the
-// device (as the request's flush policy says, block by block by default)
-// before the next begins; the info file is prepared the same way. Only then
-// is the set published: an older info file of the same name is removed, the
-// segments take their names (replacing older files or links of those names,
-// never writing through them), the info file takes its name last, and the
-// older set's further pieces that its info file counted are removed. So a
-// failed, interrupted or killed run leaves an older set whole (plus, when
-// killed, temporary files "<name>.tmp-XXXXXX"), and a set never looks
-// complete while its pieces come from different runs. On any failure the
-// files of this run are removed, and only those.
+// The run holds the set's lock (SetLock) from before the first file is made
+// to the end. Each segment is written under a temporary name and is complete
+// on the device (as the request's flush policy says, block by block by
+// default) before the next begins; the info file is prepared the same way.
+// Only then is the set put in place as a whole (SetPlacement): the older
+// set's files, and its further pieces that its info file counted, are moved
+// aside and removed only once the new set is in place, or moved back. So a
+// failed, interrupted or killed run leaves an older set whole or the new set
+// whole, and a set never looks complete while its pieces come from different
+// runs. On any failure the files of this run are removed, and only those.
 class SplitToFolder
 {
 public:
@@ -47,6 +47,7 @@ private:
 
     pellam::EngineHost& m_host;
     const SplitRequest& m_request;
+    pellam::SetLock m_lock;
     QFile m_source;
     pellam::FileIdentity m_sourceId;
     std::vector<std::unique_ptr<pellam::OutputFile>> m_segments;

@@ -1,0 +1,102 @@
+#include "SetLock.h"
+
+#include "FileIdentity.h"
+#include "FileIo.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pellam {
+
+QString setLockPath(const QString& infoPath)
+{
+    return infoPath + QStringLiteral(".lock");
+}
+
+QString setInUseMessage(const QString& infoPath)
+{
+    return QStringLiteral("Another split, join or check is using the set\n") + infoPath +
+           QStringLiteral("\n\nTry again when it has finished.");
+}
+
+SetLock::SetLock(const QString& infoPath) : m_lockPath(setLockPath(infoPath)) {}
+
+SetLock::~SetLock()
+{
+    release();
+}
+
+SetLock::Result SetLock::acquire(QString* error)
+{
+    if (m_fd >= 0)
+        return Result::Locked;
+    const QByteArray name = QFile::encodeName(m_lockPath);
+    // A holder may remove the file between our open and our lock; the lock
+    // counts only when the name still leads to the file locked.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        struct stat entry;
+        if (::lstat(name.constData(), &entry) == 0 && !S_ISREG(entry.st_mode)) {
+            *error = QStringLiteral("Something other than a lock file stands under the name\n") +
+                     m_lockPath + QStringLiteral("\n\nRemove it and try again.");
+            return Result::Failed;
+        }
+        const int fd =
+            ::open(name.constData(),
+                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            const int reason = errno;
+            if (reason == EROFS || reason == EACCES || reason == EPERM || reason == ENOENT ||
+                reason == ENOTDIR) {
+                *error = reasonOfErrno(reason);
+                return Result::Unavailable;
+            }
+            *error = QStringLiteral("Cannot create the lock file\n") + m_lockPath +
+                     QStringLiteral("\n\n") + reasonOfErrno(reason);
+            return Result::Failed;
+        }
+        struct stat opened;
+        if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            ::close(fd);
+            *error = QStringLiteral("Something other than a lock file stands under the name\n") +
+                     m_lockPath + QStringLiteral("\n\nRemove it and try again.");
+            return Result::Failed;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int reason = errno;
+            ::close(fd);
+            if (reason == EWOULDBLOCK || reason == EINTR) {
+                *error = reasonOfErrno(reason);
+                return Result::Busy;
+            }
+            *error = QStringLiteral("Cannot lock the file\n") + m_lockPath +
+                     QStringLiteral("\n\n") + reasonOfErrno(reason);
+            return Result::Failed;
+        }
+        if (FileIdentity::ofEntry(m_lockPath) == FileIdentity::ofHandle(fd)) {
+            m_fd = fd;
+            return Result::Locked;
+        }
+        ::close(fd);
+    }
+    *error = reasonOfErrno(EWOULDBLOCK);
+    return Result::Busy;
+}
+
+void SetLock::release()
+{
+    if (m_fd < 0)
+        return;
+    // Removed while still locked, so that no other run takes a lock on a
+    // file that is about to lose its name.
+    if (FileIdentity::ofEntry(m_lockPath) == FileIdentity::ofHandle(m_fd))
+        ::unlink(QFile::encodeName(m_lockPath).constData());
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+} // namespace pellam

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+namespace pellam {
+
+// One writer per split set: an advisory lock on the set's info-file name,
+// held in the lock file "<info file>.lock" beside it for as long as a split,
+// join or check of that set runs.
+//
+// The lock is an flock() on that file, so the kernel lets go of it when its
+// holder ends, however it ends: a lock file left by a killed run is simply
+// taken over. The file is created afresh or opened only when it is a regular
+// file (never through a link, never a FIFO or a device), nothing is read
+// from it, and its holder removes it when done.
+class SetLock
+{
+public:
+    enum class Result {
+        Locked,      // this run holds the set
+        Busy,        // another run holds it
+        Unavailable, // no lock file can be made there (a read-only or missing folder)
+        Failed,      // something other than a lock file stands under its name
+    };
+
+    explicit SetLock(const QString& infoPath);
+    ~SetLock();
+    SetLock(const SetLock&) = delete;
+    SetLock& operator=(const SetLock&) = delete;
+
+    // Takes the lock without waiting. Fills `error` for Busy, Unavailable and
+    // Failed.
+    Result acquire(QString* error);
+    // Removes the lock file and lets go; also done by the destructor.
+    void release();
+
+    const QString& lockPath() const { return m_lockPath; }
+    bool held() const { return m_fd >= 0; }
+
+private:
+    QString m_lockPath;
+    int m_fd = -1;
+};
+
+// The lock file of the set whose info file is `infoPath`.
+QString setLockPath(const QString& infoPath);
+
+// The message for a set that another run holds.
+QString setInUseMessage(const QString& infoPath);
+
+} // namespace pellam

@@ -1,0 +1,358 @@
+#include "SetPlacement.h"
+
+#include "CappedRead.h"
+#include "FileIo.h"
+#include "OutputFile.h"
+#include "SetLock.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pellam {
+
+namespace {
+
+using Entry = SetPlacement::Entry;
+
+const QByteArray kJournalHeader = "pellam set placement 1";
+// 999 segments and their older files, three lines each with names of up to
+// 255 bytes percent-encoded, and a margin.
+constexpr qint64 kMaxJournalBytes = 8 * 1024 * 1024;
+
+QString nameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString folderOf(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString inFolder(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+// "<name>.old-XXXXXX", free in `folder`.
+QString asideName(const QString& folder, const QString& name)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString shortened = name;
+    for (;;) {
+        QString suffix = QStringLiteral(".old-");
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
+        while (!shortened.isEmpty() && QFile::encodeName(shortened + suffix).size() > 255)
+            shortened.chop(1);
+        if (!FileIdentity::ofEntry(inFolder(folder, shortened + suffix)).valid)
+            return shortened + suffix;
+    }
+}
+
+bool renameEntry(const QString& from, const QString& to, QString* reason)
+{
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    *reason = reasonOfErrno(errno);
+    return false;
+}
+
+// Removes the entry at `path` when it is still `identity`; true when it is
+// gone (or was never there, or is another file now, which stays).
+bool removeIfSame(const QString& path, const FileIdentity& identity, QString* reason)
+{
+    if (FileIdentity::ofEntry(path) != identity)
+        return true;
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return true;
+    *reason = reasonOfErrno(errno);
+    return false;
+}
+
+QByteArray encodeName(const QString& name)
+{
+    return QFile::encodeName(name).toPercentEncoding();
+}
+
+QString decodeName(const QByteArray& text)
+{
+    return QFile::decodeName(QByteArray::fromPercentEncoding(text));
+}
+
+QByteArray journalText(const QList<Entry>& entries)
+{
+    QByteArray text = kJournalHeader + '\n';
+    for (const Entry& e : entries) {
+        const char* kind = e.kind == Entry::Segment ? "segment"
+                           : e.kind == Entry::Info  ? "info"
+                                                    : "aside";
+        text += QByteArray(kind) + ' ' + encodeName(e.name) + ' ' + encodeName(e.temporary) + ' ' +
+                QByteArray::number(e.identity.device) + ' ' + QByteArray::number(e.identity.inode) +
+                '\n';
+    }
+    return text;
+}
+
+bool parseJournal(const QByteArray& text, QList<Entry>* entries)
+{
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.isEmpty() || lines.first() != kJournalHeader)
+        return false;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines.at(i).isEmpty())
+            continue;
+        const QList<QByteArray> fields = lines.at(i).split(' ');
+        if (fields.size() != 5)
+            return false;
+        Entry e;
+        if (fields.at(0) == "segment")
+            e.kind = Entry::Segment;
+        else if (fields.at(0) == "info")
+            e.kind = Entry::Info;
+        else if (fields.at(0) == "aside")
+            e.kind = Entry::Aside;
+        else
+            return false;
+        e.name = decodeName(fields.at(1));
+        e.temporary = decodeName(fields.at(2));
+        bool deviceOk = false;
+        bool inodeOk = false;
+        e.identity.device = fields.at(3).toULongLong(&deviceOk);
+        e.identity.inode = fields.at(4).toULongLong(&inodeOk);
+        e.identity.valid = deviceOk && inodeOk;
+        // Names only, never paths: the record acts within its own folder.
+        const auto plainName = [](const QString& n) {
+            return !n.isEmpty() && !n.contains(QLatin1Char('/')) && n != QLatin1String(".") &&
+                   n != QLatin1String("..");
+        };
+        if (!e.identity.valid || !plainName(e.name) || !plainName(e.temporary))
+            return false;
+        entries->append(e);
+    }
+    return true;
+}
+
+// Puts the older set back: the new files that took names go, the older ones
+// take their names again (the info file last, so the older set shows only
+// when whole), the new files' temporary copies go. The record stays when a
+// step fails, for the next run to try again.
+bool rollBack(const QString& folder, const QList<Entry>& entries, const QString& journal,
+              const FileIdentity& journalId, QString* reason)
+{
+    bool good = true;
+    for (const Entry& e : entries) {
+        if (e.kind != Entry::Aside)
+            good = removeIfSame(inFolder(folder, e.name), e.identity, reason) && good;
+    }
+    for (qsizetype i = entries.size() - 1; i >= 0; --i) {
+        const Entry& e = entries.at(i);
+        const QString aside = inFolder(folder, e.temporary);
+        if (e.kind == Entry::Aside && FileIdentity::ofEntry(aside) == e.identity)
+            good = renameEntry(aside, inFolder(folder, e.name), reason) && good;
+    }
+    for (const Entry& e : entries) {
+        if (e.kind != Entry::Aside)
+            good = removeIfSame(inFolder(folder, e.temporary), e.identity, reason) && good;
+    }
+    good = good && syncFolder(folder, reason);
+    if (good)
+        good = removeIfSame(journal, journalId, reason) && syncFolder(folder, reason);
+    return good;
+}
+
+// The new set is in place: the older files moved aside go, and the record.
+bool cleanUp(const QString& folder, const QList<Entry>& entries, const QString& journal,
+             const FileIdentity& journalId, QString* reason)
+{
+    bool good = true;
+    for (const Entry& e : entries)
+        good = removeIfSame(inFolder(folder, e.temporary), e.identity, reason) && good;
+    good = good && syncFolder(folder, reason);
+    if (good)
+        good = removeIfSame(journal, journalId, reason) && syncFolder(folder, reason);
+    return good;
+}
+
+} // namespace
+
+QString placementJournalPath(const QString& infoPath)
+{
+    return infoPath + QStringLiteral(".journal");
+}
+
+SetPlacement::SetPlacement(const QString& folder, const QString& infoPath)
+    : m_folder(folder), m_infoPath(infoPath)
+{
+}
+
+void SetPlacement::addSegment(OutputFile& file)
+{
+    m_files.append(&file);
+}
+
+void SetPlacement::setInfoFile(OutputFile& file)
+{
+    m_info = &file;
+}
+
+void SetPlacement::retire(const QString& path)
+{
+    m_retired.append(path);
+}
+
+bool SetPlacement::fail(const QString& what, const QString& path, const QString& reason,
+                        bool rollBackNow)
+{
+    m_failure = Failure{what, path, reason, false, false};
+    if (rollBackNow) {
+        const QString journal = placementJournalPath(m_infoPath);
+        QString ignored;
+        if (!rollBack(m_folder, m_entries, journal, FileIdentity::ofEntry(journal), &ignored))
+            m_failure.rollbackPending = true;
+    }
+    return false;
+}
+
+bool SetPlacement::place()
+{
+    QList<OutputFile*> files = m_files;
+    if (m_info)
+        files.append(m_info);
+
+    // Everything that can fail without changing a name comes first: each
+    // file's data on the device, and no folder under a name the set takes.
+    for (OutputFile* file : std::as_const(files)) {
+        QString reason;
+        if (!file->complete(&reason))
+            return fail(file == m_info ? QStringLiteral("Error writing the info file")
+                                       : QStringLiteral("Error writing to segment file"),
+                        file->path(), reason, false);
+        struct stat st;
+        if (::lstat(QFile::encodeName(file->path()).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            return fail(QStringLiteral("Cannot put the new set in place: a folder has the name"),
+                        file->path(), reasonOfErrno(EISDIR), false);
+    }
+
+    // What is about to happen, in the order it happens: the older info file
+    // moved aside first, then the older files under the new names, then
+    // those that go; the new files with the names they take.
+    m_entries.clear();
+    const auto moveAside = [this](const QString& path) {
+        const FileIdentity older = FileIdentity::ofEntry(path);
+        if (older.valid)
+            m_entries.append(
+                Entry{Entry::Aside, nameOf(path), asideName(m_folder, nameOf(path)), older});
+    };
+    if (m_info)
+        moveAside(m_info->path());
+    for (OutputFile* file : std::as_const(m_files))
+        moveAside(file->path());
+    for (const QString& path : std::as_const(m_retired))
+        moveAside(path);
+    for (OutputFile* file : std::as_const(files))
+        m_entries.append(Entry{file == m_info ? Entry::Info : Entry::Segment, nameOf(file->path()),
+                               nameOf(file->writtenPath()), file->identity()});
+
+    const QString journalPath = placementJournalPath(m_infoPath);
+    {
+        OutputFile journal(journalPath);
+        const QByteArray text = journalText(m_entries);
+        QString reason;
+        if (!journal.open(&reason) || !journal.write(text.constData(), text.size(), &reason) ||
+            !journal.commit(&reason))
+            return fail(QStringLiteral("Cannot write the file"), journalPath, reason, false);
+    }
+
+    for (const Entry& e : std::as_const(m_entries)) {
+        if (e.kind != Entry::Aside)
+            continue;
+        QString reason;
+        if (!renameEntry(inFolder(m_folder, e.name), inFolder(m_folder, e.temporary), &reason))
+            return fail(QStringLiteral("Could not move the older file aside"),
+                        inFolder(m_folder, e.name), reason, true);
+    }
+    for (OutputFile* file : std::as_const(m_files)) {
+        QString reason;
+        if (!renameEntry(file->writtenPath(), file->path(), &reason))
+            return fail(QStringLiteral("Could not give the segment file its name"), file->path(),
+                        reason, true);
+    }
+    QString reason;
+    if (!syncFolder(m_folder, &reason))
+        return fail(QStringLiteral("Could not sync the folder"), m_folder, reason, true);
+    if (m_info && !renameEntry(m_info->writtenPath(), m_info->path(), &reason))
+        return fail(QStringLiteral("Could not give the info file its name"), m_info->path(), reason,
+                    true);
+
+    // The new set is in place: nothing of it goes from here on.
+    for (OutputFile* file : std::as_const(files))
+        file->setCommitted();
+    if (!cleanUp(m_folder, m_entries, journalPath, FileIdentity::ofEntry(journalPath), &reason)) {
+        fail(QStringLiteral("The new set is in place, but the older files could not be cleared "
+                            "away from the folder"),
+             m_folder, reason, false);
+        m_failure.setInPlace = true;
+        return false;
+    }
+    return true;
+}
+
+bool recoverPlacement(const QString& infoPath, QString* error)
+{
+    const QString journal = placementJournalPath(infoPath);
+    const FileIdentity journalId = FileIdentity::ofEntry(journal);
+    if (!journalId.valid)
+        return true;
+    const QString folder = folderOf(infoPath);
+    const CappedRead record = readCapped(journal, kMaxJournalBytes);
+    QList<Entry> entries;
+    if (record.outcome != CappedRead::Outcome::Read || !parseJournal(record.bytes, &entries)) {
+        *error =
+            QStringLiteral("The record of an unfinished split cannot be read:\n") + journal +
+            QStringLiteral("\n\n") +
+            (record.reason.isEmpty() ? QStringLiteral("It is not such a record.") : record.reason) +
+            QStringLiteral("\n\nRemove it to use the set.");
+        return false;
+    }
+    // Once the new info file has its name, the new set is whole.
+    bool newSetInPlace = false;
+    for (const Entry& e : std::as_const(entries)) {
+        if (e.kind == Entry::Info && FileIdentity::ofEntry(inFolder(folder, e.name)) == e.identity)
+            newSetInPlace = true;
+    }
+    QString reason;
+    const bool done = newSetInPlace ? cleanUp(folder, entries, journal, journalId, &reason)
+                                    : rollBack(folder, entries, journal, journalId, &reason);
+    if (!done)
+        *error = QStringLiteral("An unfinished split of this set could not be ") +
+                 (newSetInPlace ? QStringLiteral("finished") : QStringLiteral("undone")) +
+                 QStringLiteral(":\n") + infoPath + QStringLiteral("\n\n") + reason;
+    return done;
+}
+
+bool claimSet(SetLock& lock, const QString& infoPath, QString* message)
+{
+    QString reason;
+    switch (lock.acquire(&reason)) {
+    case SetLock::Result::Locked:
+        return recoverPlacement(infoPath, message);
+    case SetLock::Result::Busy:
+        *message = setInUseMessage(infoPath);
+        return false;
+    case SetLock::Result::Unavailable:
+        return true;
+    case SetLock::Result::Failed:
+        *message = reason;
+        return false;
+    }
+    return false;
+}
+
+} // namespace pellam

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "FileIdentity.h"
+
+#include <QList>
+#include <QString>
+
+namespace pellam {
+
+class OutputFile;
+class SetLock;
+
+// Puts a new split set in place in its folder over an older set of the same
+// name, so that at every moment, and after a kill at any point, either the
+// older set or the new one is there whole.
+//
+// The new files come complete, under their temporary names. Before the first
+// name changes, everything that can be checked is: each file's data on the
+// device (background syncs included), no folder under a name the set takes.
+// Then a record of what is about to happen ("<info file>.journal") is written
+// and synced; the older set's files are moved aside to temporary names (its
+// info file first), the new segments take their names, the folder is synced,
+// and the new info file takes its name last: from then on the new set is in
+// place. Only then are the older files removed, and the record with them.
+// A failure before that point moves everything back; a run killed before it
+// leaves the record, from which the next run on the set (recoverPlacement())
+// restores the older set, or, once the new info file has its name, finishes
+// the cleaning up.
+class SetPlacement
+{
+public:
+    struct Failure
+    {
+        QString what;   // "Could not rename", ...
+        QString path;   // the file it concerns
+        QString reason; // the system's reason
+        // A step failed after the new set was in place: it stays.
+        bool setInPlace = false;
+        // The older set could not be put back yet; its record stays for the
+        // next run.
+        bool rollbackPending = false;
+    };
+
+    SetPlacement(const QString& folder, const QString& infoPath);
+
+    // The new segments in order, then the info file. Each stays owned by the
+    // caller; once the set is in place each is marked committed.
+    void addSegment(OutputFile& file);
+    void setInfoFile(OutputFile& file);
+    // A file of the older set beyond the new set's last segment, which goes
+    // once the new set is in place.
+    void retire(const QString& path);
+
+    // Puts the set in place; false with failure() filled.
+    bool place();
+    const Failure& failure() const { return m_failure; }
+
+    struct Entry
+    {
+        enum Kind { Segment, Info, Aside };
+        Kind kind = Segment;
+        QString name;      // the file's name in the folder
+        QString temporary; // Segment, Info: where it is written; Aside: where it is moved
+        FileIdentity identity;
+    };
+
+private:
+    bool fail(const QString& what, const QString& path, const QString& reason, bool rollBack);
+
+    QString m_folder;
+    QString m_infoPath;
+    QList<OutputFile*> m_files; // segments, then the info file last
+    OutputFile* m_info = nullptr;
+    QStringList m_retired;
+    QList<Entry> m_entries;
+    Failure m_failure;
+};
+
+// The record of a placement under way for the set `infoPath`.
+QString placementJournalPath(const QString& infoPath);
+
+// Finishes or undoes a placement that a killed run left for the set
+// `infoPath`; the caller holds the set's lock. True when nothing was left or
+// it has been dealt with; false with `error` when it could not be.
+bool recoverPlacement(const QString& infoPath, QString* error);
+
+// What a run on a set does first: takes the set's lock and deals with what a
+// killed placement left. Where no lock file can be made (a read-only or
+// missing folder) the run goes on without one: nobody puts a set in place
+// there, and a split there fails as it tries to write. False with `message`
+// when the set is in use or cannot be claimed.
+bool claimSet(SetLock& lock, const QString& infoPath, QString* message);
+
+} // namespace pellam
