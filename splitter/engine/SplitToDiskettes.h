@@ -89,8 +89,9 @@ private:
 QString noDisketteDriveMessage();
 
 // The Split command's diskette branch: its status texts, the refusal when
-// the drive list is disabled (no diskette drive) or when the set would
-// replace the source, then the engine.
+// the drive list is disabled (no diskette drive), when erasing is asked for
+// on a drive that is not removable, or when the set would replace the source,
+// then the engine.
 Outcome splitToDiskettes(pellam::EngineHost& host, const SplitRequest& request,
                          bool driveListEnabled);
 

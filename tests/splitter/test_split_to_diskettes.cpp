@@ -40,13 +40,14 @@ struct Fixture
     QString source;
     std::unique_ptr<DisketteDrive> drive;
 
-    Fixture(qint64 size, qint64 capacity, const QString& name = QStringLiteral("Report.doc"))
+    Fixture(qint64 size, qint64 capacity, const QString& name = QStringLiteral("Report.doc"),
+            DisketteDrive::Root root = DisketteDrive::Root::Folder)
         : bytes(testfiles::pattern(size, 5))
     {
         source = dir.filePath(name);
         testfiles::write(source, bytes);
-        drive = std::make_unique<DisketteDrive>(capacity,
-                                                QList<Drive>{InjectedDrives::fixedC(dir.path())});
+        drive = std::make_unique<DisketteDrive>(
+            capacity, QList<Drive>{InjectedDrives::fixedC(dir.path())}, root);
     }
 
     SplitRequest request() const
@@ -381,7 +382,9 @@ private slots:
     void eraseBeforeEachDiskette()
     {
         IsolatedSettings settings;
-        Fixture f(15000, 10000);
+        Fixture f(15000, 10000, "Report.doc", DisketteDrive::Root::MountPoint);
+        if (!f.drive->realMedium())
+            QSKIP("a tmpfs cannot be mounted here (needs root): no diskette to erase");
         QDir(f.drive->root()).mkpath("A/B");
         QVERIFY(testfiles::write(f.drive->root() + "/A/B/old.txt", "old"));
         QVERIFY(testfiles::write(f.drive->root() + "/.hidden", "old"));
@@ -416,7 +419,9 @@ private slots:
         // The file being split lies on the diskette itself: erasing the
         // diskette must not take it away while it is read.
         IsolatedSettings settings;
-        Fixture f(0, -1);
+        Fixture f(0, -1, "Report.doc", DisketteDrive::Root::MountPoint);
+        if (!f.drive->realMedium())
+            QSKIP("a tmpfs cannot be mounted here (needs root): no diskette to erase");
         const QByteArray bytes = testfiles::pattern(6000, 9);
         const QString source = f.drive->root() + "/movie.mkv";
         QVERIFY(testfiles::write(source, bytes));
@@ -431,6 +436,64 @@ private slots:
         QCOMPARE(f.drive->files(1), QStringList({"movie.000", "movie.kdl", "movie.mkv"}));
         QCOMPARE(testfiles::read(source), bytes);
         QCOMPARE(f.drive->read(1, "movie.000"), bytes);
+    }
+
+    // Erasing is refused on a drive that is a plain folder: a drive of
+    // another type before the first diskette is asked for, a removable one
+    // whose folder is no disk of its own once it is looked at. Nothing in
+    // the folder is removed and nothing is written.
+    void eraseRefusedOnAPlainFolder_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("RAM drive") << int(DriveRamDisk) << "it is a RAM drive" << QStringList()
+                                   << int(Outcome::Refused);
+        QTest::newRow("network drive") << int(DriveRemote) << "it is a network drive"
+                                       << QStringList() << int(Outcome::Refused);
+        QTest::newRow("removable folder without a disk of its own")
+            << int(DriveRemovable) << "no disk of its own is mounted on that folder"
+            << QStringList(prompt(1)) << int(Outcome::Failed);
+    }
+    void eraseRefusedOnAPlainFolder()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, prompts);
+        QFETCH(int, outcome);
+        IsolatedSettings settings;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("sets");
+        QVERIFY(QDir().mkpath(folder + "/old"));
+        QVERIFY(testfiles::write(folder + "/old/movie.000", "old"));
+        QVERIFY(testfiles::write(folder + "/notes.txt", "keep"));
+        const QByteArray bytes = testfiles::pattern(5000, 3);
+        QVERIFY(testfiles::write(dir.filePath("Report.doc"), bytes));
+        Drive a;
+        a.letter = QLatin1Char('a');
+        a.type = type;
+        a.root = folder;
+        InjectedDrives drives({a, InjectedDrives::fixedC(dir.path())});
+        SplitRequest r;
+        r.sourcePath = dir.filePath("Report.doc");
+        r.sourceSize = bytes.size();
+        r.disketteDrive = a.entryText();
+        r.eraseDiskettes = true;
+        ScriptedHost host;
+        host.answer({IDOK, IDOK});
+        QCOMPARE(int(splitToDiskettes(host, r, true)), outcome);
+        QCOMPARE(host.entries("okcancel"), prompts);
+        QString error = "error: Drive A: (" + folder + ") is not a removable disk: " + reason +
+                        ".\n\nNothing was erased.";
+        if (outcome == int(Outcome::Failed))
+            error += "\n\nSplit aborted.";
+        QCOMPARE(host.entries("error"), QStringList(error));
+        QVERIFY(!host.log().contains("status: Erasing target diskette..."));
+        QCOMPARE(testfiles::read(folder + "/old/movie.000"), QByteArray("old"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"notes.txt", "old"}));
+        QCOMPARE(host.busy(), 0);
     }
 
     void linkUnderASegmentNameIsNotWrittenThrough()
