@@ -4,6 +4,7 @@
 #include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 #include "MessageBoxes.h"
+#include "OpenFiles.h"
 #include "Registry.h"
 #include "ScriptedHost.h"
 #include "SplitToDiskettes.h"
@@ -291,6 +292,79 @@ private slots:
         // Events are processed during the pause and once after it.
         QCOMPARE(host.entries("events").size(), 3 * napsPerBlock + 3);
         QCOMPARE(f.drive->read(1, "Report.000"), f.bytes);
+    }
+
+    // Every question that asks for another diskette comes with nothing on
+    // the diskette in the drive held open: an open file would keep a stick
+    // from being unmounted ("target is busy").
+    void nothingOnTheDisketteIsOpenAtAQuestion_data()
+    {
+        QTest::addColumn<qint64>("size");
+        // What the user does at the prompt for diskette 2: "insert" it,
+        // "eject" the diskette and insert none, insert a "full" one, or
+        // "keep" diskette 1 in the drive.
+        QTest::addColumn<QString>("atSecond");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("question"); // asked once besides the prompts
+        QTest::addColumn<bool>("segmentFlush");
+        QTest::newRow("three diskettes")
+            << qint64(25000) << "insert" << QList<int>{IDOK, IDOK, IDOK} << "" << false;
+        QTest::newRow("three diskettes, flushed by segment")
+            << qint64(25000) << "insert" << QList<int>{IDOK, IDOK, IDOK} << "" << true;
+        QTest::newRow("info file on one more diskette")
+            << qint64(19900) << "insert" << QList<int>{IDOK, IDOK, IDOK} << "" << false;
+        QTest::newRow("no diskette")
+            << qint64(15000) << "eject" << QList<int>{IDOK, IDOK, IDYES}
+            << "Either there is no diskette" << false;
+        QTest::newRow("no space") << qint64(15000) << "full" << QList<int>{IDOK, IDOK, IDOK}
+                                  << "There is no space" << false;
+        QTest::newRow("the last diskette still in the drive")
+            << qint64(15000) << "keep" << QList<int>{IDOK, IDOK, IDOK} << "Diskette #1 of this set"
+            << false;
+    }
+    void nothingOnTheDisketteIsOpenAtAQuestion()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, atSecond);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, question);
+        QFETCH(bool, segmentFlush);
+        IsolatedSettings settings;
+        Fixture f(size, 10000);
+        if (atSecond == "full")
+            QVERIFY(f.drive->write(3, "full.bin", QByteArray(10000, 'x')));
+        const QString root = f.drive->root();
+        QStringList held;       // questions asked while a file on the diskette was open
+        QStringList others;     // questions other than the prompts
+        bool seenOpen = false; // the look at the open files finds the segment being written
+        ScriptedHost host;
+        for (int answer : answers)
+            host.answer({answer});
+        host.onQuestion = [&](const QString& text) {
+            const QStringList open = openFilesBelow(root);
+            if (!open.isEmpty())
+                held << text.section('\n', 0, 0) + ": " + open.join(", ");
+            const int n = DisketteDrive::askedNumber(text);
+            if (n < 0)
+                others << text;
+            if (n == 2 && atSecond == "eject")
+                f.drive->eject();
+            else if (n == 2 && atSecond == "full")
+                f.drive->insert(3); // a full diskette
+            else if (n != 2 || atSecond == "insert")
+                f.drive->insert(n > 0 ? n : 2); // after the other question, diskette 2
+            // "keep": diskette 1 stays in at the prompt
+        };
+        host.onEvents = [&]() { seenOpen = seenOpen || !openFilesBelow(root).isEmpty(); };
+        SplitRequest r = f.request();
+        if (segmentFlush)
+            r.flush = FlushPolicy::Segment;
+        QCOMPARE(splitToDiskettes(host, r, true), Outcome::Completed);
+        QVERIFY(seenOpen);
+        QCOMPARE(others.size(), question.isEmpty() ? 0 : 1);
+        if (!question.isEmpty())
+            QVERIFY2(others.first().startsWith(question), qPrintable(others.first()));
+        QCOMPARE(held, QStringList());
     }
 
     void noDisketteThenYes()
