@@ -468,6 +468,7 @@ Outcome SplitToDiskettes::run()
         return fail(replacesSourceMessage(m_request.sourcePath));
     if (!writeInfoFile(info, ext, k, size, digests, &error, OutputFile::Replace::AtOnce))
         return fail(aborted(QStringLiteral("Error writing the info file"), info, error));
+    m_segmentCount = k;
     mediumComplete(infoDisk);
 
     m_host.leaveBusy();
@@ -484,7 +485,8 @@ QString noDisketteDriveMessage()
                           "hard drive,\nselect 'Hard Drive' for the destination.");
 }
 
-Outcome splitToDiskettes(EngineHost& host, const SplitRequest& request, bool driveListEnabled)
+Outcome splitToDiskettes(EngineHost& host, const SplitRequest& request, bool driveListEnabled,
+                         qint64* segmentCount)
 {
     host.setStatusText(QStringLiteral("Splitting file to floppy diskette..."));
     Outcome outcome = Outcome::Refused;
@@ -502,7 +504,10 @@ Outcome splitToDiskettes(EngineHost& host, const SplitRequest& request, bool dri
     } else if (drive && setWouldReplaceSource(request, drive->root)) {
         host.showError(replacesSourceMessage(request.sourcePath));
     } else {
-        outcome = SplitToDiskettes(host, request).run();
+        SplitToDiskettes engine(host, request);
+        outcome = engine.run();
+        if (segmentCount)
+            *segmentCount = outcome == Outcome::Completed ? engine.segmentCount() : 0;
     }
     host.setStatusText(QStringLiteral("Ready"));
     return outcome;

@@ -140,7 +140,9 @@ private slots:
         ScriptedHost host;
         host.answer({IDOK, IDOK, IDOK, IDOK});
         f.insertWhatIsAsked(host);
-        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Completed);
+        qint64 segments = -1;
+        QCOMPARE(splitToDiskettes(host, f.request(), true, &segments), Outcome::Completed);
+        QCOMPARE(segments, count);
 
         QStringList prompts;
         for (int n = 1; n <= diskettes.size(); ++n)
