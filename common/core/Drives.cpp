@@ -17,6 +17,7 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace pellam {
@@ -42,6 +43,7 @@ Injection& injection()
 struct Mount
 {
     QString device;     // "major:minor"
+    QString fsRoot;     // the folder of its file system mounted there, unescaped: "/" for all of it
     QString mountPoint; // unescaped
     QString fsType;
     QString source; // unescaped: "/dev/sdb1", "server:/export", "//host/share"
@@ -83,6 +85,7 @@ QList<Mount> parseMountInfo(const QByteArray& text)
             continue;
         Mount mount;
         mount.device = QString::fromLatin1(fields.at(2));
+        mount.fsRoot = unescapeMountField(fields.at(3));
         mount.mountPoint = unescapeMountField(fields.at(4));
         mount.fsType = QString::fromUtf8(fields.at(separator + 1));
         mount.source = unescapeMountField(fields.at(separator + 2));
@@ -533,6 +536,12 @@ bool isMountPoint(const QString& folder, const QByteArray& mountInfo)
            ::stat(parentPath.constData(), &parent) == 0 && own.st_dev != parent.st_dev;
 }
 
+// "major:minor" of a device number, as the mount table writes it.
+QString deviceText(dev_t device)
+{
+    return QString::number(major(device)) + QLatin1Char(':') + QString::number(minor(device));
+}
+
 } // namespace
 
 QString Drive::letterText() const
@@ -726,6 +735,42 @@ bool Drives::hasMedium(const Drive& drive)
     if (drive.root.isEmpty())
         return false;
     return !drive.needsMount || isMountPoint(drive.root, mountTable());
+}
+
+Drives::FolderKind Drives::folderKindOf(const Drive& drive)
+{
+    if (drive.root.isEmpty())
+        return FolderKind::PlainFolder;
+    const QString root = cleanRoot(drive.root);
+    if (root == QLatin1String("/"))
+        return FolderKind::SystemVolume;
+    std::optional<Mount> own;
+    QString systemDevice;
+    for (const Mount& mount : parseMountInfo(mountTable())) {
+        // A later mount on the same folder covers the earlier one.
+        const QString point = cleanRoot(mount.mountPoint);
+        if (point == root)
+            own = mount;
+        else if (point == QLatin1String("/"))
+            systemDevice = mount.device;
+    }
+    struct stat st;
+    if (systemDevice.isEmpty() && ::stat("/", &st) == 0)
+        systemDevice = deviceText(st.st_dev);
+    if (own) {
+        if (own->device == systemDevice)
+            return FolderKind::SystemVolume;
+        return own->fsRoot == QLatin1String("/") ? FolderKind::Volume : FolderKind::BoundFolder;
+    }
+    // Not in the table: a volume when the folder lies on another device than
+    // its parent folder.
+    struct stat parent;
+    const QByteArray path = QFile::encodeName(root);
+    const QByteArray parentPath = QFile::encodeName(QFileInfo(root).path());
+    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        ::stat(parentPath.constData(), &parent) != 0 || st.st_dev == parent.st_dev)
+        return FolderKind::PlainFolder;
+    return deviceText(st.st_dev) == systemDevice ? FolderKind::SystemVolume : FolderKind::Volume;
 }
 
 QList<Drive> Drives::mediaIn(const Drive& drive)

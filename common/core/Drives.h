@@ -73,6 +73,15 @@ public:
     // mounted volume of its own has none while that folder lies on the same
     // device as its parent folder (nothing is mounted there).
     static bool hasMedium(const Drive& drive);
+    // What a drive's folder is, for what may erase everything below it: only
+    // the mount point of a whole file system of its own, a medium, is erased.
+    enum class FolderKind {
+        Volume,       // a file system of its own is mounted there, the whole of it
+        PlainFolder,  // nothing is mounted there, or there is no folder
+        BoundFolder,  // only a folder of another file system is bound there
+        SystemVolume, // the file system that holds "/"
+    };
+    static FolderKind folderKindOf(const Drive& drive);
     // The media in a drive right now, each as a drive of its own whose root
     // is the medium's folder: for a slot, every volume mounted directly below
     // its folder (looked up by the folder, whatever letter the slot has now);

@@ -139,6 +139,9 @@ Outcome JoinFromDiskettes::run()
             const QString name = fileNameOf(segmentPath);
             const qint64 size = segment.size();
             if (hasher && !check.sizeFits(k, size, copied, total)) {
+                // Nothing on the disk stays open while the user is asked to
+                // change it: an open file keeps a stick from being unmounted.
+                segment.close();
                 again = tryAnotherCopy(m_host, segmentSizeText(name, disk), &failure);
                 continue;
             }
@@ -177,7 +180,9 @@ Outcome JoinFromDiskettes::run()
                 hasher->endSegment();
                 break;
             }
-            // Take the damaged segment back out of the joined file.
+            // Take the damaged segment back out of the joined file, and let
+            // go of it before asking for another copy of its disk.
+            segment.close();
             hasher->dropSegment();
             copied = segmentStart;
             progress.update(copied);

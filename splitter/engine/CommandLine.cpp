@@ -2,6 +2,7 @@
 
 #include "CommandLineSupport.h"
 #include "Drives.h"
+#include "EraseDiskette.h"
 #include "InfoFile.h"
 #include "MessageBoxes.h"
 #include "ShortNames.h"
@@ -48,7 +49,9 @@ const char* const kUsage =
     "                       of 1024, KB, MB, GB, TB powers of 1000: 1420, 10M, 700MB;\n"
     "                       without it (or --pieces) the window's starting size\n"
     "  --pieces N           cut FILE into N pieces of near-equal size\n"
-    "  --erase              erase each diskette before its segment is written\n"
+    "  --erase              erase each diskette before its segment is written: only\n"
+    "                       a removable disk mounted on the drive's folder or in its\n"
+    "                       slot; a plain folder is refused and nothing is removed\n"
     "  --eject              unmount and power off each finished disk through the\n"
     "                       desktop's disk service (UDisks2), where it runs\n"
     "  --dos-names          name the segments after the file's short 8.3 name\n"
@@ -106,18 +109,25 @@ std::optional<Drive> disketteDrive(EngineHost& host, const QString& text)
     return drive;
 }
 
-// "Report.doc: 3 segments, 2.77 MB, in /path/to/folder" on standard output.
-// The count is the one the info file in `infoFolder` records.
-void printSummary(const SplitRequest& request, const QString& infoFolder, const QString& where)
+// The segment count that the info file in `infoFolder` records, empty when
+// it cannot be read.
+QString countInInfoFile(const SplitRequest& request, const QString& infoFolder)
 {
     InfoLines lines;
     const InfoData info = readInfoLines(infoFilePath(infoFolder, request.baseSourcePath()), &lines)
                               ? recogniseInfo(lines)
                               : InfoData();
+    return info.valid() ? info.count : QString();
+}
+
+// "Report.doc: 3 segments, 2.77 MB, in /path/to/folder" on standard output;
+// without the count when `count` is empty.
+void printSummary(const SplitRequest& request, const QString& count, const QString& where)
+{
     QString line = fileNameOf(request.sourcePath) + QStringLiteral(": ");
-    if (info.valid())
-        line += info.count + (info.count == QLatin1String("1") ? QStringLiteral(" segment, ")
-                                                               : QStringLiteral(" segments, "));
+    if (!count.isEmpty())
+        line += count + (count == QLatin1String("1") ? QStringLiteral(" segment, ")
+                                                     : QStringLiteral(" segments, "));
     line += cli::sizeText(request.sourceSize) + QStringLiteral(", ") + where;
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
@@ -227,15 +237,23 @@ int runCommandLine(const QStringList& arguments)
             return 1;
         request.disketteDrive = drive->entryText();
         request.eraseDiskettes = parser.isSet(erase);
+        // A folder drive takes the split as it is (the engine refuses to
+        // erase it), but the user is told that it is no removable disk.
+        if (!request.eraseDiskettes && drive->type != DriveRemovable)
+            host.showError(QStringLiteral("warning: ") + notRemovableText(*drive) +
+                           QStringLiteral(".\nEach diskette asked for is that folder as it is."));
         // Without the desktop's disk service the disks stay as they are.
         const std::unique_ptr<MediumEjector> ejector =
             parser.isSet(eject) ? desktopEjector() : nullptr;
         if (ejector)
             host.setMediumHook(ejectEachMedium(host, *ejector));
-        if (splitToDiskettes(host, request, true) != Outcome::Completed)
+        // The count comes from the engine: the info file lies on the last
+        // disk, which may be mounted elsewhere or taken out by now.
+        qint64 count = 0;
+        if (splitToDiskettes(host, request, true, &count) != Outcome::Completed)
             return 1;
         if (!parser.isSet(quiet))
-            printSummary(request, drive->root,
+            printSummary(request, QString::number(count),
                          QStringLiteral("on diskettes in ") + parser.value(toDiskettes).toLower());
         return 0;
     }
@@ -268,7 +286,8 @@ int runCommandLine(const QStringList& arguments)
     if (splitToHardDrive(host, request) != Outcome::Completed)
         return 1;
     if (!parser.isSet(quiet))
-        printSummary(request, request.destFolder, QStringLiteral("in ") + request.destFolder);
+        printSummary(request, countInInfoFile(request, request.destFolder),
+                     QStringLiteral("in ") + request.destFolder);
     return 0;
 }
 

@@ -183,17 +183,89 @@ void eraseBelow(const QString& root, const QString& keep,
     Eraser(keep, removed).eraseRoot(root);
 }
 
-void EraseDiskette(EngineHost& host, QChar letter, const QString& keep)
+namespace {
+
+QString typeName(int type)
 {
-    const std::optional<Drive> drive = Drives::byLetter(letter);
-    EraseMedium(host, drive && Drives::hasMedium(*drive) ? drive->root : QString(), keep);
+    switch (type) {
+    case DriveFixed:
+        return QStringLiteral("a fixed drive");
+    case DriveRemote:
+        return QStringLiteral("a network drive");
+    case DriveCdRom:
+        return QStringLiteral("a CD-ROM drive");
+    case DriveRamDisk:
+        return QStringLiteral("a RAM drive");
+    default:
+        return QStringLiteral("a drive of unknown type");
+    }
 }
 
-void EraseMedium(EngineHost& host, const QString& root, const QString& keep)
+QString refusal(const Drive& drive, const QString& reason)
 {
+    const QString folder = drive.root.isEmpty() ? drive.slot : drive.root;
+    return QStringLiteral("Drive ") + drive.letterText().toUpper() + QStringLiteral(" (") + folder +
+           QStringLiteral(") is not a removable disk: ") + reason +
+           QStringLiteral(".\n\nNothing was erased.");
+}
+
+} // namespace
+
+QString notRemovableText(const Drive& drive)
+{
+    if (drive.type == DriveRemovable)
+        return QString();
+    const QString folder = drive.root.isEmpty() ? drive.slot : drive.root;
+    return QStringLiteral("Drive ") + drive.letterText().toUpper() + QStringLiteral(" (") + folder +
+           QStringLiteral(") is not a removable disk: it is ") + typeName(drive.type);
+}
+
+QString eraseRefusalForType(const Drive& drive)
+{
+    const QString text = notRemovableText(drive);
+    return text.isEmpty() ? text : text + QStringLiteral(".\n\nNothing was erased.");
+}
+
+QString eraseRefusal(const Drive& medium)
+{
+    const QString byType = eraseRefusalForType(medium);
+    if (!byType.isEmpty())
+        return byType;
+    switch (Drives::folderKindOf(medium)) {
+    case Drives::FolderKind::Volume:
+        return QString();
+    case Drives::FolderKind::PlainFolder:
+        return refusal(medium, QStringLiteral("no disk of its own is mounted on that folder"));
+    case Drives::FolderKind::BoundFolder:
+        return refusal(medium,
+                       QStringLiteral("only a folder of another disk is mounted on that folder"));
+    case Drives::FolderKind::SystemVolume:
+        return refusal(medium, QStringLiteral("that folder is on the system's own disk"));
+    }
+    return refusal(medium, QStringLiteral("what is mounted there is unknown"));
+}
+
+QString EraseDiskette(EngineHost& host, QChar letter, const QString& keep)
+{
+    const std::optional<Drive> drive = Drives::byLetter(letter);
+    if (!drive || !Drives::hasMedium(*drive))
+        return EraseMedium(host, Drive(), keep);
+    return EraseMedium(host, *drive, keep);
+}
+
+QString EraseMedium(EngineHost& host, const Drive& medium, const QString& keep)
+{
+    // The medium is looked at right before the erasing: nothing below a
+    // folder that is not a disk of its own is ever removed.
+    if (!medium.root.isEmpty()) {
+        const QString refused = eraseRefusal(medium);
+        if (!refused.isEmpty())
+            return refused;
+    }
     host.setStatusText(QStringLiteral("Erasing target diskette..."));
-    eraseBelow(root, keep);
+    eraseBelow(medium.root, keep);
     host.setStatusText(QStringLiteral("Splitting file to floppy diskettte..."));
+    return QString();
 }
 
 } // namespace kardel

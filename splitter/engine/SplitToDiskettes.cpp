@@ -220,8 +220,15 @@ SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 number, qint64 k,
                 return Step::Cancelled;
             continue;
         }
-        if (m_request.eraseDiskettes)
-            EraseMedium(m_host, root, m_request.sourcePath);
+        // Only a disk of its own is erased: a plain folder stops the split
+        // before anything in it is touched.
+        if (m_request.eraseDiskettes) {
+            const QString refused = EraseMedium(m_host, m_medium, m_request.sourcePath);
+            if (!refused.isEmpty()) {
+                m_failure = refused + QStringLiteral("\n\nSplit aborted.");
+                return Step::Failed;
+            }
+        }
         const qint64 before = freeBytes();
 
         // The test write: the segment file created empty, replacing whatever
@@ -461,6 +468,7 @@ Outcome SplitToDiskettes::run()
         return fail(replacesSourceMessage(m_request.sourcePath));
     if (!writeInfoFile(info, ext, k, size, digests, &error, OutputFile::Replace::AtOnce))
         return fail(aborted(QStringLiteral("Error writing the info file"), info, error));
+    m_segmentCount = k;
     mediumComplete(infoDisk);
 
     m_host.leaveBusy();
@@ -477,19 +485,30 @@ QString noDisketteDriveMessage()
                           "hard drive,\nselect 'Hard Drive' for the destination.");
 }
 
-Outcome splitToDiskettes(EngineHost& host, const SplitRequest& request, bool driveListEnabled)
+Outcome splitToDiskettes(EngineHost& host, const SplitRequest& request, bool driveListEnabled,
+                         qint64* segmentCount)
 {
     host.setStatusText(QStringLiteral("Splitting file to floppy diskette..."));
     Outcome outcome = Outcome::Refused;
     const std::optional<Drive> drive = request.disketteDrive.isEmpty()
                                            ? std::nullopt
                                            : Drives::byLetter(request.disketteDrive.at(0));
-    if (!driveListEnabled)
+    // Erasing is for removable disks only: a drive of another type is a
+    // plain folder, refused before the first diskette is asked for.
+    const QString eraseRefused =
+        drive && request.eraseDiskettes ? eraseRefusalForType(*drive) : QString();
+    if (!driveListEnabled) {
         host.showError(noDisketteDriveMessage());
-    else if (drive && setWouldReplaceSource(request, drive->root))
+    } else if (!eraseRefused.isEmpty()) {
+        host.showError(eraseRefused);
+    } else if (drive && setWouldReplaceSource(request, drive->root)) {
         host.showError(replacesSourceMessage(request.sourcePath));
-    else
-        outcome = SplitToDiskettes(host, request).run();
+    } else {
+        SplitToDiskettes engine(host, request);
+        outcome = engine.run();
+        if (segmentCount)
+            *segmentCount = outcome == Outcome::Completed ? engine.segmentCount() : 0;
+    }
     host.setStatusText(QStringLiteral("Ready"));
     return outcome;
 }

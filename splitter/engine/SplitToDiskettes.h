@@ -43,6 +43,8 @@ public:
                      PauseClock clock = PauseClock::monotonic());
 
     Outcome run();
+    // The segments of the set once run() completed, 0 before.
+    qint64 segmentCount() const { return m_segmentCount; }
 
 private:
     enum class Step { Accepted, Cancelled, Failed };
@@ -72,6 +74,7 @@ private:
     // The segment this run writes or wrote on the diskette in the drive.
     std::unique_ptr<pellam::OutputFile> m_segment;
     QString m_failure;
+    qint64 m_segmentCount = 0;
     std::optional<pellam::Drive> m_drive; // the drive at the start
     pellam::Drive m_medium;               // the medium taken for the disk in hand
     struct Piece
@@ -89,9 +92,11 @@ private:
 QString noDisketteDriveMessage();
 
 // The Split command's diskette branch: its status texts, the refusal when
-// the drive list is disabled (no diskette drive) or when the set would
-// replace the source, then the engine.
+// the drive list is disabled (no diskette drive), when erasing is asked for
+// on a drive that is not removable, or when the set would replace the source,
+// then the engine. `segmentCount`, when given, receives the number of
+// segments of a completed split.
 Outcome splitToDiskettes(pellam::EngineHost& host, const SplitRequest& request,
-                         bool driveListEnabled);
+                         bool driveListEnabled, qint64* segmentCount = nullptr);
 
 } // namespace kardel

@@ -283,6 +283,15 @@ private slots:
                                                 << 1 << "There is no drive B: in the drive table";
         QTest::newRow("fixed drive") << QStringList{"--to-diskettes", "F:", "--erase"} << 1
                                      << "Drive F: is not a diskette drive";
+        // Erasing is refused up front on a drive that is a plain folder.
+        QTest::newRow("erase on a RAM drive")
+            << QStringList{"--to-diskettes", "r:", "--erase"} << 1
+            << "kardel: Drive R: (%1/ram) is not a removable disk: it is a RAM drive.\n\n"
+               "Nothing was erased.\n";
+        QTest::newRow("erase on a network drive")
+            << QStringList{"--to-diskettes", "n:", "--erase"} << 1
+            << "kardel: Drive N: (%1/net) is not a removable disk: it is a network drive.\n\n"
+               "Nothing was erased.\n";
         QTest::newRow("letter without colon")
             << QStringList{"--to-diskettes", "a"} << 2 << usage;
         QTest::newRow("folder and diskettes")
@@ -299,17 +308,54 @@ private slots:
         QFETCH(QString, message);
         QTemporaryDir dir;
         QDir().mkpath(dir.filePath("floppy"));
-        QDir().mkpath(dir.filePath("fixed"));
-        QVERIFY(testfiles::write(dir.filePath("fixed/keep.txt"), "keep"));
+        for (const char* folder : {"fixed", "ram", "net"}) {
+            QDir().mkpath(dir.filePath(folder));
+            QVERIFY(testfiles::write(dir.filePath(folder) + "/keep.txt", "keep"));
+        }
         mapDrives("a: removable " + dir.filePath("floppy") + "\nf: fixed " + dir.filePath("fixed") +
+                  "\nr: ramdisk " + dir.filePath("ram") + "\nn: network " + dir.filePath("net") +
                   "\n");
         QVERIFY(testfiles::write(dir.filePath("movie.mkv"), testfiles::pattern(5000)));
         const Run r =
             run(KARDEL_PATH, QStringList{"--split", dir.filePath("movie.mkv")} + args, "\n\n");
         QCOMPARE(r.status, status);
-        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        const QString expected = QString(message).replace("%1", dir.path());
+        QVERIFY2(r.err.contains(expected), qPrintable(r.err));
+        QVERIFY2(!r.out.contains("Please insert"), qPrintable(r.out));
         QCOMPARE(filesIn(dir.filePath("floppy")), QStringList());
-        QCOMPARE(filesIn(dir.filePath("fixed")), QStringList("keep.txt"));
+        for (const char* folder : {"fixed", "ram", "net"})
+            QCOMPARE(filesIn(dir.filePath(folder)), QStringList("keep.txt"));
+    }
+
+    // A RAM or network drive is a plain folder: the split goes into it as
+    // it is, after a warning that it is no removable disk.
+    void folderDriveWithoutEraseIsWarnedAbout_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("RAM drive") << "ramdisk" << "a RAM drive";
+        QTest::newRow("network drive") << "network" << "a network drive";
+    }
+    void folderDriveWithoutEraseIsWarnedAbout()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("sets");
+        QDir().mkpath(folder);
+        QVERIFY(testfiles::write(folder + "/notes.txt", "keep"));
+        mapDrives("r: " + type + " " + folder + "\n");
+        QVERIFY(testfiles::write(dir.filePath("movie.mkv"), testfiles::pattern(5000)));
+        const Run r =
+            run(KARDEL_PATH, {"--split", dir.filePath("movie.mkv"), "--to-diskettes", "r:"}, "\n");
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.startsWith("kardel: warning: Drive R: (" + folder +
+                                  ") is not a removable disk: it is " + what + "."),
+                 qPrintable(r.err));
+        QVERIFY(r.out.contains("Please insert diskette #1 into drive"));
+        QVERIFY2(r.out.endsWith("movie.mkv: 1 segment, 4.88 KB, on diskettes in r:\n"),
+                 qPrintable(r.out));
+        QCOMPARE(filesIn(folder), QStringList({"movie.000", "movie.kdl", "notes.txt"}));
     }
 
     // Three sticks, each a 64 KiB tmpfs of its own. The desktop mounts the
@@ -339,6 +385,9 @@ private slots:
             KARDEL_PATH, {"--split", dir.filePath("movie.mkv"), "--to-diskettes", "a:"}, user);
         QCOMPARE(split.status, 0);
         QCOMPARE(asked, QList<int>({1, 2, 3}));
+        // The summary counts the segments, as after a split into a folder.
+        QVERIFY2(split.out.endsWith("movie.mkv: 3 segments, 146.48 KB, on diskettes in a:\n"),
+                 qPrintable(split.out));
         QCOMPARE(filesIn(sticks.path(1)), QStringList("movie.000"));
         QCOMPARE(filesIn(sticks.path(2)), QStringList("movie.001"));
         QCOMPARE(filesIn(sticks.path(3)), QStringList({"movie.002", "movie.kdl"}));

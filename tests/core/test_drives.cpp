@@ -433,6 +433,43 @@ private slots:
         QVERIFY(Drives::hasMedium(etc));
     }
 
+    // What a drive's folder is decides whether it may be erased: only a whole
+    // file system mounted there is a volume of its own.
+    void folderKinds_data()
+    {
+        QTest::addColumn<QByteArray>("mounts");
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<int>("kind");
+        const QByteArray volume = "60 27 8:17 / /srv/a rw - vfat /dev/pellam-stick rw\n";
+        const QByteArray bound = "61 27 8:17 /sets /srv/a rw - vfat /dev/pellam-stick rw\n";
+        const QByteArray system = "62 27 259:99 /srv/x /srv/a rw - ext4 /dev/pellam-test-root rw\n";
+        QTest::newRow("a volume mounted on the folder")
+            << volume << "/srv/a" << int(Drives::FolderKind::Volume);
+        QTest::newRow("trailing slash") << volume << "/srv/a/" << int(Drives::FolderKind::Volume);
+        QTest::newRow("a folder of another volume bound there")
+            << bound << "/srv/a" << int(Drives::FolderKind::BoundFolder);
+        QTest::newRow("a later mount covers the volume")
+            << volume + bound << "/srv/a" << int(Drives::FolderKind::BoundFolder);
+        QTest::newRow("a folder of the system's volume bound there")
+            << system << "/srv/a" << int(Drives::FolderKind::SystemVolume);
+        QTest::newRow("the system's root")
+            << QByteArray() << "/" << int(Drives::FolderKind::SystemVolume);
+        QTest::newRow("nothing mounted")
+            << QByteArray() << "/etc" << int(Drives::FolderKind::PlainFolder);
+        QTest::newRow("no folder") << QByteArray() << "" << int(Drives::FolderKind::PlainFolder);
+        // Another device than its parent's: mounted, whatever the table says.
+        QTest::newRow("another device than its parent folder")
+            << QByteArray() << "/proc" << int(Drives::FolderKind::Volume);
+    }
+    void folderKinds()
+    {
+        QFETCH(QByteArray, mounts);
+        QFETCH(QString, root);
+        QFETCH(int, kind);
+        Drives::injectMountTable(kRootLine + mounts);
+        QCOMPARE(int(Drives::folderKindOf(makeDrive('a', DriveRemovable, root))), kind);
+    }
+
     // --- Slots: the drive follows the medium from folder to folder ------------
 
     void mapSlot_data()

@@ -8,6 +8,7 @@
 #include "JoinFromFolder.h"
 #include "JoinerSettings.h"
 #include "MessageBoxes.h"
+#include "OpenFiles.h"
 #include "Registry.h"
 #include "ScriptedHost.h"
 #include "Sha256.h"
@@ -407,6 +408,66 @@ private slots:
             QCOMPARE(f.outFiles(), QStringList("Report.doc"));
             QCOMPARE(testfiles::read(f.out + "/Report.doc"), f.bytes);
         }
+    }
+
+    // A question that asks the user to change disks comes with nothing on
+    // the disk held open: an open file would keep a stick from being
+    // unmounted ("target is busy") to put the good copy in.
+    void nothingOnTheDiskIsOpenAtAQuestion_data()
+    {
+        QTest::addColumn<QString>("run");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("join, contents damaged")
+            << "join" << "flip" << "Report.001 on diskette #2 is damaged: its contents";
+        QTest::newRow("join, size damaged")
+            << "join" << "shrink last" << "Report.002 on diskette #3 is damaged: its size";
+        QTest::newRow("check, contents damaged") << "check" << "flip" << "";
+    }
+    void nothingOnTheDiskIsOpenAtAQuestion()
+    {
+        QFETCH(QString, run);
+        QFETCH(QString, damage);
+        QFETCH(QString, question);
+        IsolatedSettings settings;
+        DisketteSet f;
+        const int n = damage.endsWith("last") ? 3 : 2;
+        QByteArray bad = f.part(n - 1);
+        if (damage == "flip")
+            bad[500] = char(bad[500] ^ 1);
+        else
+            bad.chop(1);
+        QVERIFY(f.drive->write(n, DisketteSet::segmentName(n - 1), bad));
+
+        const QString root = f.drive->root();
+        QStringList held;      // questions asked while a file on the disk was open
+        QStringList asked;     // every question
+        bool seenOpen = false; // the look at the open files finds the segment being read
+        ScriptedHost host;
+        host.answer({IDOK, IDOK, IDOK, IDNO});
+        host.onQuestion = [&](const QString& text) {
+            asked << text;
+            const QStringList open = openFilesBelow(root);
+            if (!open.isEmpty())
+                held << text.section('\n', 0, 0) + ": " + open.join(", ");
+            const int number = DisketteDrive::askedNumber(text);
+            if (number > 0)
+                f.drive->insert(number);
+        };
+        host.onEvents = [&]() { seenOpen = seenOpen || !openFilesBelow(root).isEmpty(); };
+        if (run == "join") {
+            QCOMPARE(f.join(host), Outcome::Failed);
+            QCOMPARE(asked.filter(question).size(), 1);
+            QVERIFY(seenOpen);
+        } else {
+            QStringList lines;
+            JoinRequest request = requestFor(root + "/Report.kdl", f.out);
+            QVERIFY(!verifySet(host, select(request.infoPath), QStringLiteral("a:"),
+                               [&](const QString& line) { lines << line; }));
+            QVERIFY(lines.contains("Report.001: damaged"));
+            QCOMPARE(asked.size(), 3);
+        }
+        QCOMPARE(held, QStringList());
     }
 
     void verifyReportsEachPiece_data()

@@ -1,9 +1,12 @@
 #include "Drives.h"
 #include "EraseDiskette.h"
 #include "ScriptedHost.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 
 #include <QtTest>
+
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,21 +166,98 @@ private slots:
     {
         QFETCH(QChar, letter);
         QFETCH(QStringList, left);
-        QTemporaryDir disk;
+        // The diskette is a volume of its own mounted on the drive's folder.
+        SmallDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP("a tmpfs cannot be mounted here (needs root): no diskette to erase");
         QVERIFY(QDir(disk.path()).mkpath("A"));
-        QVERIFY(testfiles::write(disk.filePath("A/f.txt"), "x"));
-        QVERIFY(testfiles::write(disk.filePath("g.txt"), "x"));
+        QVERIFY(testfiles::write(disk.path() + "/A/f.txt", "x"));
+        QVERIFY(testfiles::write(disk.path() + "/g.txt", "x"));
         Drive a;
         a.letter = QLatin1Char('a');
         a.type = DriveRemovable;
         a.root = disk.path();
+        a.needsMount = true;
         Drives::inject(QList<Drive>{a});
         ScriptedHost host;
-        EraseDiskette(host, letter);
+        const QString refused = EraseDiskette(host, letter);
         Drives::inject(std::nullopt);
+        QCOMPARE(refused, QString());
         QCOMPARE(host.log(), QStringList({"status: Erasing target diskette...",
                                           "status: Splitting file to floppy diskettte..."}));
         QCOMPARE(everythingBelow(disk.path()), left);
+    }
+
+    // Only a removable drive whose folder is a volume of its own is erased.
+    // Anything else is refused, with the drive, its folder and the reason,
+    // and everything below the folder stays.
+    void plainFoldersAreRefused_data()
+    {
+        QTest::addColumn<int>("type");
+        // What the drive's folder is: "plain", "tmpfs" (a volume mounted on
+        // it), "bound from the system disk", "bound from another disk".
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("RAM drive") << int(DriveRamDisk) << "plain" << "it is a RAM drive";
+        QTest::newRow("network drive") << int(DriveRemote) << "plain" << "it is a network drive";
+        QTest::newRow("fixed drive") << int(DriveFixed) << "plain" << "it is a fixed drive";
+        QTest::newRow("RAM drive on a volume of its own")
+            << int(DriveRamDisk) << "tmpfs" << "it is a RAM drive";
+        QTest::newRow("removable folder, nothing mounted")
+            << int(DriveRemovable) << "plain" << "no disk of its own is mounted on that folder";
+        QTest::newRow("removable folder, a folder of the system disk bound on it")
+            << int(DriveRemovable) << "bound from the system disk"
+            << "that folder is on the system's own disk";
+        QTest::newRow("removable folder, a folder of another disk bound on it")
+            << int(DriveRemovable) << "bound from another disk"
+            << "only a folder of another disk is mounted on that folder";
+    }
+    void plainFoldersAreRefused()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, folder);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString root = dir.filePath("drive");
+        QVERIFY(QDir().mkpath(root));
+        std::unique_ptr<SmallDisk> volume;
+        std::unique_ptr<Mount> mount;
+        if (folder == "tmpfs") {
+            volume = std::make_unique<SmallDisk>(64 * 1024);
+            mount = std::make_unique<Mount>(QStringList{"--bind", volume->path()}, root);
+        } else if (folder == "bound from the system disk") {
+            struct stat here;
+            struct stat system;
+            QVERIFY(::stat(QFile::encodeName(dir.path()).constData(), &here) == 0);
+            QVERIFY(::stat("/", &system) == 0);
+            if (here.st_dev != system.st_dev)
+                QSKIP("the temporary folder is not on the system's disk here");
+            QVERIFY(QDir().mkpath(dir.filePath("elsewhere")));
+            mount = std::make_unique<Mount>(QStringList{"--bind", dir.filePath("elsewhere")}, root);
+        } else if (folder == "bound from another disk") {
+            volume = std::make_unique<SmallDisk>(64 * 1024);
+            QVERIFY(QDir().mkpath(volume->path() + "/sub"));
+            mount = std::make_unique<Mount>(QStringList{"--bind", volume->path() + "/sub"}, root);
+        }
+        if (mount && !mount->ok)
+            QSKIP("mounting is not allowed here");
+        QVERIFY(QDir(root).mkpath("A"));
+        QVERIFY(testfiles::write(root + "/A/f.txt", "x"));
+        QVERIFY(testfiles::write(root + "/g.txt", "x"));
+        const QStringList before = everythingBelow(root);
+        Drive r;
+        r.letter = QLatin1Char('r');
+        r.type = type;
+        r.root = root;
+        Drives::inject(QList<Drive>{r});
+        ScriptedHost host;
+        const QString refused = EraseDiskette(host, 'r');
+        Drives::inject(std::nullopt);
+        QCOMPARE(refused, "Drive R: (" + root + ") is not a removable disk: " + reason +
+                              ".\n\nNothing was erased.");
+        QCOMPARE(host.log(), QStringList());
+        QCOMPARE(everythingBelow(root), before);
+        QCOMPARE(eraseRefusal(r), refused);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 #include "MessageBoxes.h"
+#include "OpenFiles.h"
 #include "Registry.h"
 #include "ScriptedHost.h"
 #include "SplitToDiskettes.h"
@@ -40,13 +41,14 @@ struct Fixture
     QString source;
     std::unique_ptr<DisketteDrive> drive;
 
-    Fixture(qint64 size, qint64 capacity, const QString& name = QStringLiteral("Report.doc"))
+    Fixture(qint64 size, qint64 capacity, const QString& name = QStringLiteral("Report.doc"),
+            DisketteDrive::Root root = DisketteDrive::Root::Folder)
         : bytes(testfiles::pattern(size, 5))
     {
         source = dir.filePath(name);
         testfiles::write(source, bytes);
-        drive = std::make_unique<DisketteDrive>(capacity,
-                                                QList<Drive>{InjectedDrives::fixedC(dir.path())});
+        drive = std::make_unique<DisketteDrive>(
+            capacity, QList<Drive>{InjectedDrives::fixedC(dir.path())}, root);
     }
 
     SplitRequest request() const
@@ -138,7 +140,9 @@ private slots:
         ScriptedHost host;
         host.answer({IDOK, IDOK, IDOK, IDOK});
         f.insertWhatIsAsked(host);
-        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Completed);
+        qint64 segments = -1;
+        QCOMPARE(splitToDiskettes(host, f.request(), true, &segments), Outcome::Completed);
+        QCOMPARE(segments, count);
 
         QStringList prompts;
         for (int n = 1; n <= diskettes.size(); ++n)
@@ -292,6 +296,79 @@ private slots:
         QCOMPARE(f.drive->read(1, "Report.000"), f.bytes);
     }
 
+    // Every question that asks for another diskette comes with nothing on
+    // the diskette in the drive held open: an open file would keep a stick
+    // from being unmounted ("target is busy").
+    void nothingOnTheDisketteIsOpenAtAQuestion_data()
+    {
+        QTest::addColumn<qint64>("size");
+        // What the user does at the prompt for diskette 2: "insert" it,
+        // "eject" the diskette and insert none, insert a "full" one, or
+        // "keep" diskette 1 in the drive.
+        QTest::addColumn<QString>("atSecond");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("question"); // asked once besides the prompts
+        QTest::addColumn<bool>("segmentFlush");
+        QTest::newRow("three diskettes")
+            << qint64(25000) << "insert" << QList<int>{IDOK, IDOK, IDOK} << "" << false;
+        QTest::newRow("three diskettes, flushed by segment")
+            << qint64(25000) << "insert" << QList<int>{IDOK, IDOK, IDOK} << "" << true;
+        QTest::newRow("info file on one more diskette")
+            << qint64(19900) << "insert" << QList<int>{IDOK, IDOK, IDOK} << "" << false;
+        QTest::newRow("no diskette")
+            << qint64(15000) << "eject" << QList<int>{IDOK, IDOK, IDYES}
+            << "Either there is no diskette" << false;
+        QTest::newRow("no space") << qint64(15000) << "full" << QList<int>{IDOK, IDOK, IDOK}
+                                  << "There is no space" << false;
+        QTest::newRow("the last diskette still in the drive")
+            << qint64(15000) << "keep" << QList<int>{IDOK, IDOK, IDOK} << "Diskette #1 of this set"
+            << false;
+    }
+    void nothingOnTheDisketteIsOpenAtAQuestion()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, atSecond);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, question);
+        QFETCH(bool, segmentFlush);
+        IsolatedSettings settings;
+        Fixture f(size, 10000);
+        if (atSecond == "full")
+            QVERIFY(f.drive->write(3, "full.bin", QByteArray(10000, 'x')));
+        const QString root = f.drive->root();
+        QStringList held;       // questions asked while a file on the diskette was open
+        QStringList others;     // questions other than the prompts
+        bool seenOpen = false; // the look at the open files finds the segment being written
+        ScriptedHost host;
+        for (int answer : answers)
+            host.answer({answer});
+        host.onQuestion = [&](const QString& text) {
+            const QStringList open = openFilesBelow(root);
+            if (!open.isEmpty())
+                held << text.section('\n', 0, 0) + ": " + open.join(", ");
+            const int n = DisketteDrive::askedNumber(text);
+            if (n < 0)
+                others << text;
+            if (n == 2 && atSecond == "eject")
+                f.drive->eject();
+            else if (n == 2 && atSecond == "full")
+                f.drive->insert(3); // a full diskette
+            else if (n != 2 || atSecond == "insert")
+                f.drive->insert(n > 0 ? n : 2); // after the other question, diskette 2
+            // "keep": diskette 1 stays in at the prompt
+        };
+        host.onEvents = [&]() { seenOpen = seenOpen || !openFilesBelow(root).isEmpty(); };
+        SplitRequest r = f.request();
+        if (segmentFlush)
+            r.flush = FlushPolicy::Segment;
+        QCOMPARE(splitToDiskettes(host, r, true), Outcome::Completed);
+        QVERIFY(seenOpen);
+        QCOMPARE(others.size(), question.isEmpty() ? 0 : 1);
+        if (!question.isEmpty())
+            QVERIFY2(others.first().startsWith(question), qPrintable(others.first()));
+        QCOMPARE(held, QStringList());
+    }
+
     void noDisketteThenYes()
     {
         IsolatedSettings settings;
@@ -381,7 +458,9 @@ private slots:
     void eraseBeforeEachDiskette()
     {
         IsolatedSettings settings;
-        Fixture f(15000, 10000);
+        Fixture f(15000, 10000, "Report.doc", DisketteDrive::Root::MountPoint);
+        if (!f.drive->realMedium())
+            QSKIP("a tmpfs cannot be mounted here (needs root): no diskette to erase");
         QDir(f.drive->root()).mkpath("A/B");
         QVERIFY(testfiles::write(f.drive->root() + "/A/B/old.txt", "old"));
         QVERIFY(testfiles::write(f.drive->root() + "/.hidden", "old"));
@@ -416,7 +495,9 @@ private slots:
         // The file being split lies on the diskette itself: erasing the
         // diskette must not take it away while it is read.
         IsolatedSettings settings;
-        Fixture f(0, -1);
+        Fixture f(0, -1, "Report.doc", DisketteDrive::Root::MountPoint);
+        if (!f.drive->realMedium())
+            QSKIP("a tmpfs cannot be mounted here (needs root): no diskette to erase");
         const QByteArray bytes = testfiles::pattern(6000, 9);
         const QString source = f.drive->root() + "/movie.mkv";
         QVERIFY(testfiles::write(source, bytes));
@@ -431,6 +512,64 @@ private slots:
         QCOMPARE(f.drive->files(1), QStringList({"movie.000", "movie.kdl", "movie.mkv"}));
         QCOMPARE(testfiles::read(source), bytes);
         QCOMPARE(f.drive->read(1, "movie.000"), bytes);
+    }
+
+    // Erasing is refused on a drive that is a plain folder: a drive of
+    // another type before the first diskette is asked for, a removable one
+    // whose folder is no disk of its own once it is looked at. Nothing in
+    // the folder is removed and nothing is written.
+    void eraseRefusedOnAPlainFolder_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("RAM drive") << int(DriveRamDisk) << "it is a RAM drive" << QStringList()
+                                   << int(Outcome::Refused);
+        QTest::newRow("network drive") << int(DriveRemote) << "it is a network drive"
+                                       << QStringList() << int(Outcome::Refused);
+        QTest::newRow("removable folder without a disk of its own")
+            << int(DriveRemovable) << "no disk of its own is mounted on that folder"
+            << QStringList(prompt(1)) << int(Outcome::Failed);
+    }
+    void eraseRefusedOnAPlainFolder()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, prompts);
+        QFETCH(int, outcome);
+        IsolatedSettings settings;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("sets");
+        QVERIFY(QDir().mkpath(folder + "/old"));
+        QVERIFY(testfiles::write(folder + "/old/movie.000", "old"));
+        QVERIFY(testfiles::write(folder + "/notes.txt", "keep"));
+        const QByteArray bytes = testfiles::pattern(5000, 3);
+        QVERIFY(testfiles::write(dir.filePath("Report.doc"), bytes));
+        Drive a;
+        a.letter = QLatin1Char('a');
+        a.type = type;
+        a.root = folder;
+        InjectedDrives drives({a, InjectedDrives::fixedC(dir.path())});
+        SplitRequest r;
+        r.sourcePath = dir.filePath("Report.doc");
+        r.sourceSize = bytes.size();
+        r.disketteDrive = a.entryText();
+        r.eraseDiskettes = true;
+        ScriptedHost host;
+        host.answer({IDOK, IDOK});
+        QCOMPARE(int(splitToDiskettes(host, r, true)), outcome);
+        QCOMPARE(host.entries("okcancel"), prompts);
+        QString error = "error: Drive A: (" + folder + ") is not a removable disk: " + reason +
+                        ".\n\nNothing was erased.";
+        if (outcome == int(Outcome::Failed))
+            error += "\n\nSplit aborted.";
+        QCOMPARE(host.entries("error"), QStringList(error));
+        QVERIFY(!host.log().contains("status: Erasing target diskette..."));
+        QCOMPARE(testfiles::read(folder + "/old/movie.000"), QByteArray("old"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"notes.txt", "old"}));
+        QCOMPARE(host.busy(), 0);
     }
 
     void linkUnderASegmentNameIsNotWrittenThrough()

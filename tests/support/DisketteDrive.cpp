@@ -27,23 +27,29 @@ void moveFiles(const QString& from, const QString& to)
 
 } // namespace
 
-DisketteDrive::DisketteDrive(qint64 capacity, const QList<Drive>& others)
+DisketteDrive::DisketteDrive(qint64 capacity, const QList<Drive>& others, Root root)
+    : m_rootKind(root)
 {
     // The tmpfs gets two pages more than the capacity, so that the capacity
     // and not the page rounding of the tmpfs decides the free-space figure.
     const qint64 tmpfsSize =
         capacity < 0 ? 64 * 1024 : (capacity + kPage - 1) / kPage * kPage + 2 * kPage;
     m_disk = std::make_unique<SmallDisk>(tmpfsSize);
-    const QString medium = m_disk->mounted() ? m_disk->path() : m_folder.path();
-    m_root = medium + QStringLiteral("/disk");
-    m_away = medium + QStringLiteral("/away");
-    QDir().mkpath(m_root);
+    if (root == Root::MountPoint) {
+        m_root = m_disk->path();
+    } else {
+        const QString medium = m_disk->mounted() ? m_disk->path() : m_folder.path();
+        m_root = medium + QStringLiteral("/disk");
+        m_away = medium + QStringLiteral("/away");
+        QDir().mkpath(m_root);
+    }
 
     Drive a;
     a.letter = QLatin1Char('a');
     a.type = DriveRemovable;
     a.root = m_root;
     a.capacity = capacity;
+    a.needsMount = root == Root::MountPoint;
     QList<Drive> table = others;
     table.prepend(a);
     Drives::inject(table);
@@ -69,7 +75,10 @@ void DisketteDrive::eject()
 {
     if (m_inDrive > 0) {
         moveFiles(m_root, shelf(m_inDrive));
-        QDir().rename(m_root, m_away);
+        if (m_rootKind == Root::MountPoint)
+            m_disk->unmount();
+        else
+            QDir().rename(m_root, m_away);
     }
     m_inDrive = 0;
 }
@@ -77,8 +86,12 @@ void DisketteDrive::eject()
 void DisketteDrive::insert(int number)
 {
     eject();
-    QDir().rename(m_away, m_root);
-    QDir().mkpath(m_root);
+    if (m_rootKind == Root::MountPoint) {
+        m_disk->remount();
+    } else {
+        QDir().rename(m_away, m_root);
+        QDir().mkpath(m_root);
+    }
     moveFiles(shelf(number), m_root);
     m_inDrive = number;
 }

@@ -20,12 +20,22 @@ class SmallDisk;
 // drive off to that diskette's shelf and lays diskette n's files on the
 // drive; eject() leaves the drive empty (its root is gone, so it cannot be
 // read). Diskette 1 is in the drive at the start, empty.
+//
+// With Root::MountPoint the drive's root is the tmpfs's own mount point, as a
+// removable folder of the drive map with a diskette mounted on it: a volume
+// of its own, which may be erased. eject() then unmounts it (the drive has no
+// diskette) and insert() mounts an empty one and lays the files on it. Where
+// no tmpfs can be mounted, the drive never holds a diskette: such a test
+// skips unless realMedium().
 class DisketteDrive
 {
 public:
+    enum class Root { Folder, MountPoint };
+
     // `capacity` in bytes; -1 takes the tmpfs's own size (or no limit on a
     // plain folder). `others` are further drives of the table (c: and so on).
-    explicit DisketteDrive(qint64 capacity, const QList<pellam::Drive>& others = {});
+    explicit DisketteDrive(qint64 capacity, const QList<pellam::Drive>& others = {},
+                           Root root = Root::Folder);
     ~DisketteDrive();
 
     // Whether the root lies on a real size-limited tmpfs.
@@ -53,5 +63,6 @@ private:
     QTemporaryDir m_shelves;
     QString m_root;
     QString m_away;
+    Root m_rootKind = Root::Folder;
     int m_inDrive = 1;
 };

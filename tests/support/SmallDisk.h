@@ -16,10 +16,11 @@ public:
     QString path() const { return m_dir.path(); }
     // Unmounts and mounts an empty medium again (a diskette swapped).
     bool remount();
+    // Unmounts the medium: the folder is a plain empty folder again.
+    void unmount();
 
 private:
     bool mount();
-    void unmount();
 
     QTemporaryDir m_dir;
     qint64 m_bytes;
