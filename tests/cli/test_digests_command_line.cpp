@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 // kardel --digests, tovrin --verify, and the digest lines checked by
 // sha256sum, from outside as a shell script would run them.
 class TestDigestsCommandLine : public QObject
@@ -114,6 +117,48 @@ private slots:
         QCOMPARE(refused.status, 1);
         QVERIFY(refused.out.isEmpty());
     }
+
+    // An info file larger than any info file can be is refused by the join
+    // and by the check, saying why, before either reads a segment: never
+    // taken for a set without digests. The set has a damaged segment that a
+    // join of a set without digests would not notice.
+    void oversizedInfoFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("1.2 MB of blank lines before the digest lines") << "blank lines";
+        QTest::newRow("sparse 2 GiB") << "sparse";
+    }
+    void oversizedInfoFileIsRefused()
+    {
+        QFETCH(QString, shape);
+        QTemporaryDir dir;
+        const QString info = split(dir, true);
+        const QByteArray text = testfiles::read(info);
+        const qsizetype third = text.indexOf("Total Size=5000\r\n") + 17;
+        if (shape == "blank lines") {
+            QVERIFY(testfiles::write(info, text.left(third) + QByteArray(1200000, '\n') +
+                                               text.mid(third)));
+        } else if (::truncate(QFile::encodeName(info).constData(), off_t(2) << 30) != 0) {
+            QSKIP("this file system takes no sparse file of 2 GiB");
+        }
+        QByteArray segment = testfiles::read(dir.filePath("set/Report.001"));
+        segment[7] = char(segment[7] ^ 1);
+        QVERIFY(testfiles::write(dir.filePath("set/Report.001"), segment));
+
+        const QString message = "The file you have selected is not a valid KARDEL file:\n" + info +
+                                "\n\nIt is larger than an info file can be (1 MiB).\n";
+        const Run verify = run(TOVRIN_PATH, {"--verify", info});
+        QCOMPARE(verify.status, 1);
+        QCOMPARE(verify.err, "tovrin: " + message);
+        QCOMPARE(verify.out, QString());
+
+        QDir().mkpath(dir.filePath("out"));
+        const Run join = run(TOVRIN_PATH, {"--join", info, "--to", dir.filePath("out")});
+        QCOMPARE(join.status, 1);
+        QCOMPARE(join.err, "tovrin: " + message);
+        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestDigestsCommandLine)

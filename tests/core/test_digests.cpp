@@ -223,31 +223,48 @@ private slots:
         QCOMPARE(digests.whole.name, QStringLiteral("w.doc"));
     }
 
+    // Digest lines that lie past what is read of an info file are damage,
+    // never absence: a file too large to read whole is refused outright.
     void readingIsCapped_data()
     {
         QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("read");
         QTest::addColumn<int>("state");
+        const QByteArray digests =
+            line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc");
         QTest::newRow("digest lines, then too much")
-            << line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc") +
-                   QByteArray(kMaxInfoFileBytes, 'x')
-            << int(SetDigests::State::Damaged);
+            << digests + QByteArray(kMaxInfoFileBytes, 'x') << false << 0;
         QTest::newRow("no digest lines, too much")
-            << QByteArray(kMaxInfoFileBytes, 'x') << int(SetDigests::State::None);
+            << QByteArray(kMaxInfoFileBytes, 'x') << false << 0;
+        QTest::newRow("1.2 MB of blank lines, then the digest lines")
+            << QByteArray(1200000, '\n') + digests << false << 0;
+        QTest::newRow("1.2 MB of CR LF, then the digest lines")
+            << QByteArray(600000, '\r').replace("\r", "\r\n") + digests << false << 0;
         QTest::newRow("just within the cap")
-            << line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc") +
-                   QByteArray(kMaxInfoFileBytes - kThreeLines.size() - 3 * 78 - 2, '\n')
-            << int(SetDigests::State::Present);
+            << digests + QByteArray(kMaxInfoFileBytes - kThreeLines.size() - 3 * 78, '\n')
+            << true << int(SetDigests::State::Present);
+        QTest::newRow("blank lines within the cap, then the digest lines")
+            << QByteArray(kMaxInfoFileBytes - kThreeLines.size() - 3 * 78, '\n') + digests
+            << true << int(SetDigests::State::Present);
     }
     void readingIsCapped()
     {
         QFETCH(QByteArray, tail);
+        QFETCH(bool, read);
         QFETCH(int, state);
         QTemporaryDir dir;
         const QString path = dir.filePath("R.kdl");
         QVERIFY(testfiles::write(path, kThreeLines + tail));
         SetDigests digests;
-        QVERIFY(readSetDigests(path, &digests));
-        QCOMPARE(int(digests.state), state);
+        QString error;
+        QCOMPARE(readSetDigests(path, &digests, &error), read);
+        if (read) {
+            QCOMPARE(int(digests.state), state);
+            return;
+        }
+        QCOMPARE(error, infoFileTooLargeReason());
+        QVERIFY(!digests.present());
+        QCOMPARE(readInfoFile(path).outcome, InfoFileRead::Outcome::TooLarge);
     }
 
     void sha256sumChecksTheLines()
