@@ -157,6 +157,20 @@ private:
 
 } // namespace
 
+QChar extensionCharNotCarried(const QString& ext)
+{
+    for (const QChar c : ext) {
+        if (c == QLatin1Char(kCR) || c == QLatin1Char(kCtrlZ) || c == QLatin1Char('\\'))
+            return c;
+    }
+    return QChar();
+}
+
+QChar digestNameCharNotCarried(const QString& name)
+{
+    return name.contains(QLatin1Char(kCtrlZ)) ? QChar(QLatin1Char(kCtrlZ)) : QChar();
+}
+
 QByteArray digestLineText(const DigestLine& line)
 {
     const QByteArray name = QFile::encodeName(line.name);

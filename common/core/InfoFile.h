@@ -30,6 +30,19 @@ struct DigestLine
     QString name;
 };
 
+// What the info file cannot carry back to the joiner unchanged, so that a
+// splitter refuses such names before it writes anything. The extension (with
+// its '.') goes into the first line, whose reader ends a line at CR and the
+// text at Ctrl-Z, and whose joiner refuses a backslash (a folder separator
+// where info files come from); every other character, LF and the other
+// control characters included, is read back as written. Returns the first
+// such character of `ext`, or a null QChar.
+QChar extensionCharNotCarried(const QString& ext);
+
+// The same for a name written into a digest line: a Ctrl-Z ends the text
+// there too, while backslashes, CR and LF are escaped and read back.
+QChar digestNameCharNotCarried(const QString& name);
+
 // The text of a digest line, "<hex>  <name>" and CR LF. A name holding a
 // backslash, CR or LF is escaped as sha256sum does it: the line starts with
 // a backslash and those characters are written as \\, \r and \n.

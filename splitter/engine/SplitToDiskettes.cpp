@@ -11,6 +11,7 @@
 #include "OutputFile.h"
 #include "ProgressMeter.h"
 #include "Registry.h"
+#include "SourceName.h"
 #include "SplitSetNames.h"
 #include "SplitToFolder.h"
 #include "SplitterSettings.h"
@@ -484,8 +485,11 @@ Outcome splitToDiskettes(EngineHost& host, const SplitRequest& request, bool dri
     const std::optional<Drive> drive = request.disketteDrive.isEmpty()
                                            ? std::nullopt
                                            : Drives::byLetter(request.disketteDrive.at(0));
+    const QString nameRefused = uncarriedNameMessage(request);
     if (!driveListEnabled)
         host.showError(noDisketteDriveMessage());
+    else if (!nameRefused.isEmpty())
+        host.showError(nameRefused);
     else if (drive && setWouldReplaceSource(request, drive->root))
         host.showError(replacesSourceMessage(request.sourcePath));
     else

@@ -267,6 +267,45 @@ private slots:
         QCOMPARE(readInfoFile(path).outcome, InfoFileRead::Outcome::TooLarge);
     }
 
+    // What the info file carries back unchanged, character by character: an
+    // extension in the first line and, with digests, names in the digest
+    // lines. The characters that the rule names are exactly those that do
+    // not come back (or that the joiner refuses, as the backslash).
+    void namesCarriedByTheInfoFile_data()
+    {
+        QTest::addColumn<QString>("c");
+        for (ushort u = 1; u < 0x80; ++u) {
+            if (u == '/')
+                continue; // never part of a file name
+            QTest::addRow("0x%02x", u) << QString(QChar(u));
+        }
+        QTest::newRow("e acute") << QString::fromUtf8("\u00e9");
+        QTest::newRow("C1 control") << QString(QChar(0x85));
+        QTest::newRow("CJK") << QString::fromUtf8("\u6587");
+        QTest::newRow("emoji") << QString::fromUtf8("\U0001F600");
+    }
+    void namesCarriedByTheInfoFile()
+    {
+        QFETCH(QString, c);
+        const QString ext = ".d" + c + "c";
+        const QString base = "a" + c + "b";
+        const QByteArray text = infoFileText(ext, 1, 5,
+                                             {{kHexA, base + ".000"}, {kHexB, base + ext}});
+
+        const InfoData info = recogniseInfo(parseInfoLines(text));
+        const bool extBack = info.valid() && info.ext == ext && info.count == "1"
+                             && info.size == "5" && !info.ext.contains('\\');
+        QCOMPARE(extensionCharNotCarried(ext).isNull(), extBack);
+
+        // The digest lines, with an extension that is carried.
+        const QByteArray plain = infoFileText(".doc", 1, 5,
+                                              {{kHexA, base + ".000"}, {kHexB, base + ".doc"}});
+        const SetDigests digests = parseSetDigests(plain);
+        const bool nameBack = digests.present() && digests.segments[0].name == base + ".000"
+                              && digests.whole.name == base + ".doc";
+        QCOMPARE(digestNameCharNotCarried(base).isNull(), nameBack);
+    }
+
     void sha256sumChecksTheLines()
     {
         if (QStandardPaths::findExecutable("sha256sum").isEmpty())
