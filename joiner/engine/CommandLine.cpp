@@ -2,6 +2,7 @@
 
 #include "CommandLineSupport.h"
 #include "Drives.h"
+#include "FileIo.h"
 #include "InfoFileSelection.h"
 #include "JoinFromDiskettes.h"
 #include "JoinFromFolder.h"
@@ -11,9 +12,12 @@
 #include "VerifySet.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace pellam;
 
@@ -61,9 +65,27 @@ int usageError(const QString& message)
     return cli::usageError("tovrin", message);
 }
 
+// Whether the info file given on the command line is there; tells the user
+// why not otherwise (no such file, a folder on the way that cannot be
+// searched), rather than calling it no valid info file.
+bool infoFileFound(EngineHost& host, const QString& infoPath)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(infoPath).constData(), &st) == 0)
+        return true;
+    const int error = errno;
+    host.showError((error == ENOENT || error == ENOTDIR
+                        ? QStringLiteral("Cannot find the info file:\n")
+                        : QStringLiteral("Cannot read the info file:\n"))
+                   + infoPath + QStringLiteral("\n\n") + reasonOfErrno(error));
+    return false;
+}
+
 int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool fromDiskettes)
 {
     const QString infoPath = QFileInfo(infoArgument).absoluteFilePath();
+    if (!infoFileFound(host, infoPath))
+        return 1;
     // The diskette drive is the drive that holds the info file.
     const std::optional<Drive> drive = fromDiskettes ? Drives::ofPath(infoPath) : std::nullopt;
     if (fromDiskettes && !drive) {
@@ -139,6 +161,8 @@ int runCommandLine(const QStringList& arguments)
     }
 
     const QString infoPath = QFileInfo(parser.value(join)).absoluteFilePath();
+    if (!infoFileFound(host, infoPath))
+        return 1;
     // The diskette drive is the drive that holds the info file.
     std::optional<Drive> drive;
     if (parser.isSet(fromDiskettes)) {

@@ -341,6 +341,38 @@ private slots:
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.startsWith(QFileInfo(program).fileName() + ": "), qPrintable(r.err));
     }
+    // An info file that is not there is said to be missing, with the reason,
+    // not called "not a valid" info file.
+    void missingInfoFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("join, no such file")
+            << "--join" << "gone.kdl"
+            << "Cannot find the info file:\n%1\n\nNo such file or directory";
+        QTest::newRow("verify, no such file")
+            << "--verify" << "gone.kdl"
+            << "Cannot find the info file:\n%1\n\nNo such file or directory";
+        QTest::newRow("verify, a file on the way")
+            << "--verify" << "plain/set.kdl" << "Cannot find the info file:\n%1\n\nNot a directory";
+    }
+    void missingInfoFileIsNamed()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(testfiles::write(dir.filePath("plain"), "x"));
+        QStringList args{option, dir.filePath(name)};
+        if (option == "--join")
+            args << "--to" << dir.path();
+        const Run r = run(TOVRIN_PATH, args);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, "tovrin: " + message.arg(dir.filePath(name)) + "\n");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList("plain"));
+    }
+
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)
