@@ -71,6 +71,9 @@ const char* const kUsage =
     "Exit status: 0 when the split completed, 1 when it was refused, failed or\n"
     "cancelled, 2 for a usage error.\n";
 
+// The most segments of a split into a folder.
+constexpr qint64 kMostPieces = 999;
+
 int usageError(const QString& message)
 {
     return cli::usageError("kardel", message);
@@ -208,7 +211,17 @@ int runCommandLine(const QStringList& arguments)
 
     const QFileInfo source(parser.value(split));
     if (!source.isFile()) {
-        host.showError(QStringLiteral("Cannot find the file to split:\n") + parser.value(split));
+        // Bytes of the name that are no UTF-8 come through as U+FFFD: Qt reads
+        // file names as UTF-8 and cannot form the original bytes again, so
+        // such a file cannot be opened under the name given.
+        if (parser.value(split).contains(QChar::ReplacementCharacter))
+            host.showError(QStringLiteral("Cannot read the name of the file to split as text:\n") +
+                           parser.value(split) +
+                           QStringLiteral("\n\nThe name holds bytes that are not valid UTF-8 "
+                                          "(shown as \uFFFD). Rename the file and try again."));
+        else
+            host.showError(QStringLiteral("Cannot find the file to split:\n") +
+                           parser.value(split));
         return 1;
     }
 
@@ -252,6 +265,13 @@ int runCommandLine(const QStringList& arguments)
         if (pieceCount > qMax<qint64>(request.sourceSize, 1)) {
             host.showError(QStringLiteral("A file of %1 bytes cannot be cut into %2 pieces.")
                                .arg(request.sourceSize)
+                               .arg(pieceCount));
+            return 1;
+        }
+        if (pieceCount > kMostPieces) {
+            host.showError(QStringLiteral("A split into a folder makes at most %1 segments: "
+                                          "--pieces takes a number from 1 to %1, not %2.")
+                               .arg(kMostPieces)
                                .arg(pieceCount));
             return 1;
         }
