@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace pellam {
 
 namespace {
@@ -33,12 +36,18 @@ CappedRead readCapped(const QString& path, qint64 maxBytes)
     QString error;
     if (!openForReading(file, path, &error))
         return failure(Outcome::Failed, error);
-    if (file.size() > maxBytes)
+    // The size of the file that was opened, before any of it is read: a
+    // larger (or sparse) file costs no reading at all.
+    struct stat st;
+    if (::fstat(int(file.handle()), &st) != 0)
+        return failure(Outcome::Failed, reasonOfErrno(errno));
+    const qint64 size = qint64(st.st_size);
+    if (size > maxBytes)
         return failure(Outcome::TooLarge, tooLarge(maxBytes));
 
     // The file may grow as it is read: never more than one byte beyond the cap.
     CappedRead result;
-    result.bytes.resize(qsizetype(file.size() + 1));
+    result.bytes.resize(qsizetype(size + 1));
     qint64 done = 0;
     for (;;) {
         if (done == result.bytes.size()) {

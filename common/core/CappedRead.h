@@ -8,7 +8,9 @@ namespace pellam {
 // Reading a small file that lies outside the program's control (a settings
 // file, a map the user keeps) whole. Only a regular file is read (see
 // openForReading), so a FIFO or a link to a device never makes the program
-// wait or read without end; more than `maxBytes` bytes are never read.
+// wait or read without end. A file whose size, taken from the opened file,
+// is above `maxBytes` is not read at all; one that grows while it is read is
+// never read beyond one byte past `maxBytes`.
 struct CappedRead
 {
     enum class Outcome {

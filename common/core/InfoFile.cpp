@@ -1,10 +1,12 @@
 #include "InfoFile.h"
 
+#include "CappedRead.h"
 #include "FileIo.h"
 #include "SplitSetNames.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstring>
 
 namespace pellam {
@@ -155,6 +157,20 @@ private:
 
 } // namespace
 
+QChar extensionCharNotCarried(const QString& ext)
+{
+    for (const QChar c : ext) {
+        if (c == QLatin1Char(kCR) || c == QLatin1Char(kCtrlZ) || c == QLatin1Char('\\'))
+            return c;
+    }
+    return QChar();
+}
+
+QChar digestNameCharNotCarried(const QString& name)
+{
+    return name.contains(QLatin1Char(kCtrlZ)) ? QChar(QLatin1Char(kCtrlZ)) : QChar();
+}
+
 QByteArray digestLineText(const DigestLine& line)
 {
     const QByteArray name = QFile::encodeName(line.name);
@@ -228,29 +244,11 @@ InfoLines parseInfoLines(const QByteArray& bytes)
 
 bool readInfoLines(const QString& path, InfoLines* lines, QString* error)
 {
-    *lines = InfoLines();
-    QFile file;
-    QString reason;
-    if (!openForReading(file, path, &reason)) {
-        if (error)
-            *error = reason;
-        return false;
-    }
-    LineScanner scanner;
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = file.read(buffer.data(), buffer.size());
-        if (got < 0) {
-            if (error)
-                *error = file.errorString();
-            return false;
-        }
-        if (got == 0 || !scanner.feed(buffer.constData(), got))
-            break;
-    }
-    scanner.finish();
-    *lines = scanner.lines();
-    return true;
+    const InfoFileRead file = readInfoFile(path);
+    *lines = file.lines;
+    if (!file.read() && error)
+        *error = file.reason;
+    return file.read();
 }
 
 InfoData recogniseInfo(const InfoLines& lines)
@@ -366,18 +364,16 @@ qint64 plainCount(const QString& text)
     return text.toLongLong();
 }
 
-SetDigests parseSetDigests(const QByteArray& text, bool cut)
+SetDigests parseSetDigests(const QByteArray& text)
 {
     SetDigests digests;
     QList<DigestLine> lines;
     bool other = false;
     const QList<QByteArray> rows = textAfterThreeLines(text).split(kLF);
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        QByteArray row = rows[i];
+    for (QByteArray row : rows) {
         if (row.endsWith(kCR))
             row.chop(1);
-        // The last row of a text that was cut short is incomplete.
-        if (row.isEmpty() || (cut && i == rows.size() - 1))
+        if (row.isEmpty())
             continue;
         DigestLine line;
         if (parseDigestLine(row, &line))
@@ -394,7 +390,7 @@ SetDigests parseSetDigests(const QByteArray& text, bool cut)
         return digests;
     digests.state = SetDigests::State::Damaged;
     const qint64 count = plainCount(info.count);
-    if (other || cut || count < 1 || lines.size() != count + 1)
+    if (other || count < 1 || lines.size() != count + 1)
         return digests;
     for (qint64 k = 0; k < count; ++k) {
         const QString suffix = SegmentSuffix(k);
@@ -408,33 +404,46 @@ SetDigests parseSetDigests(const QByteArray& text, bool cut)
     return digests;
 }
 
+QString infoFileTooLargeReason()
+{
+    return QStringLiteral("It is larger than an info file can be (%1 MiB).")
+        .arg(kMaxInfoFileBytes / (1024 * 1024));
+}
+
+InfoFileRead readInfoFile(const QString& path)
+{
+    using Outcome = InfoFileRead::Outcome;
+    InfoFileRead result;
+    const CappedRead file = readCapped(path, kMaxInfoFileBytes);
+    switch (file.outcome) {
+    case CappedRead::Outcome::Read:
+        result.outcome = Outcome::Read;
+        result.lines = parseInfoLines(file.bytes);
+        result.digests = parseSetDigests(file.bytes);
+        break;
+    case CappedRead::Outcome::Missing:
+        result.outcome = Outcome::Missing;
+        result.reason = reasonOfErrno(ENOENT);
+        break;
+    case CappedRead::Outcome::TooLarge:
+        result.outcome = Outcome::TooLarge;
+        result.reason = infoFileTooLargeReason();
+        break;
+    case CappedRead::Outcome::Failed:
+        result.outcome = Outcome::Failed;
+        result.reason = file.reason;
+        break;
+    }
+    return result;
+}
+
 bool readSetDigests(const QString& path, SetDigests* digests, QString* error)
 {
-    *digests = SetDigests();
-    QFile file;
-    QString reason;
-    if (!openForReading(file, path, &reason)) {
-        if (error)
-            *error = reason;
-        return false;
-    }
-    QByteArray text(kMaxInfoFileBytes + 1, Qt::Uninitialized);
-    qint64 got = 0;
-    while (got < text.size()) {
-        const qint64 n = file.read(text.data() + got, text.size() - got);
-        if (n < 0) {
-            if (error)
-                *error = file.errorString();
-            return false;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    const bool cut = got > kMaxInfoFileBytes;
-    text.truncate(cut ? kMaxInfoFileBytes : got);
-    *digests = parseSetDigests(text, cut);
-    return true;
+    const InfoFileRead file = readInfoFile(path);
+    *digests = file.digests;
+    if (!file.read() && error)
+        *error = file.reason;
+    return file.read();
 }
 
 } // namespace pellam

@@ -30,6 +30,19 @@ struct DigestLine
     QString name;
 };
 
+// What the info file cannot carry back to the joiner unchanged, so that a
+// splitter refuses such names before it writes anything. The extension (with
+// its '.') goes into the first line, whose reader ends a line at CR and the
+// text at Ctrl-Z, and whose joiner refuses a backslash (a folder separator
+// where info files come from); every other character, LF and the other
+// control characters included, is read back as written. Returns the first
+// such character of `ext`, or a null QChar.
+QChar extensionCharNotCarried(const QString& ext);
+
+// The same for a name written into a digest line: a Ctrl-Z ends the text
+// there too, while backslashes, CR and LF are escaped and read back.
+QChar digestNameCharNotCarried(const QString& name);
+
 // The text of a digest line, "<hex>  <name>" and CR LF. A name holding a
 // backslash, CR or LF is escaped as sha256sum does it: the line starts with
 // a backslash and those characters are written as \\, \r and \n.
@@ -70,11 +83,11 @@ using InfoLines = std::array<InfoLine, 3>;
 // The longest value kept of a line; longer values are marked truncated.
 inline constexpr int kMaxInfoValueLength = 4096;
 
-// Reads the first three lines of an info file. A line ends at CR, an LF right
-// after a CR is skipped, an LF alone does not end a line, and Ctrl-Z ends the
-// text. Missing lines read as empty. Only a regular file is read (a FIFO or
-// a device under the name is never opened for reading). Returns false (lines
-// empty) and fills `error` when the file cannot be opened or read.
+// Reads the first three lines of an info file (through readInfoFile below).
+// A line ends at CR, an LF right after a CR is skipped, an LF alone does not
+// end a line, and Ctrl-Z ends the text. Missing lines read as empty. Returns
+// false (lines empty) and fills `error` when the file cannot be opened or
+// read, or is larger than an info file can be.
 bool readInfoLines(const QString& path, InfoLines* lines, QString* error = nullptr);
 
 // The same reading rules applied to bytes in memory.
@@ -117,18 +130,49 @@ struct SetDigests
     bool damaged() const { return state == State::Damaged; }
 };
 
-// The most of an info file that is read for its digest lines: 999 segments'
-// lines with names of up to 255 bytes, escaped, and a margin.
+// The largest info file there is: the three lines and the digest lines of
+// 999 segments and the whole file, with names of up to 255 bytes escaped
+// (each byte at most twice), come to under 570 KiB; the rest is margin.
+// A larger file is no info file, and is refused before any of it is read.
 inline constexpr qint64 kMaxInfoFileBytes = 1024 * 1024;
 
-// Recognises the digest lines of an info file's text (all of it, or its
-// first kMaxInfoFileBytes with `cut` set). Lines after the third may end in
-// CR LF or LF alone; empty lines are skipped; a Ctrl-Z ends the text.
-SetDigests parseSetDigests(const QByteArray& text, bool cut = false);
+// Recognises the digest lines of an info file's whole text. Lines after the
+// third may end in CR LF or LF alone; empty lines are skipped; a Ctrl-Z ends
+// the text.
+SetDigests parseSetDigests(const QByteArray& text);
 
-// Reads an info file (a regular file, at most kMaxInfoFileBytes of it) and
-// recognises its digest lines. Returns false and fills `error` when it cannot
-// be opened or read.
+// An info file as read from its path: all of it, its three lines and its
+// digest lines, from one reading.
+struct InfoFileRead
+{
+    enum class Outcome {
+        Read,     // lines and digests hold what the file says
+        Missing,  // nothing under that name
+        TooLarge, // more than kMaxInfoFileBytes: no info file, and not read
+        Failed,   // not a regular file, or it could not be opened or read
+    };
+
+    Outcome outcome = Outcome::Failed;
+    InfoLines lines;
+    SetDigests digests;
+    QString reason; // why, for every outcome but Read
+
+    bool read() const { return outcome == Outcome::Read; }
+};
+
+// Reads the info file at `path`. Only a regular file is opened (a FIFO or a
+// device under the name is never waited on); its size is taken from the open
+// file before anything is read, so a larger file than kMaxInfoFileBytes costs
+// no reading at all, and a file that grows while it is read is never read
+// beyond one byte past that size.
+InfoFileRead readInfoFile(const QString& path);
+
+// The reason given for a file larger than an info file can be.
+QString infoFileTooLargeReason();
+
+// Reads an info file and recognises its digest lines (through readInfoFile).
+// Returns false and fills `error` when it cannot be opened or read, or is
+// larger than an info file can be.
 bool readSetDigests(const QString& path, SetDigests* digests, QString* error = nullptr);
 
 } // namespace pellam

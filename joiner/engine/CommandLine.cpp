@@ -2,6 +2,7 @@
 
 #include "CommandLineSupport.h"
 #include "Drives.h"
+#include "FileIo.h"
 #include "InfoFileSelection.h"
 #include "JoinFromDiskettes.h"
 #include "JoinFromFolder.h"
@@ -13,9 +14,12 @@
 #include "VerifySet.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace pellam;
 
@@ -37,6 +41,7 @@ const char* const kUsage =
     "      Checks the set without joining it: one line per segment (OK, damaged,\n"
     "      missing, wrong size) and one for the whole file. A set whose info file\n"
     "      carries no digests is checked for the presence and sizes of its segments.\n"
+    "      Ctrl-C or a termination signal ends the check at the next block.\n"
     "  tovrin -h | --help\n"
     "  tovrin -V | --version\n"
     "\n"
@@ -51,6 +56,7 @@ const char* const kUsage =
     "\n"
     "While the copy runs, a progress line is drawn on standard error when it is a\n"
     "terminal. A join that completes prints one summary line on standard output.\n"
+    "An info file larger than 1 MiB is no info file: it is refused unread.\n"
     "\n"
     "Answers: an empty line, y, yes or ok for OK or Yes; n, no, c or cancel for\n"
     "Cancel or No; the end of input cancels.\n"
@@ -63,9 +69,27 @@ int usageError(const QString& message)
     return cli::usageError("tovrin", message);
 }
 
+// Whether the info file given on the command line is there; tells the user
+// why not otherwise (no such file, a folder on the way that cannot be
+// searched), rather than calling it no valid info file.
+bool infoFileFound(EngineHost& host, const QString& infoPath)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(infoPath).constData(), &st) == 0)
+        return true;
+    const int error = errno;
+    host.showError((error == ENOENT || error == ENOTDIR
+                        ? QStringLiteral("Cannot find the info file:\n")
+                        : QStringLiteral("Cannot read the info file:\n"))
+                   + infoPath + QStringLiteral("\n\n") + reasonOfErrno(error));
+    return false;
+}
+
 int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool fromDiskettes)
 {
     const QString infoPath = QFileInfo(infoArgument).absoluteFilePath();
+    if (!infoFileFound(host, infoPath))
+        return 1;
     // The diskette drive is the drive that holds the info file.
     const std::optional<Drive> drive = fromDiskettes ? Drives::ofPath(infoPath) : std::nullopt;
     if (fromDiskettes && !drive) {
@@ -149,6 +173,8 @@ int runCommandLine(const QStringList& arguments)
     }
 
     const QString infoPath = QFileInfo(parser.value(join)).absoluteFilePath();
+    if (!infoFileFound(host, infoPath))
+        return 1;
     // The diskette drive is the drive that holds the info file.
     std::optional<Drive> drive;
     if (parser.isSet(fromDiskettes)) {

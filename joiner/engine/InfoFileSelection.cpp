@@ -4,7 +4,6 @@
 #include "SplitSetNames.h"
 #include "TextConv.h"
 
-#include <QFileInfo>
 #include <QLocale>
 
 using namespace pellam;
@@ -21,6 +20,12 @@ QString unreadableInfoFileMessage(const QString& infoPath, const QString& reason
 {
     return QStringLiteral("The file you have selected cannot be read:\n") + infoPath
            + QStringLiteral("\n\n") + reason;
+}
+
+QString tooLargeInfoFileMessage(const QString& infoPath)
+{
+    return QStringLiteral("The file you have selected is not a valid KARDEL file:\n") + infoPath
+           + QStringLiteral("\n\n") + infoFileTooLargeReason();
 }
 
 QString setSizeText(qint64 size)
@@ -41,16 +46,14 @@ SetSelection selectInfoFile(EngineHost& host, const QString& infoPath)
     host.enterBusy();
     host.setStatusText(QStringLiteral("Scanning file..."));
 
-    // A file that is there but cannot be read (at either reading: its lines
-    // or its digest lines) is told apart from one that is not there or
-    // describes no set.
-    InfoLines lines;
-    SetDigests digests;
-    QString readError;
-    const bool unreadable = QFileInfo::exists(infoPath)
-                            && (!readInfoLines(infoPath, &lines, &readError)
-                                || !readSetDigests(infoPath, &digests, &readError));
-    const InfoData data = recogniseInfo(lines);
+    // One reading gives the three lines and the digest lines. A file that is
+    // there but cannot be read, or is larger than any info file, is told apart
+    // from one that is not there or describes no set.
+    const InfoFileRead file = readInfoFile(infoPath);
+    const bool unreadable = file.outcome == InfoFileRead::Outcome::Failed;
+    const bool tooLarge = file.outcome == InfoFileRead::Outcome::TooLarge;
+    const SetDigests& digests = file.digests;
+    const InfoData data = recogniseInfo(file.lines);
 
     SetSelection selection;
     const QString joined = joinedFileName(infoPath, data.ext);
@@ -58,7 +61,9 @@ SetSelection selectInfoFile(EngineHost& host, const QString& infoPath)
     // backslash, which separates folders where info files come from), NUL,
     // "." or "..", so that the joined file stays in the destination folder.
     if (unreadable) {
-        host.showError(unreadableInfoFileMessage(infoPath, readError));
+        host.showError(unreadableInfoFileMessage(infoPath, file.reason));
+    } else if (tooLarge) {
+        host.showError(tooLargeInfoFileMessage(infoPath));
     } else if (data.valid() && isPlainFileName(joined)
                && !data.ext.contains(QLatin1Char('\\'))) {
         selection.valid = true;

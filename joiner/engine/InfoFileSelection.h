@@ -32,6 +32,10 @@ SetSelection selectInfoFile(pellam::EngineHost& host, const QString& infoPath);
 // The message for a file that is no valid info file.
 QString notAnInfoFileMessage();
 
+// The message for a file larger than any info file can be, which is refused
+// without being read.
+QString tooLargeInfoFileMessage(const QString& infoPath);
+
 // The message for an info file that exists but cannot be read, with the
 // reason (permission denied, a read error, not a regular file).
 QString unreadableInfoFileMessage(const QString& infoPath, const QString& reason);

@@ -23,25 +23,33 @@ namespace {
 
 constexpr qint64 kBlockSize = 256 * 1024;
 
-// Hashes a segment; false with `reason` filled when it cannot be read whole.
-bool hashSegment(const QString& path, qint64 size, BlockHasher& hasher, QString* reason)
+const QString kInterrupted = QStringLiteral("Check interrupted.\n\nCheck aborted.");
+
+enum class Hashed { Whole, Unreadable, Stopped };
+
+// Hashes a segment, asking the host before each block whether to stop.
+// Unreadable with `reason` filled when it cannot be read whole.
+Hashed hashSegment(EngineHost& host, const QString& path, qint64 size, BlockHasher& hasher,
+                   QString* reason)
 {
     QFile file;
     if (!openForReading(file, path, reason))
-        return false;
+        return Hashed::Unreadable;
     std::unique_ptr<char[]> buffer(new char[kBlockSize]);
     qint64 done = 0;
     while (done < size) {
+        if (host.stopRequested())
+            return Hashed::Stopped;
         const qint64 got = readBlock(file, buffer.get(), qMin(kBlockSize, size - done), reason);
         if (got <= 0) {
             if (got == 0)
                 *reason = QStringLiteral("shorter than its size");
-            return false;
+            return Hashed::Unreadable;
         }
         hasher.add(buffer.get(), got);
         done += got;
     }
-    return true;
+    return Hashed::Whole;
 }
 
 } // namespace
@@ -72,6 +80,10 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
         diskettes ? std::make_optional<DisketteSegments>(set.infoPath) : std::nullopt;
     qint64 disk = 0; // the prompts count disks, as the join's do
     for (qint64 k = 0; count < 0 ? (k == 0 || before < total) : k < count; ++k) {
+        if (host.stopRequested()) {
+            host.showError(kInterrupted);
+            return false;
+        }
         QString path;
         if (!diskettes) {
             path = segmentPathOfSet(set.infoPath, k);
@@ -113,7 +125,12 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
             continue;
         }
         QString reason;
-        if (!hashSegment(path, size, hasher, &reason)) {
+        const Hashed hashed = hashSegment(host, path, size, hasher, &reason);
+        if (hashed == Hashed::Stopped) {
+            host.showError(kInterrupted);
+            return false;
+        }
+        if (hashed == Hashed::Unreadable) {
             report(name + QStringLiteral(": unreadable (") + reason + QLatin1Char(')'));
             good = wholeKnown = false;
             hasher.dropSegment();

@@ -16,7 +16,10 @@ namespace tovrin {
 // "present" for a set without digests, whose contents cannot be checked),
 // then one line for the whole file. A set without digests is checked for
 // the presence and sizes of its segments against its size only, and says so
-// first. True when every piece is good.
+// first. True when every piece is good. The host is asked before each
+// segment and each block read whether to stop (a terminal's interrupt or
+// termination signal): the check then ends with "Check interrupted." as an
+// error, and false.
 bool verifySet(pellam::EngineHost& host, const SetSelection& set, const QString& disketteDrive,
                const std::function<void(const QString&)>& report);
 

@@ -45,10 +45,11 @@ const char* const kUsage =
     "\n"
     "Options:\n"
     "  --segment-size SIZE  segment size: a plain number counts kilobytes (1024\n"
-    "                       bytes); K, M, G, T (also KiB, MiB, GiB, TiB) are powers\n"
-    "                       of 1024, KB, MB, GB, TB powers of 1000: 1420, 10M, 700MB;\n"
-    "                       without it (or --pieces) the window's starting size\n"
-    "  --pieces N           cut FILE into N pieces of near-equal size\n"
+    "                       bytes); B counts bytes; K, M, G, T (also KiB, MiB, GiB,\n"
+    "                       TiB) are powers of 1024, KB, MB, GB, TB powers of 1000:\n"
+    "                       1420, 10M, 700MB, 4096B; without it (or --pieces) the\n"
+    "                       window's starting size\n"
+    "  --pieces N           cut FILE into N pieces of near-equal size, 1 to 999\n"
     "  --erase              erase each diskette before its segment is written: only\n"
     "                       a removable disk mounted on the drive's folder or in its\n"
     "                       slot; a plain folder is refused and nothing is removed\n"
@@ -64,7 +65,9 @@ const char* const kUsage =
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
-    "A split into a folder makes at most 999 segments.\n"
+    "A split into a folder makes at most 999 segments. A file whose extension holds\n"
+    "a CR, a Ctrl-Z or a backslash, or with --digests a name holding a Ctrl-Z, is\n"
+    "refused before anything is written: the info file could not record it.\n"
     "While the copy runs, a progress line is drawn on standard error when it is a\n"
     "terminal. A split that completes prints one summary line on standard output.\n"
     "\n"
@@ -73,6 +76,9 @@ const char* const kUsage =
     "\n"
     "Exit status: 0 when the split completed, 1 when it was refused, failed or\n"
     "cancelled, 2 for a usage error.\n";
+
+// The most segments of a split into a folder.
+constexpr qint64 kMostPieces = 999;
 
 int usageError(const QString& message)
 {
@@ -218,7 +224,17 @@ int runCommandLine(const QStringList& arguments)
 
     const QFileInfo source(parser.value(split));
     if (!source.isFile()) {
-        host.showError(QStringLiteral("Cannot find the file to split:\n") + parser.value(split));
+        // Bytes of the name that are no UTF-8 come through as U+FFFD: Qt reads
+        // file names as UTF-8 and cannot form the original bytes again, so
+        // such a file cannot be opened under the name given.
+        if (parser.value(split).contains(QChar::ReplacementCharacter))
+            host.showError(QStringLiteral("Cannot read the name of the file to split as text:\n") +
+                           parser.value(split) +
+                           QStringLiteral("\n\nThe name holds bytes that are not valid UTF-8 "
+                                          "(shown as \uFFFD). Rename the file and try again."));
+        else
+            host.showError(QStringLiteral("Cannot find the file to split:\n") +
+                           parser.value(split));
         return 1;
     }
 
@@ -270,6 +286,13 @@ int runCommandLine(const QStringList& arguments)
         if (pieceCount > qMax<qint64>(request.sourceSize, 1)) {
             host.showError(QStringLiteral("A file of %1 bytes cannot be cut into %2 pieces.")
                                .arg(request.sourceSize)
+                               .arg(pieceCount));
+            return 1;
+        }
+        if (pieceCount > kMostPieces) {
+            host.showError(QStringLiteral("A split into a folder makes at most %1 segments: "
+                                          "--pieces takes a number from 1 to %1, not %2.")
+                               .arg(kMostPieces)
                                .arg(pieceCount));
             return 1;
         }

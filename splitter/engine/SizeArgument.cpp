@@ -15,6 +15,10 @@ qint64 unitFactor(const QString& unit)
 {
     if (unit.isEmpty())
         return 1024; // plain numbers count kilobytes
+    // A capital B alone counts bytes. A small b is GNU split's 512-byte
+    // block, which is not read here rather than read otherwise.
+    if (unit == QLatin1String("B"))
+        return 1;
     const QString u = unit.toUpper();
     static const QString letters = QStringLiteral("KMGT");
     const int power = int(letters.indexOf(u.at(0))) + 1;
@@ -41,8 +45,9 @@ qint64 parseSizeArgument(const QString& text, QString* reason)
     static const QRegularExpression form(QStringLiteral("^([+-]?)([0-9]+)([A-Za-z]*)$"));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch()) {
-        *reason = QStringLiteral("invalid size '%1': a number, optionally followed by K, M, G, "
-                                 "T (powers of 1024) or KB, MB, GB, TB (powers of 1000)")
+        *reason = QStringLiteral("invalid size '%1': a number, optionally followed by B "
+                                 "(bytes), K, M, G, T (powers of 1024) or KB, MB, GB, TB "
+                                 "(powers of 1000)")
                       .arg(text);
         return 0;
     }

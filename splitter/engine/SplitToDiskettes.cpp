@@ -11,6 +11,7 @@
 #include "OutputFile.h"
 #include "ProgressMeter.h"
 #include "Registry.h"
+#include "SourceName.h"
 #include "SplitSetNames.h"
 #include "SplitToFolder.h"
 #include "SplitterSettings.h"
@@ -497,8 +498,11 @@ Outcome splitToDiskettes(EngineHost& host, const SplitRequest& request, bool dri
     // plain folder, refused before the first diskette is asked for.
     const QString eraseRefused =
         drive && request.eraseDiskettes ? eraseRefusalForType(*drive) : QString();
+    const QString nameRefused = uncarriedNameMessage(request);
     if (!driveListEnabled) {
         host.showError(noDisketteDriveMessage());
+    } else if (!nameRefused.isEmpty()) {
+        host.showError(nameRefused);
     } else if (!eraseRefused.isEmpty()) {
         host.showError(eraseRefused);
     } else if (drive && setWouldReplaceSource(request, drive->root)) {

@@ -6,6 +6,7 @@
 #include "InfoFile.h"
 #include "ProgressMeter.h"
 #include "Registry.h"
+#include "SourceName.h"
 #include "SplitPlan.h"
 #include "SplitSetNames.h"
 #include "SetPlacement.h"
@@ -305,7 +306,10 @@ Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)
     Outcome outcome = Outcome::Refused;
     const qint32 kilobytes = TextToInt(request.segmentSizeText);
     const qint32 planned = TextToInt(request.plannedCountText);
-    if (kilobytes < 1 && request.segmentBytes <= 0 && request.pieces <= 0) {
+    const QString nameRefused = uncarriedNameMessage(request);
+    if (!nameRefused.isEmpty()) {
+        host.showError(nameRefused);
+    } else if (kilobytes < 1 && request.segmentBytes <= 0 && request.pieces <= 0) {
         host.showError(QStringLiteral("The segment size must be a whole number of kilobytes, "
                                       "from 1 up.\n\nChoose a segment size and try again."));
     } else if (planned > kMostSegments) {

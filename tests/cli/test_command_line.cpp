@@ -135,6 +135,8 @@ private slots:
         QTest::newRow("pieces") << QStringList{"--pieces", "7"}
                                 << QList<qint64>{35715, 35715, 35714, 35714, 35714, 35714, 35714};
         QTest::newRow("one piece") << QStringList{"--pieces", "1"} << QList<qint64>{250000};
+        QTest::newRow("bytes") << QStringList{"--segment-size", "100000B"}
+                               << QList<qint64>{100000, 100000, 50000};
     }
     void sizesAndPieces()
     {
@@ -182,7 +184,9 @@ private slots:
         QTest::newRow("more pieces than bytes")
             << QStringList{"--pieces", "1000001"} << 1 << "cannot be cut into 1000001 pieces";
         QTest::newRow("1000 pieces")
-            << QStringList{"--pieces", "1000"} << 1 << "would be split into 1000 pieces";
+            << QStringList{"--pieces", "1000"} << 1
+            << "A split into a folder makes at most 999 segments: --pieces takes a number from 1 "
+               "to 999, not 1000.";
         QTest::newRow("999 rule by size")
             << QStringList{"--segment-size", "1KB"} << 1 << "would be split into 1001 pieces";
     }
@@ -340,6 +344,62 @@ private slots:
         const Run r = run(program, args);
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.startsWith(QFileInfo(program).fileName() + ": "), qPrintable(r.err));
+    }
+
+    // An info file that is not there is said to be missing, with the reason,
+    // not called "not a valid" info file.
+    void missingInfoFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("join, no such file")
+            << "--join" << "gone.kdl"
+            << "Cannot find the info file:\n%1\n\nNo such file or directory";
+        QTest::newRow("verify, no such file")
+            << "--verify" << "gone.kdl"
+            << "Cannot find the info file:\n%1\n\nNo such file or directory";
+        QTest::newRow("verify, a file on the way")
+            << "--verify" << "plain/set.kdl" << "Cannot find the info file:\n%1\n\nNot a directory";
+    }
+    void missingInfoFileIsNamed()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        QVERIFY(testfiles::write(dir.filePath("plain"), "x"));
+        QStringList args{option, dir.filePath(name)};
+        if (option == "--join")
+            args << "--to" << dir.path();
+        const Run r = run(TOVRIN_PATH, args);
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, "tovrin: " + message.arg(dir.filePath(name)) + "\n");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList("plain"));
+    }
+
+    // A file name whose bytes are no UTF-8 cannot be formed again from the
+    // text Qt reads it as: kardel says so instead of "Cannot find the file".
+    void nameThatIsNoTextIsNamed()
+    {
+        QTemporaryDir dir;
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xe9.bin";
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "abc", 3), ssize_t(3));
+        QCOMPARE(::close(fd), 0);
+        QDir(dir.path()).mkdir("set");
+        // The name goes in as bytes, through the shell.
+        const Run r =
+            run("/bin/sh",
+                {"-c", "exec \"$0\" --split \"$(printf '%s/caf\\351.bin' \"$1\")\" --to \"$1/set\"",
+                 KARDEL_PATH, dir.path()});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.startsWith("kardel: Cannot read the name of the file to split as text:\n" +
+                                  dir.path() + "/caf\uFFFD.bin\n\n"),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains("not valid UTF-8"), qPrintable(r.err));
+        QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files), QStringList());
     }
 };
 

@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 // kardel --digests, tovrin --verify, and the digest lines checked by
 // sha256sum, from outside as a shell script would run them.
 class TestDigestsCommandLine : public QObject
@@ -113,6 +116,128 @@ private slots:
         const Run refused = run(TOVRIN_PATH, {"--verify", "/nonexistent/a.kdl"});
         QCOMPARE(refused.status, 1);
         QVERIFY(refused.out.isEmpty());
+    }
+
+    // An info file larger than any info file can be is refused by the join
+    // and by the check, saying why, before either reads a segment: never
+    // taken for a set without digests. The set has a damaged segment that a
+    // join of a set without digests would not notice.
+    void oversizedInfoFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("1.2 MB of blank lines before the digest lines") << "blank lines";
+        QTest::newRow("sparse 2 GiB") << "sparse";
+    }
+    void oversizedInfoFileIsRefused()
+    {
+        QFETCH(QString, shape);
+        QTemporaryDir dir;
+        const QString info = split(dir, true);
+        const QByteArray text = testfiles::read(info);
+        const qsizetype third = text.indexOf("Total Size=5000\r\n") + 17;
+        if (shape == "blank lines") {
+            QVERIFY(testfiles::write(info, text.left(third) + QByteArray(1200000, '\n') +
+                                               text.mid(third)));
+        } else if (::truncate(QFile::encodeName(info).constData(), off_t(2) << 30) != 0) {
+            QSKIP("this file system takes no sparse file of 2 GiB");
+        }
+        QByteArray segment = testfiles::read(dir.filePath("set/Report.001"));
+        segment[7] = char(segment[7] ^ 1);
+        QVERIFY(testfiles::write(dir.filePath("set/Report.001"), segment));
+
+        const QString message = "The file you have selected is not a valid KARDEL file:\n" + info +
+                                "\n\nIt is larger than an info file can be (1 MiB).\n";
+        const Run verify = run(TOVRIN_PATH, {"--verify", info});
+        QCOMPARE(verify.status, 1);
+        QCOMPARE(verify.err, "tovrin: " + message);
+        QCOMPARE(verify.out, QString());
+
+        QDir().mkpath(dir.filePath("out"));
+        const Run join = run(TOVRIN_PATH, {"--join", info, "--to", dir.filePath("out")});
+        QCOMPARE(join.status, 1);
+        QCOMPARE(join.err, "tovrin: " + message);
+        QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Odd file names: what kardel splits, tovrin joins back under the same
+    // name, byte for byte, and --verify finds good; what the info file
+    // cannot carry, kardel refuses before it writes anything, naming the file
+    // and the character. With and without digests.
+    void oddNamesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refused");            // the character named, or empty
+        QTest::addColumn<QString>("refusedWithDigests"); // the same with --digests
+        const QString backslash = "Its extension holds a backslash (\\)";
+        const QString cr = "Its extension holds a carriage return (CR, 0x0D)";
+        const QString eof = "Its extension holds a Ctrl-Z (0x1A)";
+        QTest::newRow("blanks") << "my report 2.doc" << "" << "";
+        QTest::newRow("non-ASCII")
+            << QString::fromUtf8("B\u00e9richt f\u00fcr J\u00fcrgen.d\u00f6c") << "" << "";
+        QTest::newRow("equals signs") << "a=b.x=y" << "" << "";
+        QTest::newRow("leading dot") << ".profile" << "" << "";
+        QTest::newRow("two extensions") << "archive.tar.gz" << "" << "";
+        QTest::newRow("no extension") << "README" << "" << "";
+        QTest::newRow("trailing dot") << "notes." << "" << "";
+        QTest::newRow("blank extension") << "notes. x " << "" << "";
+        QTest::newRow("backslash in the name") << "a\\b.doc" << "" << "";
+        QTest::newRow("CR in the name") << "a\rb.doc" << "" << "";
+        QTest::newRow("LF in the name") << "a\nb.doc" << "" << "";
+        QTest::newRow("tab and escape in the name") << "a\tb\x1b[0m.doc" << "" << "";
+        QTest::newRow("Ctrl-Z in the name")
+            << "a\x1a" "b.doc" << ""
+            << "Its name holds a Ctrl-Z (0x1A), which the digest lines cannot record.";
+        QTest::newRow("LF in the extension") << "a.d\noc" << "" << "";
+        QTest::newRow("tab in the extension") << "a.d\toc" << "" << "";
+        QTest::newRow("control character in the extension") << "a.d\x01oc" << "" << "";
+        QTest::newRow("DEL in the extension") << "a.d\x7foc" << "" << "";
+        QTest::newRow("backslash in the extension") << "a.d\\oc" << backslash << backslash;
+        QTest::newRow("CR in the extension") << "a.d\roc" << cr << cr;
+        QTest::newRow("Ctrl-Z in the extension") << "a.d\x1a" "oc" << eof << eof;
+    }
+    void oddNamesRoundTrip()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, refused);
+        QFETCH(QString, refusedWithDigests);
+        for (const bool digests : {false, true}) {
+            const QString why = digests ? refusedWithDigests : refused;
+            QTemporaryDir dir;
+            const QString source = dir.filePath(name);
+            const QByteArray bytes = testfiles::pattern(5000, 11);
+            QVERIFY(testfiles::write(source, bytes));
+            const QString set = dir.filePath("set");
+            const QString out = dir.filePath("out");
+            QDir().mkpath(set);
+            QDir().mkpath(out);
+            QStringList args{"--split", source, "--to", set, "--segment-size", "2", "--quiet"};
+            if (digests)
+                args << "--digests";
+            const Run split = run(KARDEL_PATH, args);
+            if (!why.isEmpty()) {
+                QCOMPARE(split.status, 1);
+                QVERIFY2(split.err.startsWith("kardel: Cannot split the file"),
+                         qPrintable(split.err));
+                QVERIFY2(split.err.contains("\n" + source + "\n\n" + why), qPrintable(split.err));
+                QCOMPARE(QDir(set).entryList(QDir::Files | QDir::Hidden), QStringList());
+                continue;
+            }
+            QVERIFY2(split.status == 0, qPrintable(split.err));
+            const QStringList written = QDir(set).entryList(QDir::Files | QDir::Hidden);
+            QCOMPARE(written.size(), 4);
+            const QStringList infos = written.filter(QRegularExpression("\\.kdl$"));
+            QCOMPARE(infos.size(), 1);
+            const QString info = set + "/" + infos.first();
+
+            const Run join = run(TOVRIN_PATH, {"--join", info, "--to", out, "--quiet"});
+            QVERIFY2(join.status == 0, qPrintable(join.err));
+            QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden), QStringList(name));
+            QCOMPARE(testfiles::read(dir.filePath("out/" + name)), bytes);
+
+            const Run verify = run(TOVRIN_PATH, {"--verify", info});
+            QVERIFY2(verify.status == 0, qPrintable(verify.err + verify.out));
+            QCOMPARE(verify.out.contains("carries no digests"), !digests);
+        }
     }
 };
 

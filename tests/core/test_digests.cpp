@@ -223,31 +223,87 @@ private slots:
         QCOMPARE(digests.whole.name, QStringLiteral("w.doc"));
     }
 
+    // Digest lines that lie past what is read of an info file are damage,
+    // never absence: a file too large to read whole is refused outright.
     void readingIsCapped_data()
     {
         QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("read");
         QTest::addColumn<int>("state");
+        const QByteArray digests =
+            line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc");
         QTest::newRow("digest lines, then too much")
-            << line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc") +
-                   QByteArray(kMaxInfoFileBytes, 'x')
-            << int(SetDigests::State::Damaged);
+            << digests + QByteArray(kMaxInfoFileBytes, 'x') << false << 0;
         QTest::newRow("no digest lines, too much")
-            << QByteArray(kMaxInfoFileBytes, 'x') << int(SetDigests::State::None);
+            << QByteArray(kMaxInfoFileBytes, 'x') << false << 0;
+        QTest::newRow("1.2 MB of blank lines, then the digest lines")
+            << QByteArray(1200000, '\n') + digests << false << 0;
+        QTest::newRow("1.2 MB of CR LF, then the digest lines")
+            << QByteArray(600000, '\r').replace("\r", "\r\n") + digests << false << 0;
         QTest::newRow("just within the cap")
-            << line(kHexA, "R.000") + line(kHexB, "R.001") + line(kHexC, "R.doc") +
-                   QByteArray(kMaxInfoFileBytes - kThreeLines.size() - 3 * 78 - 2, '\n')
-            << int(SetDigests::State::Present);
+            << digests + QByteArray(kMaxInfoFileBytes - kThreeLines.size() - 3 * 78, '\n')
+            << true << int(SetDigests::State::Present);
+        QTest::newRow("blank lines within the cap, then the digest lines")
+            << QByteArray(kMaxInfoFileBytes - kThreeLines.size() - 3 * 78, '\n') + digests
+            << true << int(SetDigests::State::Present);
     }
     void readingIsCapped()
     {
         QFETCH(QByteArray, tail);
+        QFETCH(bool, read);
         QFETCH(int, state);
         QTemporaryDir dir;
         const QString path = dir.filePath("R.kdl");
         QVERIFY(testfiles::write(path, kThreeLines + tail));
         SetDigests digests;
-        QVERIFY(readSetDigests(path, &digests));
-        QCOMPARE(int(digests.state), state);
+        QString error;
+        QCOMPARE(readSetDigests(path, &digests, &error), read);
+        if (read) {
+            QCOMPARE(int(digests.state), state);
+            return;
+        }
+        QCOMPARE(error, infoFileTooLargeReason());
+        QVERIFY(!digests.present());
+        QCOMPARE(readInfoFile(path).outcome, InfoFileRead::Outcome::TooLarge);
+    }
+
+    // What the info file carries back unchanged, character by character: an
+    // extension in the first line and, with digests, names in the digest
+    // lines. The characters that the rule names are exactly those that do
+    // not come back (or that the joiner refuses, as the backslash).
+    void namesCarriedByTheInfoFile_data()
+    {
+        QTest::addColumn<QString>("c");
+        for (ushort u = 1; u < 0x80; ++u) {
+            if (u == '/')
+                continue; // never part of a file name
+            QTest::addRow("0x%02x", u) << QString(QChar(u));
+        }
+        QTest::newRow("e acute") << QString::fromUtf8("\u00e9");
+        QTest::newRow("C1 control") << QString(QChar(0x85));
+        QTest::newRow("CJK") << QString::fromUtf8("\u6587");
+        QTest::newRow("emoji") << QString::fromUtf8("\U0001F600");
+    }
+    void namesCarriedByTheInfoFile()
+    {
+        QFETCH(QString, c);
+        const QString ext = ".d" + c + "c";
+        const QString base = "a" + c + "b";
+        const QByteArray text = infoFileText(ext, 1, 5,
+                                             {{kHexA, base + ".000"}, {kHexB, base + ext}});
+
+        const InfoData info = recogniseInfo(parseInfoLines(text));
+        const bool extBack = info.valid() && info.ext == ext && info.count == "1"
+                             && info.size == "5" && !info.ext.contains('\\');
+        QCOMPARE(extensionCharNotCarried(ext).isNull(), extBack);
+
+        // The digest lines, with an extension that is carried.
+        const QByteArray plain = infoFileText(".doc", 1, 5,
+                                              {{kHexA, base + ".000"}, {kHexB, base + ".doc"}});
+        const SetDigests digests = parseSetDigests(plain);
+        const bool nameBack = digests.present() && digests.segments[0].name == base + ".000"
+                              && digests.whole.name == base + ".doc";
+        QCOMPARE(digestNameCharNotCarried(base).isNull(), nameBack);
     }
 
     void sha256sumChecksTheLines()

@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace pellam;
 
 namespace {
@@ -220,18 +223,11 @@ private slots:
 
     void hugeLineKeepsBoundedValue()
     {
-        // A file of 32 MiB without line breaks: read as one line whose value
-        // is kept only in part, and refused.
+        // The largest file read, without line breaks: read as one line whose
+        // value is kept only in part, and refused.
         QTemporaryDir dir;
         const QString path = dir.filePath("huge.kdl");
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("File Ext=");
-            const QByteArray chunk(1 << 20, 'a');
-            for (int i = 0; i < 32; ++i)
-                f.write(chunk);
-        }
+        writeBytes(path, "File Ext=" + QByteArray(kMaxInfoFileBytes - 9, 'a'));
         InfoLines lines;
         QVERIFY(readInfoLines(path, &lines));
         QVERIFY(lines[0].contains(InfoLine::FileExt));
@@ -239,6 +235,64 @@ private slots:
         QCOMPARE(lines[0].value.size(), kMaxInfoValueLength);
         QVERIFY(lines[1].value.isEmpty());
         QCOMPARE(recogniseInfo(lines).layout, InfoLayout::None);
+    }
+
+    // Every line, the first three included, comes from at most
+    // kMaxInfoFileBytes: a larger file is refused as no info file by its size
+    // alone, however good its first lines. The sparse files hold their
+    // lines and then gigabytes of zeros that a reader of the whole file
+    // would take minutes to get through.
+    void largerFilesAreNoInfoFiles_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the cap") << kMaxInfoFileBytes << true;
+        QTest::newRow("one byte past the cap") << kMaxInfoFileBytes + 1 << false;
+        QTest::newRow("sparse 2 GiB") << (qint64(2) << 30) << false;
+        QTest::newRow("sparse 200 GiB") << (qint64(200) << 30) << false;
+    }
+    void largerFilesAreNoInfoFiles()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("R.kdl");
+        writeBytes(path, "File Ext=.doc\r\nTotal Files=1\r\nTotal Size=5\r\n");
+        if (::truncate(QFile::encodeName(path).constData(), off_t(size)) != 0)
+            QSKIP("this file system takes no sparse file of that size");
+
+        const InfoFileRead file = readInfoFile(path);
+        QCOMPARE(file.read(), read);
+        InfoLines lines;
+        QString error;
+        QCOMPARE(readInfoLines(path, &lines, &error), read);
+        SetDigests digests;
+        QCOMPARE(readSetDigests(path, &digests), read);
+        if (read) {
+            QCOMPARE(recogniseInfo(file.lines).ext, QString(".doc"));
+            QCOMPARE(recogniseInfo(lines).layout, InfoLayout::Current);
+            return;
+        }
+        QCOMPARE(file.outcome, InfoFileRead::Outcome::TooLarge);
+        QCOMPARE(file.reason, infoFileTooLargeReason());
+        QCOMPARE(file.reason, QString("It is larger than an info file can be (1 MiB)."));
+        QCOMPARE(error, file.reason);
+        QCOMPARE(recogniseInfo(file.lines).layout, InfoLayout::None);
+        QCOMPARE(recogniseInfo(lines).layout, InfoLayout::None);
+    }
+
+    // The outcomes that are no info file's text, each with its reason.
+    void unreadableOutcomes()
+    {
+        QTemporaryDir dir;
+        const InfoFileRead missing = readInfoFile(dir.filePath("gone.kdl"));
+        QCOMPARE(missing.outcome, InfoFileRead::Outcome::Missing);
+        QVERIFY(!missing.reason.isEmpty());
+        const QString fifo = dir.filePath("fifo.kdl");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        const InfoFileRead special = readInfoFile(fifo);
+        QCOMPARE(special.outcome, InfoFileRead::Outcome::Failed);
+        QCOMPARE(special.reason, QString("Not a regular file"));
     }
 
     void readMissingFile()

@@ -86,24 +86,26 @@ struct FolderSet
     QString set = dir.filePath("set");
     QString out = dir.filePath("out");
 
-    // `size` bytes at 1 KB a segment.
-    explicit FolderSet(qint64 size, bool digests = true, quint32 seed = 7)
+    // `size` bytes at 1 KB a segment, or `kilobytes`.
+    explicit FolderSet(qint64 size, bool digests = true, quint32 seed = 7, qint64 kilobytes = 1)
         : bytes(testfiles::pattern(size, seed))
     {
         QDir().mkpath(set);
         QDir().mkpath(out);
-        QCOMPARE(split(set, bytes, digests), kardel::Outcome::Completed);
+        QCOMPARE(split(set, bytes, digests, kilobytes), kardel::Outcome::Completed);
     }
 
-    static kardel::Outcome split(const QString& folder, const QByteArray& bytes, bool digests)
+    static kardel::Outcome split(const QString& folder, const QByteArray& bytes, bool digests,
+                                 qint64 kilobytes = 1)
     {
         const QString source = folder + QStringLiteral("/../Report.doc");
         testfiles::write(source, bytes);
         kardel::SplitRequest r;
         r.sourcePath = QFileInfo(source).absoluteFilePath();
         r.sourceSize = bytes.size();
-        r.segmentSizeText = QStringLiteral("1");
-        r.plannedCountText = QString::number(kardel::plan::segmentCountAtChoice(bytes.size(), 1024));
+        r.segmentSizeText = QString::number(kilobytes);
+        r.plannedCountText = QString::number(
+            kardel::plan::segmentCountAtChoice(bytes.size(), kilobytes * 1024));
         r.destFolder = folder;
         r.digests = digests;
         ScriptedHost host;
@@ -537,6 +539,50 @@ private slots:
                  good);
         QCOMPARE(report, lines);
         QVERIFY(host.entries("error").isEmpty());
+    }
+
+    // A stop request (a terminal's signal) ends the check where it comes:
+    // between segments, or between the blocks of a large segment, with the
+    // interrupted message and a check that did not pass.
+    void verifyStopsWhenAsked_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<qint64>("kilobytes");
+        QTest::addColumn<int>("stopAfterLines");
+        QTest::addColumn<int>("stopAfterAsks");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("before the first segment")
+            << qint64(2500) << qint64(1) << 0 << 0 << QStringList();
+        QTest::newRow("after the first segment")
+            << qint64(2500) << qint64(1) << 1 << 0 << QStringList{"Report.000: OK"};
+        QTest::newRow("after two segments")
+            << qint64(2500) << qint64(1) << 2 << 0
+            << QStringList{"Report.000: OK", "Report.001: OK"};
+        // One segment of four blocks: asked before the first and the second,
+        // the check stops before the segment is read whole.
+        QTest::newRow("within a segment")
+            << qint64(1024 * 1024) << qint64(1024) << -1 << 2 << QStringList();
+    }
+    void verifyStopsWhenAsked()
+    {
+        QFETCH(qint64, size);
+        QFETCH(qint64, kilobytes);
+        QFETCH(int, stopAfterLines);
+        QFETCH(int, stopAfterAsks);
+        QFETCH(QStringList, lines);
+        IsolatedSettings settings;
+        FolderSet f(size, true, 7, kilobytes);
+        ScriptedHost host;
+        QStringList report;
+        int asks = 0;
+        host.onStopRequested = [&] {
+            ++asks;
+            return stopAfterLines >= 0 ? report.size() >= stopAfterLines : asks > stopAfterAsks;
+        };
+        QVERIFY(!verifySet(host, select(f.info()), QString(),
+                           [&report](const QString& line) { report << line; }));
+        QCOMPARE(report, lines);
+        QCOMPARE(host.entries("error"), QStringList("error: Check interrupted.\n\nCheck aborted."));
     }
 };
 

@@ -40,7 +40,11 @@ private slots:
         QTest::newRow("blank inside") << "10 M" << qint64(0);
         QTest::newRow("unit alone") << "M" << qint64(0);
         QTest::newRow("unknown unit") << "10X" << qint64(0);
-        QTest::newRow("bytes letter") << "10B" << qint64(0);
+        QTest::newRow("bytes letter") << "10B" << qint64(10);
+        QTest::newRow("one byte") << "1B" << qint64(1);
+        QTest::newRow("zero bytes") << "0B" << qint64(0);
+        QTest::newRow("small b, GNU's 512-byte blocks") << "10b" << qint64(0);
+        QTest::newRow("bytes letter twice") << "10BB" << qint64(0);
         QTest::newRow("larger unit") << "1P" << qint64(0);
         QTest::newRow("unit twice") << "10MM" << qint64(0);
         QTest::newRow("overflow by unit") << "8388608T" << qint64(0);

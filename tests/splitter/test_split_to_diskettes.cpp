@@ -7,7 +7,9 @@
 #include "OpenFiles.h"
 #include "Registry.h"
 #include "ScriptedHost.h"
+#include "SourceName.h"
 #include "SplitToDiskettes.h"
+#include "SplitToFolder.h"
 #include "SplitterSettings.h"
 #include "TestFiles.h"
 
@@ -663,6 +665,53 @@ private slots:
         QCOMPARE(host.entries("error").size(), 1);
         QVERIFY(host.entries("busy").isEmpty());
         QCOMPARE(testfiles::read(source), bytes);
+    }
+
+    // A name the info file cannot carry back is refused by both splits (the
+    // window's and the command line's entry points) through the host, before
+    // any prompt and before anything is written.
+    void refusesNamesTheInfoFileCannotCarry_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("digests");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("backslash in the extension")
+            << "Report.d\\oc" << false << "Its extension holds a backslash (\\)";
+        QTest::newRow("CR in the extension")
+            << "Report.d\roc" << false << "Its extension holds a carriage return (CR, 0x0D)";
+        QTest::newRow("Ctrl-Z in the name, with digests")
+            << "Rep\x1aort.doc" << true << "Its name holds a Ctrl-Z (0x1A)";
+    }
+    void refusesNamesTheInfoFileCannotCarry()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, digests);
+        QFETCH(QString, why);
+        IsolatedSettings settings;
+        Fixture f(3000, -1, name);
+        SplitRequest r = f.request();
+        r.digests = digests;
+        const QString message = uncarriedNameMessage(r);
+        QVERIFY(message.startsWith("Cannot split the file"));
+        QVERIFY(message.contains("\n" + f.source + "\n\n" + why));
+
+        ScriptedHost host;
+        QCOMPARE(splitToDiskettes(host, r, true), Outcome::Refused);
+        QCOMPARE(host.log(), (QStringList{"status: Splitting file to floppy diskette...",
+                                          "error: " + message, "status: Ready"}));
+        QVERIFY(f.drive->files(1).isEmpty());
+
+        const QString folder = f.dir.filePath("set");
+        QVERIFY(QDir().mkpath(folder));
+        r.disketteDrive.clear();
+        r.destFolder = folder;
+        r.segmentSizeText = "1";
+        r.plannedCountText = "3";
+        host.clear();
+        QCOMPARE(splitToHardDrive(host, r), Outcome::Refused);
+        QCOMPARE(host.log(), (QStringList{"status: Splitting file to hard drive",
+                                          "error: " + message, "status: Ready"}));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     void dosNamesOnDiskettes()

@@ -26,6 +26,9 @@ public:
     std::function<void()> onEvents;
     // Whether processEvents() is logged (a long copy logs it per block).
     bool logEvents = true;
+    // Answers stopRequested(), as a terminal's interrupt would; no stop
+    // when unset.
+    std::function<bool()> onStopRequested;
 
     const QStringList& log() const { return m_log; }
     QStringList entries(const QString& prefix) const;
@@ -45,6 +48,7 @@ public:
     void leaveBusy() override;
     void playSound(const QString& file) override;
     void waitUntilActive() override;
+    bool stopRequested() override { return onStopRequested && onStopRequested(); }
 
 private:
     int question(const QString& kind, const QString& text, int yes, int no);
