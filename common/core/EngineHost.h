@@ -62,6 +62,15 @@ public:
         return showError(text);
     }
 
+    // A failure on a file: `text` is the message the window shows; a terminal
+    // adds the file and the system's reason below its first line.
+    virtual int showFileError(const QString& text, const QString& path, const QString& reason)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(reason);
+        return showError(text);
+    }
+
     // Whether the run should stop now (a terminal's interrupt or termination
     // signal). Engines ask between blocks and then clean up as on a failure.
     virtual bool stopRequested() { return false; }

@@ -87,6 +87,15 @@ int TerminalHost::showSpaceError(const QString& text, const QString& folder, qin
     return showError(text.left(end) + QLatin1Char('\n') + figures + text.mid(end));
 }
 
+int TerminalHost::showFileError(const QString& text, const QString& path, const QString& reason)
+{
+    const QString cause = path + QStringLiteral(": ") + reason;
+    const int end = text.indexOf(QLatin1Char('\n'));
+    if (end < 0)
+        return showError(text + QLatin1Char('\n') + cause);
+    return showError(text.left(end) + QLatin1Char('\n') + cause + text.mid(end));
+}
+
 int TerminalHost::askOkCancel(const QString& text)
 {
     bool yes = false;

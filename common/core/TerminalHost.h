@@ -44,6 +44,7 @@ public:
     // the end of input and so cancels.
     bool stopRequested() override;
     void setBytesDone(qint64 done, qint64 total) override;
+    int showFileError(const QString& text, const QString& path, const QString& reason) override;
     int showSpaceError(const QString& text, const QString& folder, qint64 needed,
                        qint64 available) override;
     void mediumComplete(const QString& root, const QString& text) override;

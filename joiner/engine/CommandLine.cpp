@@ -88,6 +88,14 @@ bool infoFileFound(EngineHost& host, const QString& infoPath)
 int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool fromDiskettes)
 {
     const QString infoPath = QFileInfo(infoArgument).absoluteFilePath();
+    // No split replaces the set while it is checked; what a killed split left
+    // of its placement is dealt with before the info file is looked for.
+    SetLock lock(infoPath);
+    QString claimError;
+    if (!fromDiskettes && !claimSet(lock, infoPath, &claimError)) {
+        host.showError(claimError);
+        return 1;
+    }
     if (!infoFileFound(host, infoPath))
         return 1;
     // The diskette drive is the drive that holds the info file.
@@ -95,14 +103,6 @@ int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool 
     if (fromDiskettes && !drive) {
         host.showError(QStringLiteral("The info file lies on no drive of the drive table:\n") +
                        infoPath);
-        return 1;
-    }
-    // No split replaces the set while it is checked; what a killed split left
-    // of its placement is dealt with before the info file is read.
-    SetLock lock(infoPath);
-    QString claimError;
-    if (!fromDiskettes && !claimSet(lock, infoPath, &claimError)) {
-        host.showError(claimError);
         return 1;
     }
     const SetSelection set = selectInfoFile(host, infoPath);
@@ -173,6 +173,16 @@ int runCommandLine(const QStringList& arguments)
     }
 
     const QString infoPath = QFileInfo(parser.value(join)).absoluteFilePath();
+    // What a killed split left of its placement is dealt with before the
+    // info file is looked for; the join itself holds the set's lock again.
+    if (!parser.isSet(fromDiskettes)) {
+        SetLock lock(infoPath);
+        QString claimError;
+        if (!claimSet(lock, infoPath, &claimError)) {
+            host.showError(claimError);
+            return 1;
+        }
+    }
     if (!infoFileFound(host, infoPath))
         return 1;
     // The diskette drive is the drive that holds the info file.
@@ -182,17 +192,6 @@ int runCommandLine(const QStringList& arguments)
         if (!drive) {
             host.showError(QStringLiteral("The info file lies on no drive of the drive table:\n") +
                            infoPath);
-            return 1;
-        }
-    }
-
-    // What a killed split left of its placement is dealt with before the
-    // info file is read; the join itself holds the set's lock again.
-    if (!drive) {
-        SetLock lock(infoPath);
-        QString claimError;
-        if (!claimSet(lock, infoPath, &claimError)) {
-            host.showError(claimError);
             return 1;
         }
     }

@@ -24,6 +24,10 @@ namespace tovrin {
 
 namespace {
 
+const QString kCreateFailed = QStringLiteral(
+    "Unable to write to destination folder. The destination folder\nmay be full, or you may not "
+    "have permission to write to the\ndrive.\n\nJoin Aborted!");
+
 QString readFailed(const QString& path, const QString& reason)
 {
     return QStringLiteral("Error reading from source file on diskette\n") + path +
@@ -88,7 +92,7 @@ Outcome JoinFromDiskettes::run()
     OutputFile joined(path, m_request.flush);
     QString error;
     if (!joined.open(&error)) {
-        m_host.showError(createFailedMessage(path, error));
+        m_host.showFileError(kCreateFailed, path, error);
         m_host.leaveBusy();
         return Outcome::Failed;
     }

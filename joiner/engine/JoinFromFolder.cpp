@@ -86,12 +86,6 @@ QString partOfSetMessage(const QString& joinedPath)
            + joinedPath + QStringLiteral("\n\nChoose another destination folder.\n\nJoin aborted.");
 }
 
-QString createFailedMessage(const QString& joinedPath, const QString& reason)
-{
-    return QStringLiteral("Error creating destination file\n") + joinedPath
-           + QStringLiteral("\n\n") + reason + QStringLiteral("\n\nJoin aborted!");
-}
-
 bool checkJoinSpace(EngineHost& host, const QString& destFolder, qint64 totalSize)
 {
     const std::optional<Drive> drive = Drives::ofPath(resolvedPath(destFolder));
@@ -146,7 +140,8 @@ Outcome JoinFromFolder::run()
     OutputFile joined(path, m_request.flush);
     QString error;
     if (!joined.open(&error)) {
-        m_host.showError(createFailedMessage(path, error));
+        m_host.showFileError(QStringLiteral("Error creating destination file.\n\nJoin aborted!"),
+                             path, error);
         m_host.leaveBusy();
         return Outcome::Failed;
     }

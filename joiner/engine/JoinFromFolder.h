@@ -33,10 +33,6 @@ QString joinedFilePath(const JoinRequest& request);
 bool joinedFileIsPartOfSet(const JoinRequest& request);
 QString partOfSetMessage(const QString& joinedPath);
 
-// The message of both joins when the joined file cannot be created at
-// `joinedPath`, with the reason.
-QString createFailedMessage(const QString& joinedPath, const QString& reason);
-
 // The free-space rule of both joins: room for the whole file, or a drive with
 // so much room that the count does not matter. A drive that cannot be read
 // refuses. Returns false after telling the user.

@@ -1,4 +1,5 @@
 #include "ProgramRun.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 
 #include <QtTest>
@@ -376,6 +377,26 @@ private slots:
         QCOMPARE(r.status, 1);
         QCOMPARE(r.err, "tovrin: " + message.arg(dir.filePath(name)) + "\n");
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList("plain"));
+    }
+
+    // A joined file that cannot be created: the window's words, and below
+    // them the file and the reason.
+    void uncreatableJoinedFileIsNamed()
+    {
+        SmallDisk disk(1024 * 1024);
+        if (!disk.mounted() ||
+            QProcess::execute("mount", {"-o", "remount,ro", disk.path()}) != 0)
+            QSKIP("a read-only tmpfs cannot be mounted here");
+        QTemporaryDir dir;
+        QVERIFY(testfiles::write(dir.filePath("data.bin"), testfiles::pattern(5000, 3)));
+        QCOMPARE(run(KARDEL_PATH, {"--split", dir.filePath("data.bin"), "--to", dir.path(),
+                                   "--segment-size", "2", "--quiet"})
+                     .status,
+                 0);
+        const Run r = run(TOVRIN_PATH, {"--join", dir.filePath("data.kdl"), "--to", disk.path()});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.err, "tovrin: Error creating destination file.\n" + disk.path() +
+                            "/data.bin: Read-only file system\n\nJoin aborted!\n");
     }
 
     // A file name whose bytes are no UTF-8 cannot be formed again from the

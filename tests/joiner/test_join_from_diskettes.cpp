@@ -6,7 +6,6 @@
 #include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 #include "JoinFromDiskettes.h"
-#include "JoinFromFolder.h"
 #include "JoinerSettings.h"
 #include "MessageBoxes.h"
 #include "Registry.h"
@@ -321,12 +320,10 @@ private slots:
         QTest::newRow("too little space")
             << "space"
             << "error: Insufficient space on drive c: to join file.\n\nJoin aborted." << false;
-        // The path of the joined file and the reason, as the join from a
-        // folder says it.
         QTest::newRow("destination cannot be written")
             << "create"
-            << "error: Error creating destination file\n%1\n\nNo such file or directory\n\n"
-               "Join aborted!"
+            << "error: Unable to write to destination folder. The destination folder\nmay be full, "
+               "or you may not have permission to write to the\ndrive.\n\nJoin Aborted!"
             << true;
     }
     void refusals()
@@ -347,8 +344,6 @@ private slots:
         ScriptedHost host;
         host.answer({IDOK, IDOK});
         QVERIFY(joinFromDiskettes(host, r) != Outcome::Completed);
-        if (message.contains("%1"))
-            message = message.arg(joinedFilePath(r));
         QCOMPARE(host.entries("error"), QStringList(message));
         QVERIFY(host.entries("okcancel").isEmpty());
         QCOMPARE(host.entries("busy").size(), busy ? 1 : 0);

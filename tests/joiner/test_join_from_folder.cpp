@@ -246,10 +246,8 @@ private slots:
         r.destFolder = f.dir.filePath("no-such-folder");
         ScriptedHost host;
         QCOMPARE(tovrin::joinFromHardDrive(host, r), tovrin::Outcome::Failed);
-        // The path and the reason.
         QCOMPARE(host.entries("error"),
-                 QStringList("error: Error creating destination file\n" + r.destFolder +
-                             "/Report.doc\n\nNo such file or directory\n\nJoin aborted!"));
+                 QStringList("error: Error creating destination file.\n\nJoin aborted!"));
         QCOMPARE(host.busy(), 0);
         QVERIFY(host.progressValues().isEmpty());
     }
