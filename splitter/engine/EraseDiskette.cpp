@@ -68,8 +68,9 @@ void makeFolderWritable(int fd)
 class Eraser
 {
 public:
-    Eraser(const QString& keep, const std::function<void(const QString&)>& removed)
-        : m_removed(removed)
+    Eraser(const QString& keep, const std::function<void(const QString&)>& removed,
+           const std::function<bool()>& stop)
+        : m_removed(removed), m_stop(stop)
     {
         struct stat st;
         if (!keep.isEmpty() && ::stat(QFile::encodeName(keep).constData(), &st) == 0) {
@@ -144,6 +145,8 @@ private:
     {
         const std::vector<std::string> names = namesIn(fd);
         for (const std::string& name : names) {
+            if (stopped())
+                return;
             struct stat st;
             if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode))
                 continue;
@@ -158,6 +161,8 @@ private:
                 m_removed(QFile::decodeName(childPath));
         }
         for (const std::string& name : names) {
+            if (stopped())
+                return;
             struct stat st;
             if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(st.st_mode) ||
                 isKept(st))
@@ -166,7 +171,10 @@ private:
         }
     }
 
+    bool stopped() const { return m_stop && m_stop(); }
+
     const std::function<void(const QString&)>& m_removed;
+    const std::function<bool()>& m_stop;
     Place m_root;
     dev_t m_keepDevice = 0;
     ino_t m_keepInode = 0;
@@ -176,11 +184,12 @@ private:
 } // namespace
 
 void eraseBelow(const QString& root, const QString& keep,
-                const std::function<void(const QString& folder)>& removed)
+                const std::function<void(const QString& folder)>& removed,
+                const std::function<bool()>& stop)
 {
     if (root.isEmpty())
         return;
-    Eraser(keep, removed).eraseRoot(root);
+    Eraser(keep, removed, stop).eraseRoot(root);
 }
 
 namespace {
@@ -263,7 +272,7 @@ QString EraseMedium(EngineHost& host, const Drive& medium, const QString& keep)
             return refused;
     }
     host.setStatusText(QStringLiteral("Erasing target diskette..."));
-    eraseBelow(medium.root, keep);
+    eraseBelow(medium.root, keep, {}, [&host] { return host.stopRequested(); });
     host.setStatusText(QStringLiteral("Splitting file to floppy diskettte..."));
     return QString();
 }

@@ -44,8 +44,10 @@ QString EraseMedium(pellam::EngineHost& host, const pellam::Drive& medium,
 // The erasing below the folder `root`. It never follows a symbolic link (a
 // link is deleted as a link) and never enters another file system mounted
 // below `root`, so nothing outside the drive is touched whatever the diskette
-// holds. `removed` is told the path of each folder as it is removed.
+// holds. `removed` is told the path of each folder as it is removed; once
+// `stop` says so (the terminal's interrupt), the erasing ends where it is.
 void eraseBelow(const QString& root, const QString& keep = QString(),
-                const std::function<void(const QString& folder)>& removed = {});
+                const std::function<void(const QString& folder)>& removed = {},
+                const std::function<bool()>& stop = {});
 
 } // namespace kardel

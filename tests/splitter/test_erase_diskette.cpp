@@ -87,6 +87,22 @@ private slots:
         QVERIFY(removed.contains("/D"));
     }
 
+    // A stop asked for while erasing (the terminal's interrupt) ends it where
+    // it is: what was not reached yet stays.
+    void stopEndsTheErasing()
+    {
+        QTemporaryDir disk;
+        const QString root = disk.path();
+        for (const char* folder : {"A", "B", "C", "D"})
+            QVERIFY(QDir(root).mkpath(QString::fromLatin1(folder)));
+        QStringList removed;
+        eraseBelow(
+            root, QString(), [&](const QString& folder) { removed << folder; },
+            [&] { return !removed.isEmpty(); });
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(everythingBelow(root).size(), 3);
+    }
+
     void linksAreDeletedAsLinks()
     {
         QTemporaryDir outside;
