@@ -311,8 +311,9 @@ private slots:
         }
     }
 
-    // A segment replaced behind the join's back (not through the programs)
-    // after it was read: the join gives no file.
+    // While a join runs, a re-split of its set is refused; a segment
+    // replaced behind the join's back (not through the programs) after it
+    // was read makes the join give no file.
     void joinRefusesASetThatChanged()
     {
         QTemporaryDir dir;
@@ -332,6 +333,12 @@ private slots:
         joining.start(TOVRIN_PATH, {"--join", sets + "/data.kdl", "--to", out, "--quiet"});
         joining.closeWriteChannel();
         QVERIFY(waitUntilStopped(joining));
+        // A re-split of the set is refused while the join runs.
+        const Run resplit =
+            run(KARDEL_PATH, {"--split", source, "--to", sets, "--segment-size", "50", "--quiet"},
+                m_config.path());
+        QCOMPARE(resplit.status, 1);
+        QVERIFY2(resplit.err.contains("is using the set"), qPrintable(resplit.err));
         // Segment 000 is being read: another file of the same size takes its name.
         QVERIFY(testfiles::write(sets + "/other", testfiles::pattern(100 * 1024, 7)));
         QVERIFY(QFile::remove(sets + "/data.000"));
