@@ -219,6 +219,7 @@ bool SplitToFolder::publish(const QString& infoPath)
     for (const std::unique_ptr<OutputFile>& segment : m_segments)
         placement.addSegment(*segment);
     placement.setInfoFile(*m_info);
+    placement.setStopCheck([this] { return m_host.stopRequested(); });
     // The older set's pieces past the new set's end are no set's once the
     // new set is in place. Files that no info file counted stay.
     const QString base = m_request.baseSourcePath();
@@ -231,6 +232,10 @@ bool SplitToFolder::publish(const QString& infoPath)
     if (placement.place())
         return true;
     const SetPlacement::Failure& failure = placement.failure();
+    if (!failure.setInPlace && m_host.stopRequested()) {
+        m_failure = kInterrupted;
+        return false;
+    }
     QString reason = failure.reason;
     if (failure.setInPlace)
         reason += QStringLiteral("\n\nThe new set is complete and in place.");

@@ -205,6 +205,45 @@ private slots:
         QCOMPARE(run(TOVRIN_PATH, {"--verify", info}, m_config.path()).status, 0);
     }
 
+    // A termination signal while the split waits for its last segments to
+    // reach a slow medium: the split stops there, the older set stays.
+    void signalWhileWaitingForTheMedium()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("data.bin");
+        const QString sets = dir.filePath("sets");
+        QDir().mkpath(sets);
+        const QByteArray older = testfiles::pattern(150 * 1024, 9);
+        QVERIFY(testfiles::write(source, older));
+        QCOMPARE(run(KARDEL_PATH, {"--split", source, "--to", sets, "--segment-size", "100"},
+                     m_config.path())
+                     .status,
+                 0);
+        QVERIFY(testfiles::write(source, testfiles::pattern(250 * 1024, 10)));
+
+        QProcess split;
+        split.setProcessEnvironment(environment(m_config.path(), "fsync:data.001.tmp=slow"));
+        split.start(KARDEL_PATH, {"--split", source, "--to", sets, "--segment-size", "100",
+                                  "--flush", "segment", "--quiet"});
+        split.closeWriteChannel();
+        // The copy is done in a moment; the sync of segment 001 takes seconds.
+        QElapsedTimer timer;
+        timer.start();
+        const auto lastWritten = [&] {
+            return !QDir(sets).entryList({"data.002.tmp-*"}, QDir::Files).isEmpty();
+        };
+        while (!lastWritten() && timer.elapsed() < 30000 && !split.waitForFinished(10)) {
+        }
+        QVERIFY(lastWritten());
+        QTest::qWait(500);
+        ::kill(pid_t(split.processId()), SIGTERM);
+        const Run r = finish(split);
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("Split interrupted."), qPrintable(r.err));
+        QCOMPARE(join(sets + "/data.kdl", dir.filePath("out")), older);
+        QCOMPARE(leftovers(sets), QStringList());
+    }
+
     // The join's file has its name when the folder sync after the rename
     // fails: the failure is told, and the file stays.
     void joinKeepsItsFileWhenTheFolderSyncFails()

@@ -3,6 +3,7 @@
 #include "FileIo.h"
 
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -52,10 +53,19 @@ bool BackgroundSync::started(quint64 ticket) const
     return ticket <= m_startedUpTo;
 }
 
-bool BackgroundSync::wait(quint64 ticket, QString* error)
+bool BackgroundSync::wait(quint64 ticket, QString* error, const std::function<bool()>& stop)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [&] { return m_doneUpTo >= ticket; });
+    // A stop is looked for a few times a second: a slow medium can take
+    // minutes to take a large piece.
+    while (!m_done.wait_for(lock, std::chrono::milliseconds(100),
+                            [&] { return m_doneUpTo >= ticket; })) {
+        if (stop && stop()) {
+            if (error)
+                *error = reasonOfErrno(EINTR);
+            return false;
+        }
+    }
     const auto failure = m_failures.find(ticket);
     if (failure == m_failures.end())
         return true;

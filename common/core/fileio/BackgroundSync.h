@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -32,8 +33,8 @@ public:
     // moment is not covered by it.
     bool started(quint64 ticket) const;
     // Waits until the ticket is done. False, with the reason, when its sync
-    // or close failed.
-    bool wait(quint64 ticket, QString* error);
+    // or close failed, or when `stop` says to stop waiting (the sync goes on).
+    bool wait(quint64 ticket, QString* error, const std::function<bool()>& stop = {});
 
 private:
     struct Request

@@ -153,7 +153,7 @@ bool OutputFile::awaitBackgroundSync(QString* error)
     bool good = true;
     for (const quint64 ticket : std::as_const(m_tickets)) {
         QString reason;
-        if (!BackgroundSync::shared().wait(ticket, &reason) && good) {
+        if (!BackgroundSync::shared().wait(ticket, &reason, m_stop) && good) {
             *error = reason;
             good = false;
         }

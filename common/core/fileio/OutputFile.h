@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace pellam {
 
 // When written data is pushed to the device.
@@ -78,6 +80,9 @@ public:
     // Finishes when not yet done and waits until the data is on the device,
     // under the temporary name: every check of the data is done then.
     bool complete(QString* error);
+    // What the waits for the device ask between looks: whether to stop
+    // waiting (the terminal's interrupt). The file is then not complete.
+    void setStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
     // Completes the file, then gives it its final name. Once renamed the file
     // is committed and stays, even when the folder sync after the rename
     // fails (false, with `error`, and committed() true).
@@ -115,6 +120,7 @@ private:
     bool m_finished = false;
     bool m_committed = false;
     QList<quint64> m_tickets; // background syncs of this file
+    std::function<bool()> m_stop;
 };
 
 // Pushes a folder's entries (new names, renames, removals) to the device.

@@ -230,6 +230,7 @@ bool SetPlacement::place()
     // file's data on the device, and no folder under a name the set takes.
     for (OutputFile* file : std::as_const(files)) {
         QString reason;
+        file->setStopCheck(m_stop);
         if (!file->complete(&reason))
             return fail(file == m_info ? QStringLiteral("Error writing the info file")
                                        : QStringLiteral("Error writing to segment file"),

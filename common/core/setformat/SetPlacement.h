@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace pellam {
 
 class OutputFile;
@@ -51,6 +53,10 @@ public:
     // once the new set is in place.
     void retire(const QString& path);
 
+    // Whether to stop waiting for the files' data to reach the device (the
+    // terminal's interrupt): the set is then not put in place.
+    void setStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
+
     // Puts the set in place; false with failure() filled.
     bool place();
     const Failure& failure() const { return m_failure; }
@@ -74,6 +80,7 @@ private:
     QStringList m_retired;
     QList<Entry> m_entries;
     Failure m_failure;
+    std::function<bool()> m_stop;
 };
 
 // The record of a placement under way for the set `infoPath`.

@@ -10,7 +10,8 @@
 // the N-th matching call is hit, else every one. ACTION is an errno name
 // (EIO, ENOSPC, EACCES), "kill" (SIGKILL, as a power cut would stop it) or
 // "stop" (SIGSTOP: the test looks at the moment, then sends SIGCONT, and the
-// call goes on as usual). A rename matches by the end of its new name, a
+// call goes on as usual) or "slow" (the call takes three seconds more, as on
+// a slow medium). A rename matches by the end of its new name, a
 // sync by any part of its file's path.
 #include <cerrno>
 #include <csignal>
@@ -33,6 +34,7 @@ struct Rule
     int seen = 0;
     int error = 0; // 0: kill or stop
     bool stop = false;
+    bool slow = false;
 };
 
 std::vector<Rule>& rules()
@@ -66,6 +68,7 @@ std::vector<Rule>& rules()
                          : action == "EACCES" ? EACCES
                                               : 0;
             rule.stop = action == "stop";
+            rule.slow = action == "slow";
             result.push_back(rule);
         }
         return result;
@@ -92,6 +95,10 @@ int hit(const char* operation, const std::string& path, bool isFolder)
             continue;
         if (rule.stop) {
             ::kill(::getpid(), SIGSTOP);
+            return -1;
+        }
+        if (rule.slow) {
+            ::sleep(3);
             return -1;
         }
         if (rule.error == 0)
