@@ -27,12 +27,23 @@ QString windowExecutable(const QString& program)
 
 int startWindow(const char* program, const QString& executable, char** argv)
 {
+#ifdef PELLAM_NO_WINDOW
+    // Built without the windows: there is none to look for.
+    Q_UNUSED(executable);
+    Q_UNUSED(argv);
+    std::fprintf(stderr,
+                 "%s: cannot start the window: this build has the command line alone; "
+                 "\"%s --help\" lists what it does\n",
+                 program, program);
+    return 1;
+#else
     const QByteArray path = QFile::encodeName(executable);
     ::execv(path.constData(), argv);
     const int error = errno;
     std::fprintf(stderr, "%s: cannot start the window: %s: %s\n", program, path.constData(),
                  std::strerror(error));
     return 1;
+#endif
 }
 
 } // namespace pellam

@@ -22,7 +22,8 @@ QString windowExecutable(const QString& program);
 // Replaces this process with `executable`, with the same arguments (argv[0]
 // included, so the window keeps the program's name) and environment.
 // Returns only when that fails, after "<program>: ..." on standard error,
-// with exit status 1.
+// with exit status 1. In a build without the windows (PELLAM_CLI_ONLY) it
+// only says so, with exit status 1.
 int startWindow(const char* program, const QString& executable, char** argv);
 
 } // namespace pellam

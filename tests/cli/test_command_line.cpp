@@ -422,6 +422,40 @@ private slots:
         QVERIFY2(r.err.contains("not valid UTF-8"), qPrintable(r.err));
         QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files), QStringList());
     }
+    // Without a window's executable beside it or in the installed place (or in
+    // a build without the windows), the program asked for its window says
+    // why in one line and ends with status 1, instead of starting anything.
+    void missingWindowIsNamed_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("kardel") << KARDEL_PATH << "kardel";
+        QTest::newRow("tovrin") << TOVRIN_PATH << "tovrin";
+    }
+    void missingWindowIsNamed()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir("bin"));
+        const QString alone = dir.filePath("bin/" + name);
+        QVERIFY(QFile::copy(program, alone));
+        const Run r = run(alone, {});
+        QCOMPARE(r.status, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err.count('\n'), 1);
+#ifdef PELLAM_CLI_ONLY
+        QCOMPARE(r.err, name + ": cannot start the window: this build has the command line "
+                               "alone; \"" + name + " --help\" lists what it does\n");
+#else
+        const QString own = QFileInfo(dir.path()).canonicalFilePath();
+        const QString window = QDir::cleanPath(own + "/bin/" + PELLAM_LIBEXEC_FROM_BIN +
+                                               "/" + name + "/" + name + "-window");
+        QCOMPARE(r.err, name + ": cannot start the window: " + window +
+                            ": No such file or directory\n");
+#endif
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommandLine)
