@@ -50,8 +50,10 @@ SetSelection selectInfoFile(EngineHost& host, const QString& infoPath)
     // there but cannot be read, or is larger than any info file, is told apart
     // from one that is not there or describes no set.
     const InfoFileRead file = readInfoFile(infoPath);
-    const bool unreadable = file.outcome == InfoFileRead::Outcome::Failed;
-    const bool tooLarge = file.outcome == InfoFileRead::Outcome::TooLarge;
+    const Error::Kind kind = file.error.kind;
+    const bool unreadable = kind != Error::Kind::None && kind != Error::Kind::NotFound &&
+                            kind != Error::Kind::TooLarge;
+    const bool tooLarge = kind == Error::Kind::TooLarge;
     const SetDigests& digests = file.digests;
     const InfoData data = recogniseInfo(file.lines);
 
@@ -61,7 +63,7 @@ SetSelection selectInfoFile(EngineHost& host, const QString& infoPath)
     // backslash, which separates folders where info files come from), NUL,
     // "." or "..", so that the joined file stays in the destination folder.
     if (unreadable) {
-        host.showError(unreadableInfoFileMessage(infoPath, file.reason));
+        host.showError(unreadableInfoFileMessage(infoPath, file.error.text));
     } else if (tooLarge) {
         host.showError(tooLargeInfoFileMessage(infoPath));
     } else if (data.valid() && isPlainFileName(joined)

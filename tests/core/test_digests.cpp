@@ -264,7 +264,7 @@ private slots:
         }
         QCOMPARE(error, infoFileTooLargeReason());
         QVERIFY(!digests.present());
-        QCOMPARE(readInfoFile(path).outcome, InfoFileRead::Outcome::TooLarge);
+        QCOMPARE(readInfoFile(path).error.kind, Error::Kind::TooLarge);
     }
 
     // What the info file carries back unchanged, character by character: an

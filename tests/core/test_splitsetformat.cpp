@@ -273,10 +273,10 @@ private slots:
             QCOMPARE(recogniseInfo(lines).layout, InfoLayout::Current);
             return;
         }
-        QCOMPARE(file.outcome, InfoFileRead::Outcome::TooLarge);
-        QCOMPARE(file.reason, infoFileTooLargeReason());
-        QCOMPARE(file.reason, QString("It is larger than an info file can be (1 MiB)."));
-        QCOMPARE(error, file.reason);
+        QCOMPARE(file.error.kind, Error::Kind::TooLarge);
+        QCOMPARE(file.error.text, infoFileTooLargeReason());
+        QCOMPARE(file.error.text, QString("It is larger than an info file can be (1 MiB)."));
+        QCOMPARE(error, file.error.text);
         QCOMPARE(recogniseInfo(file.lines).layout, InfoLayout::None);
         QCOMPARE(recogniseInfo(lines).layout, InfoLayout::None);
     }
@@ -286,13 +286,13 @@ private slots:
     {
         QTemporaryDir dir;
         const InfoFileRead missing = readInfoFile(dir.filePath("gone.kdl"));
-        QCOMPARE(missing.outcome, InfoFileRead::Outcome::Missing);
-        QVERIFY(!missing.reason.isEmpty());
+        QCOMPARE(missing.error.kind, Error::Kind::NotFound);
+        QVERIFY(!missing.error.text.isEmpty());
         const QString fifo = dir.filePath("fifo.kdl");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
         const InfoFileRead special = readInfoFile(fifo);
-        QCOMPARE(special.outcome, InfoFileRead::Outcome::Failed);
-        QCOMPARE(special.reason, QString("Not a regular file"));
+        QCOMPARE(special.error.kind, Error::Kind::NotRegular);
+        QCOMPARE(special.error.text, QString("Not a regular file"));
     }
 
     void readMissingFile()

@@ -29,19 +29,12 @@ void warnWhenNew(const QString& warning)
 QString readDriveMapFile(const QString& path)
 {
     const CappedRead map = readCapped(path, kMaxDriveMapBytes);
-    switch (map.outcome) {
-    case CappedRead::Outcome::Read:
+    if (map.read() || map.error.kind == Error::Kind::NotFound) {
         warnWhenNew(QString());
         return QString::fromUtf8(map.bytes);
-    case CappedRead::Outcome::Missing:
-        warnWhenNew(QString());
-        return QString();
-    case CappedRead::Outcome::TooLarge:
-    case CappedRead::Outcome::Failed:
-        break;
     }
     warnWhenNew(QStringLiteral("The drive map %1 was not read (%2): no drive is mapped.")
-                    .arg(QDir::toNativeSeparators(path), map.reason));
+                    .arg(QDir::toNativeSeparators(path), map.error.text));
     return QString();
 }
 

@@ -3,7 +3,6 @@
 #include "FileIo.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -12,38 +11,35 @@ namespace pellam {
 
 namespace {
 
-CappedRead failure(CappedRead::Outcome outcome, const QString& reason)
+CappedRead failure(const Error& error)
 {
     CappedRead result;
-    result.outcome = outcome;
-    result.reason = reason;
+    result.error = error;
     return result;
 }
 
-QString tooLarge(qint64 maxBytes)
+Error tooLarge(qint64 maxBytes)
 {
-    return QStringLiteral("it holds more than %1 bytes").arg(maxBytes);
+    return Error::of(Error::Kind::TooLarge,
+                     QStringLiteral("it holds more than %1 bytes").arg(maxBytes));
 }
 
 } // namespace
 
 CappedRead readCapped(const QString& path, qint64 maxBytes)
 {
-    using Outcome = CappedRead::Outcome;
-    if (!QFileInfo::exists(path))
-        return failure(Outcome::Missing, QString());
     QFile file;
-    QString error;
+    Error error;
     if (!openForReading(file, path, &error))
-        return failure(Outcome::Failed, error);
+        return failure(error);
     // The size of the file that was opened, before any of it is read: a
     // larger (or sparse) file costs no reading at all.
     struct stat st;
     if (::fstat(int(file.handle()), &st) != 0)
-        return failure(Outcome::Failed, reasonOfErrno(errno));
+        return failure(Error::fromErrno(errno));
     const qint64 size = qint64(st.st_size);
     if (size > maxBytes)
-        return failure(Outcome::TooLarge, tooLarge(maxBytes));
+        return failure(tooLarge(maxBytes));
 
     // The file may grow as it is read: never more than one byte beyond the cap.
     CappedRead result;
@@ -52,20 +48,19 @@ CappedRead readCapped(const QString& path, qint64 maxBytes)
     for (;;) {
         if (done == result.bytes.size()) {
             if (done > maxBytes)
-                return failure(Outcome::TooLarge, tooLarge(maxBytes));
+                return failure(tooLarge(maxBytes));
             result.bytes.resize(qsizetype(std::min<qint64>(done * 2, maxBytes + 1)));
         }
         const qint64 n = file.read(result.bytes.data() + done, result.bytes.size() - done);
         if (n < 0)
-            return failure(Outcome::Failed, reasonOf(file));
+            return failure(Error::of(Error::Kind::Io, reasonOf(file)));
         if (n == 0)
             break;
         done += n;
     }
     if (done > maxBytes)
-        return failure(Outcome::TooLarge, tooLarge(maxBytes));
+        return failure(tooLarge(maxBytes));
     result.bytes.truncate(qsizetype(done));
-    result.outcome = Outcome::Read;
     return result;
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "Error.h"
+
 namespace pellam {
 
 // Reading a small file that lies outside the program's control (a settings
@@ -11,18 +13,16 @@ namespace pellam {
 // wait or read without end. A file whose size, taken from the opened file,
 // is above `maxBytes` is not read at all; one that grows while it is read is
 // never read beyond one byte past `maxBytes`.
+//
+// The error's kind tells what happened: None (`bytes` holds the whole file),
+// NotFound (nothing under that name), TooLarge (more than `maxBytes` bytes),
+// NotRegular, Permission or Io (it could not be opened or read).
 struct CappedRead
 {
-    enum class Outcome {
-        Read,     // `bytes` holds the whole file
-        Missing,  // nothing under that name
-        TooLarge, // the file holds more than `maxBytes` bytes
-        Failed,   // not a regular file, or it could not be opened or read
-    };
-
-    Outcome outcome = Outcome::Failed;
     QByteArray bytes;
-    QString reason; // for every outcome but Read and Missing
+    Error error;
+
+    bool read() const { return !error.failed(); }
 };
 
 CappedRead readCapped(const QString& path, qint64 maxBytes);

@@ -11,25 +11,26 @@
 
 namespace pellam {
 
-bool openForReading(QFile& file, const QString& path, QString* error)
+bool openForReading(QFile& file, const QString& path, Error* error)
 {
     if (file.isOpen())
         file.close();
     file.setFileName(path);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        *error = reasonOfErrno(errno);
+        *error = Error::fromErrno(errno);
         return false;
     }
     struct stat st;
     if (::fstat(fd, &st) != 0) {
-        *error = reasonOfErrno(errno);
+        *error = Error::fromErrno(errno);
         ::close(fd);
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        *error = S_ISDIR(st.st_mode) ? reasonOfErrno(EISDIR)
-                                     : QStringLiteral("Not a regular file");
+        *error = S_ISDIR(st.st_mode)
+                     ? Error::fromErrno(EISDIR)
+                     : Error::of(Error::Kind::NotRegular, QStringLiteral("Not a regular file"));
         ::close(fd);
         return false;
     }
@@ -38,11 +39,20 @@ bool openForReading(QFile& file, const QString& path, QString* error)
     if (flags >= 0)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        *error = reasonOf(file);
+        *error = Error::of(Error::Kind::Io, reasonOf(file));
         ::close(fd);
         return false;
     }
     return true;
+}
+
+bool openForReading(QFile& file, const QString& path, QString* error)
+{
+    Error failure;
+    if (openForReading(file, path, &failure))
+        return true;
+    *error = failure.text;
+    return false;
 }
 
 qint64 readBlock(QFileDevice& file, char* data, qint64 size, QString* error)

@@ -3,6 +3,8 @@
 #include <QFileDevice>
 #include <QString>
 
+#include "Error.h"
+
 class QFile;
 
 namespace pellam {
@@ -13,6 +15,7 @@ namespace pellam {
 // never makes the program wait or read without end. Returns false with the
 // reason in `error`; `file` is then closed.
 bool openForReading(QFile& file, const QString& path, QString* error);
+bool openForReading(QFile& file, const QString& path, Error* error);
 
 // Reads up to `size` bytes; -1 on a read failure (with `error` filled).
 qint64 readBlock(QFileDevice& file, char* data, qint64 size, QString* error);

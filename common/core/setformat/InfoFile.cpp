@@ -247,7 +247,7 @@ bool readInfoLines(const QString& path, InfoLines* lines, QString* error)
     const InfoFileRead file = readInfoFile(path);
     *lines = file.lines;
     if (!file.read() && error)
-        *error = file.reason;
+        *error = file.error.text;
     return file.read();
 }
 
@@ -412,27 +412,14 @@ QString infoFileTooLargeReason()
 
 InfoFileRead readInfoFile(const QString& path)
 {
-    using Outcome = InfoFileRead::Outcome;
     InfoFileRead result;
     const CappedRead file = readCapped(path, kMaxInfoFileBytes);
-    switch (file.outcome) {
-    case CappedRead::Outcome::Read:
-        result.outcome = Outcome::Read;
+    result.error = file.error;
+    if (file.read()) {
         result.lines = parseInfoLines(file.bytes);
         result.digests = parseSetDigests(file.bytes);
-        break;
-    case CappedRead::Outcome::Missing:
-        result.outcome = Outcome::Missing;
-        result.reason = reasonOfErrno(ENOENT);
-        break;
-    case CappedRead::Outcome::TooLarge:
-        result.outcome = Outcome::TooLarge;
-        result.reason = infoFileTooLargeReason();
-        break;
-    case CappedRead::Outcome::Failed:
-        result.outcome = Outcome::Failed;
-        result.reason = file.reason;
-        break;
+    } else if (file.error.kind == Error::Kind::TooLarge) {
+        result.error.text = infoFileTooLargeReason();
     }
     return result;
 }
@@ -442,7 +429,7 @@ bool readSetDigests(const QString& path, SetDigests* digests, QString* error)
     const InfoFileRead file = readInfoFile(path);
     *digests = file.digests;
     if (!file.read() && error)
-        *error = file.reason;
+        *error = file.error.text;
     return file.read();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Error.h"
 #include "OutputFile.h"
 
 #include <QByteArray>
@@ -143,21 +144,16 @@ SetDigests parseSetDigests(const QByteArray& text);
 
 // An info file as read from its path: all of it, its three lines and its
 // digest lines, from one reading.
+// The error's kind: None (lines and digests hold what the file says),
+// NotFound, TooLarge (more than kMaxInfoFileBytes: no info file, and not
+// read), or NotRegular, Permission, Io (it could not be opened or read).
 struct InfoFileRead
 {
-    enum class Outcome {
-        Read,     // lines and digests hold what the file says
-        Missing,  // nothing under that name
-        TooLarge, // more than kMaxInfoFileBytes: no info file, and not read
-        Failed,   // not a regular file, or it could not be opened or read
-    };
-
-    Outcome outcome = Outcome::Failed;
     InfoLines lines;
     SetDigests digests;
-    QString reason; // why, for every outcome but Read
+    Error error;
 
-    bool read() const { return outcome == Outcome::Read; }
+    bool read() const { return !error.failed(); }
 };
 
 // Reads the info file at `path`. Only a regular file is opened (a FIFO or a

@@ -314,11 +314,11 @@ bool recoverPlacement(const QString& infoPath, QString* error)
     const QString folder = folderOf(infoPath);
     const CappedRead record = readCapped(journal, kMaxJournalBytes);
     QList<Entry> entries;
-    if (record.outcome != CappedRead::Outcome::Read || !parseJournal(record.bytes, &entries)) {
+    if (!record.read() || !parseJournal(record.bytes, &entries)) {
         *error =
             QStringLiteral("The record of an unfinished split cannot be read:\n") + journal +
             QStringLiteral("\n\n") +
-            (record.reason.isEmpty() ? QStringLiteral("It is not such a record.") : record.reason) +
+            (record.read() ? QStringLiteral("It is not such a record.") : record.error.text) +
             QStringLiteral("\n\nRemove it to use the set.");
         return false;
     }

@@ -201,18 +201,18 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
     // neither block the program nor make it read without end.
     const CappedRead file = readCapped(path, kMaxStoreBytes);
     bool parsedWhole = false; // `doc` holds exactly what the file holds
-    switch (file.outcome) {
-    case CappedRead::Outcome::Missing:
+    switch (file.error.kind) {
+    case Error::Kind::NotFound:
         break;
-    case CappedRead::Outcome::Failed:
+    default:
         warnOnce(path, QStringLiteral("The settings file %1 could not be read (%2). It is left as "
                                       "it is and no setting is saved.")
-                           .arg(QDir::toNativeSeparators(path), file.reason));
+                           .arg(QDir::toNativeSeparators(path), file.error.text));
         return std::nullopt;
-    case CappedRead::Outcome::Read:
-    case CappedRead::Outcome::TooLarge: {
+    case Error::Kind::None:
+    case Error::Kind::TooLarge: {
         std::optional<Document> parsed;
-        if (file.outcome == CappedRead::Outcome::Read) {
+        if (file.read()) {
             parsed = lastContents().take(path, file.bytes);
             if (!parsed)
                 parsed = Document::parse(file.bytes);
@@ -224,7 +224,7 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
             warnOnce(path, QStringLiteral("The settings file %1 could not be read. It is left as "
                                           "it is and no setting is saved.")
                                .arg(QDir::toNativeSeparators(path)));
-        } else if (!setAside(path, file.reason)) {
+        } else if (!setAside(path, file.error.text)) {
             writable = false; // never write over what could not be read
         }
         break;
