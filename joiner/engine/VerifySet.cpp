@@ -1,6 +1,7 @@
 #include "VerifySet.h"
 
 #include "BlockHasher.h"
+#include "Copier.h"
 #include "DisketteSegments.h"
 #include "FileIo.h"
 #include "JoinerSettings.h"
@@ -35,21 +36,23 @@ Hashed hashSegment(EngineHost& host, const QString& path, qint64 size, BlockHash
     QFile file;
     if (!openForReading(file, path, reason))
         return Hashed::Unreadable;
-    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
-    qint64 done = 0;
-    while (done < size) {
-        if (host.stopRequested())
-            return Hashed::Stopped;
-        const qint64 got = readBlock(file, buffer.get(), qMin(kBlockSize, size - done), reason);
-        if (got <= 0) {
-            if (got == 0)
-                *reason = QStringLiteral("shorter than its size");
-            return Hashed::Unreadable;
-        }
-        hasher.add(buffer.get(), got);
-        done += got;
+    CopyHooks hooks;
+    hooks.stopRequested = [&host] { return host.stopRequested(); };
+    Copier reader(kBlockSize, std::move(hooks));
+    reader.addConsumer(&hasher);
+    const CopyOutcome read = reader.copy(file, size, nullptr);
+    switch (read.kind) {
+    case CopyOutcome::Kind::Done:
+        return Hashed::Whole;
+    case CopyOutcome::Kind::Interrupted:
+        return Hashed::Stopped;
+    case CopyOutcome::Kind::SourceShort:
+        *reason = QStringLiteral("shorter than its size");
+        return Hashed::Unreadable;
+    default:
+        *reason = read.reason;
+        return Hashed::Unreadable;
     }
-    return Hashed::Whole;
 }
 
 } // namespace
