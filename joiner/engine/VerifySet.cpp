@@ -55,6 +55,47 @@ Hashed hashSegment(EngineHost& host, const QString& path, qint64 size, BlockHash
     }
 }
 
+// The next piece already on the medium in the drive is taken as it is, as
+// the join takes it; otherwise the next disk is asked for. False when the
+// user cancels; `path` empty when the segment is not there.
+bool locateOnDiskettes(EngineHost& host, const DisketteSegments& segments,
+                       const QString& disketteDrive, qint64 k, qint64* disk, QString* path)
+{
+    *path = k > 0 ? segments.find(k, true) : QString();
+    if (!path->isEmpty())
+        return true;
+    if (!askForNextDiskette(host, keys::NotificationOptions, disketteDrive, *disk + 1))
+        return false;
+    ++*disk;
+    *path = segments.find(k);
+    while (path->isEmpty() && host.askYesNo(missingSegmentQuestion()) == IDYES)
+        *path = segments.find(k);
+    return true;
+}
+
+// The line for the whole file once every segment was looked at (`wholeKnown`:
+// each there, of a size that fits, `before` bytes in all); true when it holds.
+bool reportWhole(const SetSelection& set, bool digests, bool wholeKnown, qint64 before,
+                 BlockHasher& hasher, const std::function<void(const QString&)>& report)
+{
+    const QString whole = set.joinedName;
+    if (!digests) {
+        const bool sizeHolds = wholeKnown && before == set.totalSize;
+        report(whole +
+               (sizeHolds ? QStringLiteral(": the segments hold its ")
+                          : QStringLiteral(": the segments do not hold its ")) +
+               QString::number(set.totalSize) + QStringLiteral(" bytes"));
+        return sizeHolds;
+    }
+    if (!wholeKnown) {
+        report(whole + QStringLiteral(": not checked, a segment is missing or unusable"));
+        return false;
+    }
+    const bool intact = set.check.wholeIntact(hasher.wholeHex());
+    report(whole + (intact ? QStringLiteral(": OK") : QStringLiteral(": damaged")));
+    return intact;
+}
+
 } // namespace
 
 bool verifySet(EngineHost& host, const SetSelection& set, const QString& disketteDrive,
@@ -90,20 +131,9 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
         QString path;
         if (!diskettes) {
             path = segmentPathOfSet(set.infoPath, k);
-        } else {
-            // The next piece already on the medium in the drive is taken as
-            // it is, as the join takes it.
-            path = k > 0 ? onDiskettes->find(k, true) : QString();
-            if (path.isEmpty()) {
-                if (!askForNextDiskette(host, keys::NotificationOptions, disketteDrive, disk + 1)) {
-                    report(QStringLiteral("Check cancelled."));
-                    return false;
-                }
-                ++disk;
-                path = onDiskettes->find(k);
-                while (path.isEmpty() && host.askYesNo(missingSegmentQuestion()) == IDYES)
-                    path = onDiskettes->find(k);
-            }
+        } else if (!locateOnDiskettes(host, *onDiskettes, disketteDrive, k, &disk, &path)) {
+            report(QStringLiteral("Check cancelled."));
+            return false;
         }
         const QFileInfo info(path);
         const QString name =
@@ -144,22 +174,7 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
         good = good && intact;
     }
 
-    const QString whole = set.joinedName;
-    if (!digests) {
-        const bool sizeHolds = wholeKnown && before == total;
-        report(whole +
-               (sizeHolds ? QStringLiteral(": the segments hold its ")
-                          : QStringLiteral(": the segments do not hold its ")) +
-               QString::number(total) + QStringLiteral(" bytes"));
-        return good && sizeHolds;
-    }
-    if (!wholeKnown) {
-        report(whole + QStringLiteral(": not checked, a segment is missing or unusable"));
-        return false;
-    }
-    const bool intact = check.wholeIntact(hasher.wholeHex());
-    report(whole + (intact ? QStringLiteral(": OK") : QStringLiteral(": damaged")));
-    return good && intact;
+    return reportWhole(set, digests, wholeKnown, before, hasher, report) && good;
 }
 
 } // namespace tovrin

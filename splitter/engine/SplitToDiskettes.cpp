@@ -197,6 +197,26 @@ qint64 SplitToDiskettes::roomForNextPiece(const QString& path)
     return 0;
 }
 
+// The test write: the segment file created empty, replacing whatever stood
+// under its name (an older piece, a link, a FIFO) without opening it. An
+// older info file of this set's name on the diskette goes before an older
+// piece is replaced, so that it never describes a mixture. False, with
+// m_failure, when the set would replace the source.
+bool SplitToDiskettes::testWrite(const QString& root, const QString& path, bool* written)
+{
+    const QString info = infoFilePath(root, m_request.baseSourcePath());
+    if (isSource(path) || isSource(info)) {
+        m_failure = replacesSourceMessage(m_request.sourcePath);
+        return false;
+    }
+    if (FileIdentity::ofEntry(path).valid)
+        removeEntry(info);
+    QString error;
+    m_segment = std::make_unique<OutputFile>(path, m_request.flush, OutputFile::Replace::AtOnce);
+    *written = m_segment->open(&error);
+    return true;
+}
+
 SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 number, qint64 k, QString* path,
                                                         qint64* room)
 {
@@ -222,25 +242,9 @@ SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 number, qint64 k,
         }
         const qint64 before = freeBytes();
 
-        // The test write: the segment file created empty, replacing whatever
-        // stood under its name (an older piece, a link, a FIFO) without
-        // opening it. An older info file of this set's name on the diskette
-        // goes before an older piece is replaced, so that it never describes
-        // a mixture.
         bool written = false;
-        if (!path->isEmpty()) {
-            const QString info = infoFilePath(root, m_request.baseSourcePath());
-            if (isSource(*path) || isSource(info)) {
-                m_failure = replacesSourceMessage(m_request.sourcePath);
-                return Step::Failed;
-            }
-            if (FileIdentity::ofEntry(*path).valid)
-                removeEntry(info);
-            QString error;
-            m_segment =
-                std::make_unique<OutputFile>(*path, m_request.flush, OutputFile::Replace::AtOnce);
-            written = m_segment->open(&error);
-        }
+        if (!path->isEmpty() && !testWrite(root, *path, &written))
+            return Step::Failed;
         // A figure that cannot be read once the file exists counts as no diskette.
         const qint64 after = written && before >= 0 ? freeBytes() : -1;
         if (after < 0) {

@@ -55,6 +55,7 @@ private:
 
     Step acceptDiskette(qint64 number, qint64 k, QString* path, qint64* room);
     bool askForDiskette(qint64 number);
+    bool testWrite(const QString& root, const QString& path, bool* written);
     std::optional<pellam::Drive> chooseMedium(qint64 number);
     QList<pellam::Drive> media() const;
     QChar driveLetter() const;
