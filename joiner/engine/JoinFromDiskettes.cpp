@@ -1,10 +1,11 @@
 #include "JoinFromDiskettes.h"
 
 #include "BlockHasher.h"
+#include "Copier.h"
 #include "DisketteSegments.h"
 #include "Drives.h"
 #include "FileIo.h"
-#include "JoinFromFolder.h"
+#include "JoinRules.h"
 #include "JoinerSettings.h"
 #include "MessageBoxes.h"
 #include "NextDiskette.h"
@@ -45,10 +46,24 @@ bool tryAnotherCopy(EngineHost& host, const QString& text, QString* failure)
     return false;
 }
 
-QString writeFailed(const QString& path, const QString& reason)
+// The message for a copy of the segment at `segmentPath` that did not end
+// well.
+QString copyFailed(const CopyOutcome& copied, const QString& segmentPath,
+                   const QString& joinedPath)
 {
-    return QStringLiteral("Error writing to destination file\n") + path + QStringLiteral("\n\n") +
-           reason + QStringLiteral("\n\nJoin aborted.");
+    switch (copied.kind) {
+    case CopyOutcome::Kind::Interrupted:
+        return joinInterruptedText();
+    case CopyOutcome::Kind::SourceShort:
+        return readFailed(segmentPath, QStringLiteral("The segment is shorter than it was."));
+    case CopyOutcome::Kind::ReadFailed:
+        return readFailed(segmentPath, copied.reason);
+    case CopyOutcome::Kind::Done:
+    case CopyOutcome::Kind::WriteFailed:
+    case CopyOutcome::Kind::TooLarge:
+        break;
+    }
+    return joinWriteFailedText(joinedPath, copied.reason);
 }
 
 } // namespace
@@ -57,6 +72,8 @@ JoinFromDiskettes::JoinFromDiskettes(EngineHost& host, const JoinRequest& reques
     : m_host(host), m_request(request), m_segments(request.infoPath)
 {
 }
+
+JoinFromDiskettes::~JoinFromDiskettes() = default;
 
 // Looks for segment k on the diskette in the drive, asking again as long as
 // it is not there. Its name is looked up afresh each time, since the
@@ -75,11 +92,9 @@ bool JoinFromDiskettes::findSegment(qint64 k, QString* path)
 
 Outcome JoinFromDiskettes::run()
 {
-    const qint64 total = m_request.totalSize;
-    const SetCheck& check = m_request.check;
     if (!checkSetDigests(m_host, m_request))
         return Outcome::Refused;
-    if (!checkJoinSpace(m_host, m_request.destFolder, total))
+    if (!checkJoinSpace(m_host, m_request.destFolder, m_request.totalSize))
         return Outcome::Refused;
 
     m_host.enterBusy();
@@ -97,123 +112,137 @@ Outcome JoinFromDiskettes::run()
         return Outcome::Failed;
     }
 
-    ProgressMeter progress(m_host, total);
-    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
-    const std::unique_ptr<BlockHasher> hasher(check.hasDigests() ? new BlockHasher : nullptr);
+    ProgressMeter progress(m_host, m_request.totalSize);
+    startCopy(progress);
     bool cancelled = false;
     QString failure;
-    qint64 copied = 0;
-    qint64 disk = 0; // the prompts count disks; a disk may hold several pieces
     for (qint64 k = 0;; ++k) {
-        // A segment found damaged is read again from the diskette then in
-        // the drive, from where it started.
-        const qint64 segmentStart = copied;
-        bool retry = false;
-        for (bool again = true; again && failure.isEmpty(); retry = true) {
-            again = false;
-            // The next piece already on the medium in the drive is taken as
-            // it is; otherwise the next disk is asked for. A segment read
-            // again is looked for on the disk the user has put in.
-            QString segmentPath = !retry && k > 0 ? m_segments.find(k, true) : QString();
-            if (segmentPath.isEmpty() && !retry) {
-                if (!askForNextDiskette(m_host, keys::NotificationOptions, m_request.disketteDrive,
-                                        disk + 1)) {
-                    cancelled = true;
-                    break;
-                }
-                ++disk;
-            }
-            if (segmentPath.isEmpty() && !findSegment(k, &segmentPath)) {
-                cancelled = true;
-                break;
-            }
-            QFile segment;
-            if (!openForReading(segment, segmentPath, &error)) {
-                failure = readFailed(segmentPath, error);
-                break;
-            }
-            if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0) ==
-                1)
-                m_host.minimize();
-
-            const QString name = fileNameOf(segmentPath);
-            const qint64 size = segment.size();
-            if (hasher && !check.sizeFits(k, size, copied, total)) {
-                // Nothing on the disk stays open while the user is asked to
-                // change it: an open file keeps a stick from being unmounted.
-                segment.close();
-                again = tryAnotherCopy(m_host, segmentSizeText(name, disk), &failure);
-                continue;
-            }
-            qint64 fromSegment = 0;
-            while (fromSegment < size) {
-                m_host.processEvents();
-                if (m_host.stopRequested()) {
-                    failure = QStringLiteral("Join interrupted.\n\nJoin aborted.");
-                    break;
-                }
-                const qint64 got =
-                    readBlock(segment, buffer.get(), qMin(kBlockSize, size - fromSegment), &error);
-                if (got <= 0) {
-                    failure = readFailed(
-                        segmentPath,
-                        got < 0 ? error : QStringLiteral("The segment is shorter than it was."));
-                    break;
-                }
-                // buffer[0, got) holds the next block of segment k.
-                if (!joined.write(buffer.get(), got, &error)) {
-                    failure = writeFailed(path, error);
-                    break;
-                }
-                if (hasher)
-                    hasher->add(buffer.get(), got);
-                fromSegment += got;
-                copied += got;
-                progress.update(copied);
-            }
-            // Segment k is copied.
-            if (failure.isEmpty() && !joined.endSegment(&error))
-                failure = writeFailed(path, error);
-            if (!failure.isEmpty() || !hasher)
-                break;
-            if (check.segmentIntact(k, hasher->segmentHex())) {
-                hasher->endSegment();
-                break;
-            }
-            // Take the damaged segment back out of the joined file, and let
-            // go of it before asking for another copy of its disk.
-            segment.close();
-            hasher->dropSegment();
-            copied = segmentStart;
-            progress.update(copied);
-            if (!joined.truncate(segmentStart, &error)) {
-                failure = writeFailed(path, error);
-                break;
-            }
-            again = tryAnotherCopy(m_host, segmentDamagedText(name, disk), &failure);
-        }
-        if (cancelled)
+        const Step step = joinSegment(k, joined, &failure);
+        cancelled = step == Step::Cancelled;
+        if (step != Step::Joined)
             break;
-        if (failure.isEmpty() && copied == total) {
-            failure = checkJoinedFile(m_request, k + 1, hasher.get());
+        failure = checkReached(k);
+        if (!failure.isEmpty() || m_copier->copied() == m_request.totalSize)
             break;
-        }
-        if (!failure.isEmpty())
-            break;
-        // Past the set's size no later diskette can make the join come out
-        // right: the segments do not belong to this info file.
-        if (copied > total) {
-            failure = QStringLiteral("The segments hold more bytes than the split set's size of ") +
-                      QString::number(total) +
-                      QStringLiteral(" bytes.\n\nThe diskettes do not belong to this info file."
-                                     "\n\nJoin aborted.");
-            break;
-        }
     }
-
     if (!cancelled && failure.isEmpty() && !joined.commit(&error))
         failure = commitFailedText(joined, error);
     return endJoin(m_host, joined, failure, cancelled);
+}
+
+// One copier for the whole join; the window stays alive between blocks.
+void JoinFromDiskettes::startCopy(ProgressMeter& progress)
+{
+    m_progress = &progress;
+    if (m_request.check.hasDigests())
+        m_hasher = std::make_unique<BlockHasher>();
+    CopyHooks hooks;
+    hooks.beforeBlock = [this] { m_host.processEvents(); };
+    hooks.stopRequested = [this] { return m_host.stopRequested(); };
+    hooks.progress = [&progress](qint64 copied) { progress.update(copied); };
+    m_copier = std::make_unique<Copier>(kBlockSize, std::move(hooks));
+    m_copier->addConsumer(m_hasher.get());
+}
+
+// Once segment k is joined: with the set's size reached, the checks of the
+// whole file; past it, no later diskette can make the join come out right,
+// as the segments do not belong to this info file.
+QString JoinFromDiskettes::checkReached(qint64 k) const
+{
+    const qint64 total = m_request.totalSize;
+    if (m_copier->copied() == total)
+        return checkJoinedFile(m_request, k + 1, m_hasher.get());
+    if (m_copier->copied() > total)
+        return QStringLiteral("The segments hold more bytes than the split set's size of ") +
+               QString::number(total) +
+               QStringLiteral(" bytes.\n\nThe diskettes do not belong to this info file."
+                              "\n\nJoin aborted.");
+    return QString();
+}
+
+// The next piece already on the medium in the drive is taken as it is;
+// otherwise the next disk is asked for. A segment read again is looked for
+// on the disk the user has put in.
+bool JoinFromDiskettes::locateSegment(qint64 k, bool again, QString* path)
+{
+    *path = !again && k > 0 ? m_segments.find(k, true) : QString();
+    if (path->isEmpty() && !again) {
+        if (!askForNextDiskette(m_host, keys::NotificationOptions, m_request.disketteDrive,
+                                m_disk + 1))
+            return false;
+        ++m_disk;
+    }
+    return !path->isEmpty() || findSegment(k, path);
+}
+
+// Appends segment k to the joined file. A segment found damaged, or of a
+// size that does not fit, is read again from the diskette then in the drive,
+// from where it started.
+JoinFromDiskettes::Step JoinFromDiskettes::joinSegment(qint64 k, OutputFile& joined,
+                                                       QString* failure)
+{
+    const SetCheck& check = m_request.check;
+    const qint64 segmentStart = m_copier->copied();
+    for (bool again = false;; again = true) {
+        QString segmentPath;
+        if (!locateSegment(k, again, &segmentPath))
+            return Step::Cancelled;
+        QFile segment;
+        QString error;
+        if (!openForReading(segment, segmentPath, &error)) {
+            *failure = readFailed(segmentPath, error);
+            return Step::Failed;
+        }
+        if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0) == 1)
+            m_host.minimize();
+
+        const QString name = fileNameOf(segmentPath);
+        const qint64 size = segment.size();
+        if (m_hasher && !check.sizeFits(k, size, m_copier->copied(), m_request.totalSize)) {
+            // Nothing on the disk stays open while the user is asked to
+            // change it: an open file keeps a stick from being unmounted.
+            segment.close();
+            if (!tryAnotherCopy(m_host, segmentSizeText(name, m_disk), failure))
+                return Step::Failed;
+            continue;
+        }
+        const CopyOutcome copied = m_copier->copy(segment, size, &joined);
+        if (!copied.done()) {
+            *failure = copyFailed(copied, segmentPath, joined.path());
+            return Step::Failed;
+        }
+        // Segment k is copied.
+        if (!joined.endSegment(&error)) {
+            *failure = joinWriteFailedText(joined.path(), error);
+            return Step::Failed;
+        }
+        if (!m_hasher)
+            return Step::Joined;
+        if (check.segmentIntact(k, m_hasher->segmentHex())) {
+            m_hasher->endSegment();
+            return Step::Joined;
+        }
+        // Let go of the damaged segment before asking for another copy of
+        // its disk.
+        segment.close();
+        if (!takeBack(segmentStart, joined, failure) ||
+            !tryAnotherCopy(m_host, segmentDamagedText(name, m_disk), failure))
+            return Step::Failed;
+    }
+}
+
+// Takes the segment that began at `segmentStart` back out of the joined
+// file, its digest and the progress.
+bool JoinFromDiskettes::takeBack(qint64 segmentStart, OutputFile& joined, QString* failure)
+{
+    m_hasher->dropSegment();
+    m_copier->setCopied(segmentStart);
+    m_progress->update(segmentStart);
+    QString error;
+    if (joined.truncate(segmentStart, &error))
+        return true;
+    *failure = joinWriteFailedText(joined.path(), error);
+    return false;
 }
 
 Outcome joinFromDiskettes(EngineHost& host, const JoinRequest& request)

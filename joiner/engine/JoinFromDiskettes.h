@@ -4,6 +4,15 @@
 #include "EngineHost.h"
 #include "JoinRequest.h"
 
+#include <memory>
+
+namespace pellam {
+class BlockHasher;
+class Copier;
+class OutputFile;
+class ProgressMeter;
+}
+
 namespace tovrin {
 
 // Joins a set that lies on a series of diskettes: the user inserts diskette
@@ -20,14 +29,26 @@ public:
     static constexpr qint64 kBlockSize = 32768;
 
     JoinFromDiskettes(pellam::EngineHost& host, const JoinRequest& request);
+    ~JoinFromDiskettes();
     Outcome run();
 
 private:
+    enum class Step { Joined, Cancelled, Failed };
+
+    void startCopy(pellam::ProgressMeter& progress);
+    Step joinSegment(qint64 k, pellam::OutputFile& joined, QString* failure);
+    bool locateSegment(qint64 k, bool again, QString* path);
     bool findSegment(qint64 k, QString* path);
+    bool takeBack(qint64 segmentStart, pellam::OutputFile& joined, QString* failure);
+    QString checkReached(qint64 k) const;
 
     pellam::EngineHost& m_host;
     const JoinRequest& m_request;
     DisketteSegments m_segments;
+    pellam::ProgressMeter* m_progress = nullptr;
+    std::unique_ptr<pellam::BlockHasher> m_hasher; // with digests only
+    std::unique_ptr<pellam::Copier> m_copier;
+    qint64 m_disk = 0; // the prompts count disks; a disk may hold several pieces
 };
 
 // The Join command's diskette branch: its status texts and the engine.

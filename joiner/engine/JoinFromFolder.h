@@ -2,9 +2,13 @@
 
 #include "EngineHost.h"
 #include "JoinRequest.h"
+#include "JoinRules.h"
+
+#include "FileIdentity.h"
+
+#include <QList>
 
 namespace pellam {
-class BlockHasher;
 class OutputFile;
 }
 
@@ -23,48 +27,23 @@ public:
     Outcome run();
 
 private:
+    // Appends the segments to `joined`; the message that stops the join, or
+    // an empty text once the set's size is reached and checked.
+    QString copySegments(pellam::OutputFile& joined);
+    // The message when the set is no longer the files that were read.
+    QString setChangedSince(const pellam::FileIdentity& infoId) const;
+
+    struct ReadSegment
+    {
+        QString path;
+        pellam::FileIdentity identity;
+        qint64 size;
+    };
+
     pellam::EngineHost& m_host;
     const JoinRequest& m_request;
+    QList<ReadSegment> m_read;
 };
-
-// The path of the joined file, and whether it would be the info file or a
-// segment of the set itself (an extension value of ".000", say).
-QString joinedFilePath(const JoinRequest& request);
-bool joinedFileIsPartOfSet(const JoinRequest& request);
-QString partOfSetMessage(const QString& joinedPath);
-
-// The free-space rule of both joins: room for the whole file, or a drive with
-// so much room that the count does not matter. A drive that cannot be read
-// refuses. Returns false after telling the user.
-bool checkJoinSpace(pellam::EngineHost& host, const QString& destFolder, qint64 totalSize);
-
-// Both joins refuse a set whose info file carries damaged digest lines.
-// Returns false after telling the user.
-bool checkSetDigests(pellam::EngineHost& host, const JoinRequest& request);
-
-// The checks of both joins once the set's size is reached after `joined`
-// segments: the count that "Total Files" gives, and with digests (`hasher`
-// not null) the whole file's digest. The message that stops the join, or an
-// empty text when all holds.
-QString checkJoinedFile(const JoinRequest& request, qint64 joined, pellam::BlockHasher* hasher);
-
-// The message for a set whose info file or segment at `path` is no longer the
-// file that was read.
-QString setChangedText(const QString& path);
-
-// The message for a joined file that could not be given its name, or whose
-// name could not be pushed to the device (the file then stays).
-QString commitFailedText(const pellam::OutputFile& joined, const QString& reason);
-
-// The signals of a join that ended well, in their order: the finished sound,
-// the busy state left, "Join complete!", the progress bar back to 0.
-void signalJoinFinished(pellam::EngineHost& host);
-
-// The end of both joins: with no failure and no cancel, the signals above;
-// otherwise the joined file goes, the failure is shown (a cancel shows
-// nothing) and the busy state and the progress bar are left.
-Outcome endJoin(pellam::EngineHost& host, pellam::OutputFile& joined, const QString& failure,
-                bool cancelled = false);
 
 // The Join command's hard-drive branch: its status texts and the engine.
 Outcome joinFromHardDrive(pellam::EngineHost& host, const JoinRequest& request);

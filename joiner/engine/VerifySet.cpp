@@ -1,6 +1,7 @@
 #include "VerifySet.h"
 
 #include "BlockHasher.h"
+#include "Copier.h"
 #include "DisketteSegments.h"
 #include "FileIo.h"
 #include "JoinerSettings.h"
@@ -35,21 +36,64 @@ Hashed hashSegment(EngineHost& host, const QString& path, qint64 size, BlockHash
     QFile file;
     if (!openForReading(file, path, reason))
         return Hashed::Unreadable;
-    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
-    qint64 done = 0;
-    while (done < size) {
-        if (host.stopRequested())
-            return Hashed::Stopped;
-        const qint64 got = readBlock(file, buffer.get(), qMin(kBlockSize, size - done), reason);
-        if (got <= 0) {
-            if (got == 0)
-                *reason = QStringLiteral("shorter than its size");
-            return Hashed::Unreadable;
-        }
-        hasher.add(buffer.get(), got);
-        done += got;
+    CopyHooks hooks;
+    hooks.stopRequested = [&host] { return host.stopRequested(); };
+    Copier reader(kBlockSize, std::move(hooks));
+    reader.addConsumer(&hasher);
+    const CopyOutcome read = reader.copy(file, size, nullptr);
+    switch (read.kind) {
+    case CopyOutcome::Kind::Done:
+        return Hashed::Whole;
+    case CopyOutcome::Kind::Interrupted:
+        return Hashed::Stopped;
+    case CopyOutcome::Kind::SourceShort:
+        *reason = QStringLiteral("shorter than its size");
+        return Hashed::Unreadable;
+    default:
+        *reason = read.reason;
+        return Hashed::Unreadable;
     }
-    return Hashed::Whole;
+}
+
+// The next piece already on the medium in the drive is taken as it is, as
+// the join takes it; otherwise the next disk is asked for. False when the
+// user cancels; `path` empty when the segment is not there.
+bool locateOnDiskettes(EngineHost& host, const DisketteSegments& segments,
+                       const QString& disketteDrive, qint64 k, qint64* disk, QString* path)
+{
+    *path = k > 0 ? segments.find(k, true) : QString();
+    if (!path->isEmpty())
+        return true;
+    if (!askForNextDiskette(host, keys::NotificationOptions, disketteDrive, *disk + 1))
+        return false;
+    ++*disk;
+    *path = segments.find(k);
+    while (path->isEmpty() && host.askYesNo(missingSegmentQuestion()) == IDYES)
+        *path = segments.find(k);
+    return true;
+}
+
+// The line for the whole file once every segment was looked at (`wholeKnown`:
+// each there, of a size that fits, `before` bytes in all); true when it holds.
+bool reportWhole(const SetSelection& set, bool digests, bool wholeKnown, qint64 before,
+                 BlockHasher& hasher, const std::function<void(const QString&)>& report)
+{
+    const QString whole = set.joinedName;
+    if (!digests) {
+        const bool sizeHolds = wholeKnown && before == set.totalSize;
+        report(whole +
+               (sizeHolds ? QStringLiteral(": the segments hold its ")
+                          : QStringLiteral(": the segments do not hold its ")) +
+               QString::number(set.totalSize) + QStringLiteral(" bytes"));
+        return sizeHolds;
+    }
+    if (!wholeKnown) {
+        report(whole + QStringLiteral(": not checked, a segment is missing or unusable"));
+        return false;
+    }
+    const bool intact = set.check.wholeIntact(hasher.wholeHex());
+    report(whole + (intact ? QStringLiteral(": OK") : QStringLiteral(": damaged")));
+    return intact;
 }
 
 } // namespace
@@ -87,20 +131,9 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
         QString path;
         if (!diskettes) {
             path = segmentPathOfSet(set.infoPath, k);
-        } else {
-            // The next piece already on the medium in the drive is taken as
-            // it is, as the join takes it.
-            path = k > 0 ? onDiskettes->find(k, true) : QString();
-            if (path.isEmpty()) {
-                if (!askForNextDiskette(host, keys::NotificationOptions, disketteDrive, disk + 1)) {
-                    report(QStringLiteral("Check cancelled."));
-                    return false;
-                }
-                ++disk;
-                path = onDiskettes->find(k);
-                while (path.isEmpty() && host.askYesNo(missingSegmentQuestion()) == IDYES)
-                    path = onDiskettes->find(k);
-            }
+        } else if (!locateOnDiskettes(host, *onDiskettes, disketteDrive, k, &disk, &path)) {
+            report(QStringLiteral("Check cancelled."));
+            return false;
         }
         const QFileInfo info(path);
         const QString name =
@@ -141,22 +174,7 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
         good = good && intact;
     }
 
-    const QString whole = set.joinedName;
-    if (!digests) {
-        const bool sizeHolds = wholeKnown && before == total;
-        report(whole +
-               (sizeHolds ? QStringLiteral(": the segments hold its ")
-                          : QStringLiteral(": the segments do not hold its ")) +
-               QString::number(total) + QStringLiteral(" bytes"));
-        return good && sizeHolds;
-    }
-    if (!wholeKnown) {
-        report(whole + QStringLiteral(": not checked, a segment is missing or unusable"));
-        return false;
-    }
-    const bool intact = check.wholeIntact(hasher.wholeHex());
-    report(whole + (intact ? QStringLiteral(": OK") : QStringLiteral(": damaged")));
-    return good && intact;
+    return reportWhole(set, digests, wholeKnown, before, hasher, report) && good;
 }
 
 } // namespace tovrin

@@ -1,6 +1,7 @@
 #include "SplitToDiskettes.h"
 
 #include "BlockHasher.h"
+#include "Copier.h"
 #include "Drives.h"
 #include "EraseDiskette.h"
 #include "FileIdentity.h"
@@ -12,17 +13,14 @@
 #include "ProgressMeter.h"
 #include "Registry.h"
 #include "SourceName.h"
+#include "SplitRules.h"
 #include "SplitSetNames.h"
-#include "SplitToFolder.h"
 #include "SplitterSettings.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include <memory>
 
@@ -31,12 +29,6 @@ using namespace pellam;
 namespace kardel {
 
 namespace {
-
-QString aborted(const QString& what, const QString& path, const QString& reason)
-{
-    return what + QLatin1Char('\n') + path + QStringLiteral("\n\n") + reason +
-           QStringLiteral("\n\nSplit aborted.");
-}
 
 QString noDisketteMessage(const QString& driveText)
 {
@@ -48,8 +40,6 @@ QString noDisketteMessage(const QString& driveText)
 
 const QString kNoSpace = QStringLiteral(
     "There is no space available on this diskette.\nPlease insert a different diskette.");
-
-const QString kInterrupted = QStringLiteral("Split interrupted.\n\nSplit aborted.");
 
 } // namespace
 
@@ -207,6 +197,26 @@ qint64 SplitToDiskettes::roomForNextPiece(const QString& path)
     return 0;
 }
 
+// The test write: the segment file created empty, replacing whatever stood
+// under its name (an older piece, a link, a FIFO) without opening it. An
+// older info file of this set's name on the diskette goes before an older
+// piece is replaced, so that it never describes a mixture. False, with
+// m_failure, when the set would replace the source.
+bool SplitToDiskettes::testWrite(const QString& root, const QString& path, bool* written)
+{
+    const QString info = infoFilePath(root, m_request.baseSourcePath());
+    if (isSource(path) || isSource(info)) {
+        m_failure = replacesSourceMessage(m_request.sourcePath);
+        return false;
+    }
+    if (FileIdentity::ofEntry(path).valid)
+        removeEntry(info);
+    QString error;
+    m_segment = std::make_unique<OutputFile>(path, m_request.flush, OutputFile::Replace::AtOnce);
+    *written = m_segment->open(&error);
+    return true;
+}
+
 SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 number, qint64 k, QString* path,
                                                         qint64* room)
 {
@@ -232,25 +242,9 @@ SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 number, qint64 k,
         }
         const qint64 before = freeBytes();
 
-        // The test write: the segment file created empty, replacing whatever
-        // stood under its name (an older piece, a link, a FIFO) without
-        // opening it. An older info file of this set's name on the diskette
-        // goes before an older piece is replaced, so that it never describes
-        // a mixture.
         bool written = false;
-        if (!path->isEmpty()) {
-            const QString info = infoFilePath(root, m_request.baseSourcePath());
-            if (isSource(*path) || isSource(info)) {
-                m_failure = replacesSourceMessage(m_request.sourcePath);
-                return Step::Failed;
-            }
-            if (FileIdentity::ofEntry(*path).valid)
-                removeEntry(info);
-            QString error;
-            m_segment =
-                std::make_unique<OutputFile>(*path, m_request.flush, OutputFile::Replace::AtOnce);
-            written = m_segment->open(&error);
-        }
+        if (!path->isEmpty() && !testWrite(root, *path, &written))
+            return Step::Failed;
         // A figure that cannot be read once the file exists counts as no diskette.
         const qint64 after = written && before >= 0 ? freeBytes() : -1;
         if (after < 0) {
@@ -319,157 +313,154 @@ Outcome SplitToDiskettes::fail(const QString& message)
     return Outcome::Failed;
 }
 
-namespace {
-
-// A write refused because the file would grow past what the medium's file
-// system holds in one file.
-bool isFileTooLarge(const QString& error)
-{
-    return errno == EFBIG || error == QString::fromLocal8Bit(std::strerror(EFBIG));
-}
-
-} // namespace
-
 Outcome SplitToDiskettes::run()
 {
-    const qint64 size = m_request.sourceSize;
     m_drive = Drives::byLetter(driveLetter());
     m_host.enterBusy();
     QString openError;
     if (!openForReading(m_source, m_request.sourcePath, &openError))
-        return fail(aborted(QStringLiteral("Error opening source file"), m_request.sourcePath,
-                            openError));
+        return fail(splitAborted(QStringLiteral("Error opening source file"),
+                                 m_request.sourcePath, openError));
 
-    ProgressMeter progress(m_host, size);
-    std::unique_ptr<char[]> buffer(new char[kBlockSize]);
-    const std::unique_ptr<BlockHasher> hasher(m_request.digests ? new BlockHasher : nullptr);
-    QList<DigestLine> digests;
-    const bool pauses = m_request.platformTag == QLatin1String("95");
-    qint64 copied = 0;
-    qint64 k = 0;
-    qint64 disk = 0; // disks accepted; a disk may take several pieces
-    bool done = false;
-    while (!done) {
-        if (!askForDiskette(disk + 1))
-            return cancel();
-        QString path;
-        qint64 room = 0;
-        const Step step = acceptDiskette(disk + 1, k, &path, &room);
+    ProgressMeter progress(m_host, m_request.sourceSize);
+    startCopy(progress);
+    for (bool done = false; !done;) {
+        const Step step = takeNextDiskette();
         if (step == Step::Cancelled)
             return cancel();
-        if (step == Step::Failed)
+        if (step == Step::Failed || !fillDiskette(&done))
             return fail(m_failure);
-        ++disk;
-
-        if (RegReadInteger(keys::FloppyOptions, QStringLiteral("Minimize While Splitting"), 0) == 1)
-            m_host.minimize();
-
-        // The pieces of this disk: one as large as its free space, or, where
-        // the file system holds smaller files than that, as many as fit.
-        for (;;) {
-            qint64 segmentSize = qMin(room, size - copied);
-            if (m_medium.fileSizeLimit >= 0)
-                segmentSize = qMin(segmentSize, m_medium.fileSizeLimit);
-            bool atLimit = m_medium.fileSizeLimit >= 0 && segmentSize == m_medium.fileSizeLimit;
-            OutputFile& segment = *m_segment;
-            qint64 inSegment = 0;
-            while (inSegment < segmentSize) {
-                QString error;
-                if (m_host.stopRequested())
-                    return fail(kInterrupted);
-                const qint64 want = qMin(kBlockSize, segmentSize - inSegment);
-                const qint64 got = readBlock(m_source, buffer.get(), want, &error);
-                if (got < 0)
-                    return fail(aborted(QStringLiteral("Error reading from source file"),
-                                        m_request.sourcePath, error));
-                if (got == 0)
-                    return fail(aborted(
-                        QStringLiteral("Error reading from source file"), m_request.sourcePath,
-                        QStringLiteral("The file is shorter than when it was chosen.")));
-                // buffer[0, got) holds the next block of the source.
-                if (!segment.write(buffer.get(), got, &error)) {
-                    // The file system holds no larger file: the piece ends
-                    // with what is in it, and the rest goes into the next one.
-                    const qint64 kept = QFileInfo(path).size();
-                    if (!isFileTooLarge(error) || kept <= 0 || kept < inSegment ||
-                        !m_source.seek(copied + (kept - inSegment)))
-                        return fail(
-                            aborted(QStringLiteral("Error writing to segment file"), path, error));
-                    if (hasher)
-                        hasher->add(buffer.get(), kept - inSegment);
-                    copied += kept - inSegment;
-                    inSegment = kept;
-                    m_medium.fileSizeLimit = kept;
-                    atLimit = true;
-                    progress.update(copied);
-                    break;
-                }
-                if (hasher)
-                    hasher->add(buffer.get(), got);
-                inSegment += got;
-                copied += got;
-                if (pauses)
-                    pause();
-                m_host.processEvents();
-                progress.update(copied);
-            }
-            // Segment k is whole: on the diskette and closed.
-            QString error;
-            if (!segment.commit(&error))
-                return fail(aborted(QStringLiteral("Error writing to segment file"), path, error));
-            if (hasher)
-                digests.append({hasher->endSegment(), fileNameOf(path)});
-            m_finished.push_back(std::move(m_segment));
-            notePiece(path);
-            ++k;
-            if (copied >= size) {
-                done = true;
-                break;
-            }
-            if (!atLimit)
-                break; // the disk is full
-            path = segmentPath(m_medium.root, m_request.baseSourcePath(), k);
-            room = roomForNextPiece(path);
-            if (room <= 0)
-                break;
-        }
         if (!done)
-            mediumComplete(disk);
+            mediumComplete(m_disk);
     }
     m_source.close();
-    if (size == 0)
+    if (m_request.sourceSize == 0)
         progress.update(0);
+    return finishSet();
+}
 
-    const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
-    if (hasher) {
-        const QString infoName = infoFilePath(QStringLiteral("/"), m_request.baseSourcePath());
-        digests.append({hasher->wholeHex(), joinedFileName(infoName, ext)});
+// One copier for the whole run; on the "95" platform it pauses after each
+// block, and the window stays alive between blocks.
+void SplitToDiskettes::startCopy(ProgressMeter& progress)
+{
+    if (m_request.digests)
+        m_hasher = std::make_unique<BlockHasher>();
+    const bool pauses = m_request.platformTag == QLatin1String("95");
+    CopyHooks hooks;
+    hooks.stopRequested = [this] { return m_host.stopRequested(); };
+    hooks.afterBlock = [this, pauses] {
+        if (pauses)
+            pause();
+        m_host.processEvents();
+    };
+    hooks.progress = [&progress](qint64 copied) { progress.update(copied); };
+    m_copier = std::make_unique<Copier>(kBlockSize, std::move(hooks));
+    m_copier->setSizeLimitEndsRange(true);
+    m_copier->addConsumer(m_hasher.get());
+}
+
+// Asks for the next diskette and takes it once it has room for a piece.
+SplitToDiskettes::Step SplitToDiskettes::takeNextDiskette()
+{
+    if (!askForDiskette(m_disk + 1))
+        return Step::Cancelled;
+    const Step step = acceptDiskette(m_disk + 1, m_written, &m_piecePath, &m_room);
+    if (step != Step::Accepted)
+        return step;
+    ++m_disk;
+    if (RegReadInteger(keys::FloppyOptions, QStringLiteral("Minimize While Splitting"), 0) == 1)
+        m_host.minimize();
+    return Step::Accepted;
+}
+
+// The pieces of the disk in hand: one as large as its free space, or, where
+// the file system holds smaller files than that, as many as fit. `done` once
+// the whole source is on disks.
+bool SplitToDiskettes::fillDiskette(bool* done)
+{
+    const qint64 size = m_request.sourceSize;
+    for (;;) {
+        qint64 segmentSize = qMin(m_room, size - m_copier->copied());
+        if (m_medium.fileSizeLimit >= 0)
+            segmentSize = qMin(segmentSize, m_medium.fileSizeLimit);
+        bool atLimit = m_medium.fileSizeLimit >= 0 && segmentSize == m_medium.fileSizeLimit;
+        const CopyOutcome copied = m_copier->copy(m_source, segmentSize, m_segment.get());
+        if (copied.kind == CopyOutcome::Kind::TooLarge) {
+            // The file system holds no larger file: the piece ends with what
+            // is in it, and the rest goes into the next one.
+            m_medium.fileSizeLimit = m_segment->size();
+            atLimit = true;
+        } else if (!copied.done()) {
+            m_failure = splitCopyFailedText(copied, m_request.sourcePath, m_piecePath);
+            return false;
+        }
+        if (!finishPiece())
+            return false;
+        if (m_copier->copied() >= size) {
+            *done = true;
+            return true;
+        }
+        if (!atLimit)
+            return true; // the disk is full
+        m_piecePath = segmentPath(m_medium.root, m_request.baseSourcePath(), m_written);
+        m_room = roomForNextPiece(m_piecePath);
+        if (m_room <= 0)
+            return true;
     }
-    const qint64 infoBytes = infoFileText(ext, k, size, digests).size();
+}
+
+// The piece just copied is whole: on the diskette and closed.
+bool SplitToDiskettes::finishPiece()
+{
+    QString error;
+    if (!m_segment->commit(&error)) {
+        m_failure =
+            splitAborted(QStringLiteral("Error writing to segment file"), m_piecePath, error);
+        return false;
+    }
+    if (m_hasher)
+        m_digests.append({m_hasher->endSegment(), fileNameOf(m_piecePath)});
+    m_finished.push_back(std::move(m_segment));
+    notePiece(m_piecePath);
+    ++m_written;
+    return true;
+}
+
+// The info file, on the diskette in the drive or on one more, then the
+// signals of a split that ended well.
+Outcome SplitToDiskettes::finishSet()
+{
+    const qint64 size = m_request.sourceSize;
+    const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
+    if (m_hasher) {
+        const QString infoName = infoFilePath(QStringLiteral("/"), m_request.baseSourcePath());
+        m_digests.append({m_hasher->wholeHex(), joinedFileName(infoName, ext)});
+    }
+    const qint64 infoBytes = infoFileText(ext, m_written, size, m_digests).size();
 
     // Room for the info file: the diskette in the drive, or one more. A
     // diskette that cannot be read has no room.
-    qint64 infoDisk = disk;
+    qint64 infoDisk = m_disk;
     while (freeBytes() < infoFileRoom(infoBytes)) {
-        if (infoDisk == disk)
-            mediumComplete(disk);
-        if (!askForDiskette(disk + 1))
+        if (infoDisk == m_disk)
+            mediumComplete(m_disk);
+        if (!askForDiskette(m_disk + 1))
             return cancel();
-        infoDisk = disk + 1;
-        const std::optional<Drive> medium = chooseMedium(disk + 1);
+        infoDisk = m_disk + 1;
+        const std::optional<Drive> medium = chooseMedium(m_disk + 1);
         m_medium = medium ? *medium : Drive();
     }
     const QString root = driveRoot();
     const QString info = infoFilePath(root, m_request.baseSourcePath());
     QString error;
     if (root.isEmpty())
-        return fail(aborted(QStringLiteral("Error writing the info file"), info,
-                            QStringLiteral("The drive is no longer there.")));
+        return fail(splitAborted(QStringLiteral("Error writing the info file"), info,
+                                 QStringLiteral("The drive is no longer there.")));
     if (isSource(info))
         return fail(replacesSourceMessage(m_request.sourcePath));
-    if (!writeInfoFile(info, ext, k, size, digests, &error, OutputFile::Replace::AtOnce))
-        return fail(aborted(QStringLiteral("Error writing the info file"), info, error));
-    m_segmentCount = k;
+    if (!writeInfoFile(info, ext, m_written, size, m_digests, &error, OutputFile::Replace::AtOnce))
+        return fail(splitAborted(QStringLiteral("Error writing the info file"), info, error));
+    m_segmentCount = m_written;
     mediumComplete(infoDisk);
 
     m_host.leaveBusy();

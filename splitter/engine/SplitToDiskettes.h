@@ -1,9 +1,13 @@
 #pragma once
 
+#include "BlockHasher.h"
+#include "Copier.h"
 #include "Drives.h"
+#include "InfoFile.h"
 #include "EngineHost.h"
 #include "OutputFile.h"
 #include "PauseClock.h"
+#include "ProgressMeter.h"
 #include "SplitRequest.h"
 
 #include <QFile>
@@ -51,6 +55,7 @@ private:
 
     Step acceptDiskette(qint64 number, qint64 k, QString* path, qint64* room);
     bool askForDiskette(qint64 number);
+    bool testWrite(const QString& root, const QString& path, bool* written);
     std::optional<pellam::Drive> chooseMedium(qint64 number);
     QList<pellam::Drive> media() const;
     QChar driveLetter() const;
@@ -64,6 +69,11 @@ private:
     void mediumComplete(qint64 number);
     QString stillInDriveMessage(qint64 number) const;
     void pause();
+    void startCopy(pellam::ProgressMeter& progress);
+    Step takeNextDiskette();
+    bool fillDiskette(bool* done);
+    bool finishPiece();
+    Outcome finishSet();
     Outcome cancel();
     Outcome fail(const QString& message);
 
@@ -75,6 +85,13 @@ private:
     std::unique_ptr<pellam::OutputFile> m_segment;
     QString m_failure;
     qint64 m_segmentCount = 0;
+    qint64 m_written = 0;   // pieces written so far
+    qint64 m_disk = 0;      // disks accepted; a disk may take several pieces
+    QString m_piecePath;    // the piece being written
+    qint64 m_room = 0;      // its room on the disk in hand
+    std::unique_ptr<pellam::BlockHasher> m_hasher; // with digests only
+    QList<pellam::DigestLine> m_digests;
+    std::unique_ptr<pellam::Copier> m_copier;
     std::optional<pellam::Drive> m_drive; // the drive at the start
     pellam::Drive m_medium;               // the medium taken for the disk in hand
     struct Piece

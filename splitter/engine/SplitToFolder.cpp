@@ -1,6 +1,7 @@
 #include "SplitToFolder.h"
 
 #include "BlockHasher.h"
+#include "Copier.h"
 #include "Drives.h"
 #include "FileIo.h"
 #include "InfoFile.h"
@@ -13,8 +14,6 @@
 #include "SplitterSettings.h"
 #include "TextConv.h"
 
-#include <QFileInfo>
-#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -25,15 +24,6 @@ namespace kardel {
 namespace {
 
 const QString kReady = QStringLiteral("Ready");
-constexpr qint64 kMostSegments = 999;
-
-QString aborted(const QString& what, const QString& path, const QString& reason)
-{
-    return what + QLatin1Char('\n') + path + QStringLiteral("\n\n") + reason +
-           QStringLiteral("\n\nSplit aborted.");
-}
-
-const QString kInterrupted = QStringLiteral("Split interrupted.\n\nSplit aborted.");
 
 bool isRegularFile(const QString& path)
 {
@@ -67,24 +57,35 @@ Outcome SplitToFolder::fail(const QString& message)
     return Outcome::Failed;
 }
 
-Outcome SplitToFolder::run()
+bool SplitToFolder::checkSpace()
 {
-    const qint64 size = m_request.sourceSize;
+    // On the volume the destination leads to. A drive that cannot be read
+    // skips the rule.
     const qint64 planned = TextToInt(m_request.plannedCountText);
-
-    // Free-space rule: room for the data plus 512 bytes a segment and the
-    // info file, on the volume the destination leads to. A drive that cannot
-    // be read skips it.
     const std::optional<Drive> drive = Drives::ofPath(resolvedPath(m_request.destFolder));
     const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
-    const qint64 needed = size + 512 * planned + 512;
-    if (freeBytes >= 0 && freeBytes < needed) {
-        m_host.showSpaceError(QStringLiteral("Insufficient space on drive ") +
-                                  (drive ? QString(drive->letter) : QString()) +
-                                  QStringLiteral(": to perform split."),
-                              m_request.destFolder, needed, freeBytes);
+    const qint64 needed = m_request.sourceSize + 512 * planned + 512;
+    if (freeBytes < 0 || freeBytes >= needed)
+        return true;
+    m_host.showSpaceError(QStringLiteral("Insufficient space on drive ") +
+                              (drive ? QString(drive->letter) : QString()) +
+                              QStringLiteral(": to perform split."),
+                          m_request.destFolder, needed, freeBytes);
+    return false;
+}
+
+qint64 SplitToFolder::firstSegmentBytes() const
+{
+    const qint64 segmentBytes = m_request.segmentBytes > 0
+                                    ? m_request.segmentBytes
+                                    : qint64(TextToInt(m_request.segmentSizeText)) * 1024;
+    return qMin(segmentBytes, m_request.sourceSize);
+}
+
+Outcome SplitToFolder::run()
+{
+    if (!checkSpace())
         return Outcome::Refused;
-    }
 
     // One run at a time on a set; what a killed run left of its placement is
     // dealt with first.
@@ -101,38 +102,22 @@ Outcome SplitToFolder::run()
     if (RegReadInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"), 0) == 1)
         m_host.minimize();
 
-    qint64 segmentBytes = m_request.segmentBytes > 0
-                              ? m_request.segmentBytes
-                              : qint64(TextToInt(m_request.segmentSizeText)) * 1024;
-    if (segmentBytes > size)
-        segmentBytes = size;
-
     QString error;
     if (!openForReading(m_source, m_request.sourcePath, &error))
         return fail(
-            aborted(QStringLiteral("Error opening source file"), m_request.sourcePath, error));
+            splitAborted(QStringLiteral("Error opening source file"), m_request.sourcePath, error));
     m_sourceId = FileIdentity::ofHandle(int(m_source.handle()));
 
     if (m_request.digests)
         m_hasher = std::make_unique<BlockHasher>();
-    if (!copySegments(segmentBytes))
+    if (!copySegments(firstSegmentBytes()) || !prepareInfoFile(infoPath) || !publish(infoPath))
         return fail(m_failure);
-    m_source.close();
+    signalFinished();
+    return Outcome::Completed;
+}
 
-    // The info file beside the last segment, complete on the device before
-    // the set is published.
-    const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
-    if (m_hasher)
-        m_digests.append({m_hasher->wholeHex(), joinedFileName(infoPath, ext)});
-    const QByteArray text = infoFileText(ext, qint64(m_segments.size()), size, m_digests);
-    m_info = std::make_unique<OutputFile>(infoPath);
-    if (!m_info->open(&error) || !m_info->write(text.constData(), text.size(), &error) ||
-        !m_info->finish(&error))
-        return fail(aborted(QStringLiteral("Error writing the info file"), infoPath, error));
-
-    if (!publish(infoPath))
-        return fail(m_failure);
-
+void SplitToFolder::signalFinished()
+{
     if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Play Sound"), 0) == 1)
         m_host.playSound(
             RegReadString(keys::GeneralOptions, QStringLiteral("Split Finished Sound"), QString()));
@@ -141,67 +126,63 @@ Outcome SplitToFolder::run()
     if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 0) == 1)
         m_host.showInfo(QStringLiteral("Split complete!"));
     m_host.setProgress(0);
-    return Outcome::Completed;
+}
+
+// The info file beside the last segment, complete on the device before the
+// set is published.
+bool SplitToFolder::prepareInfoFile(const QString& infoPath)
+{
+    m_source.close();
+    const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
+    if (m_hasher)
+        m_digests.append({m_hasher->wholeHex(), joinedFileName(infoPath, ext)});
+    const QByteArray text =
+        infoFileText(ext, qint64(m_segments.size()), m_request.sourceSize, m_digests);
+    m_info = std::make_unique<OutputFile>(infoPath);
+    QString error;
+    if (m_info->open(&error) && m_info->write(text.constData(), text.size(), &error) &&
+        m_info->finish(&error))
+        return true;
+    m_failure = splitAborted(QStringLiteral("Error writing the info file"), infoPath, error);
+    return false;
 }
 
 bool SplitToFolder::copySegments(qint64 segmentBytes)
 {
     const qint64 size = m_request.sourceSize;
     ProgressMeter progress(m_host, size);
-    const qint64 blockSize = copyBlockSize(m_request.flush, kBlockSize);
-    std::unique_ptr<char[]> buffer(new char[blockSize]);
+    CopyHooks hooks;
+    hooks.stopRequested = [this] { return m_host.stopRequested(); };
+    hooks.progress = [&progress](qint64 copied) { progress.update(copied); };
+    Copier copier(copyBlockSize(m_request.flush, kBlockSize), std::move(hooks));
+    copier.addConsumer(m_hasher.get());
     const QString base = m_request.baseSourcePath();
-    qint64 copied = 0;
     for (qint64 k = 0;; ++k) {
         if (m_request.pieces > 0)
             segmentBytes = plan::pieceBytes(size, m_request.pieces, k);
-        if (size - copied < segmentBytes)
-            segmentBytes = size - copied;
+        segmentBytes = qMin(segmentBytes, size - copier.copied());
         const QString path = segmentPath(m_request.destFolder, base, k);
         m_segments.push_back(std::make_unique<OutputFile>(path, m_request.flush));
         OutputFile& segment = *m_segments.back();
         QString error;
         if (!segment.open(&error)) {
-            m_failure = aborted(QStringLiteral("Error creating segment file"), path, error);
+            m_failure = splitAborted(QStringLiteral("Error creating segment file"), path, error);
             return false;
         }
-
-        qint64 inSegment = 0;
-        while (inSegment < segmentBytes) {
-            if (m_host.stopRequested()) {
-                m_failure = kInterrupted;
-                return false;
-            }
-            const qint64 want = qMin(blockSize, segmentBytes - inSegment);
-            const qint64 got = readBlock(m_source, buffer.get(), want, &error);
-            if (got <= 0) {
-                m_failure = aborted(
-                    QStringLiteral("Error reading from source file"), m_request.sourcePath,
-                    got < 0 ? error
-                            : QStringLiteral("The file is shorter than when it was chosen."));
-                return false;
-            }
-            // buffer[0, got) holds the next block of the source.
-            if (!segment.write(buffer.get(), got, &error)) {
-                m_failure = aborted(QStringLiteral("Error writing to segment file"), path, error);
-                return false;
-            }
-            if (m_hasher)
-                m_hasher->add(buffer.get(), got);
-            inSegment += got;
-            copied += got;
-            progress.update(copied);
+        const CopyOutcome copied = copier.copy(m_source, segmentBytes, &segment);
+        if (!copied.done()) {
+            m_failure = splitCopyFailedText(copied, m_request.sourcePath, path);
+            return false;
         }
-
         // Segment k is whole and closed: on the device, or on its way there
         // (then publish() waits for it).
         if (!segment.finish(&error)) {
-            m_failure = aborted(QStringLiteral("Error writing to segment file"), path, error);
+            m_failure = splitAborted(QStringLiteral("Error writing to segment file"), path, error);
             return false;
         }
         if (m_hasher)
             m_digests.append({m_hasher->endSegment(), fileNameOf(path)});
-        if (copied >= size)
+        if (copier.copied() >= size)
             break;
     }
     if (size == 0)
@@ -212,7 +193,7 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
 bool SplitToFolder::publish(const QString& infoPath)
 {
     if (m_host.stopRequested()) {
-        m_failure = kInterrupted;
+        m_failure = splitInterruptedText();
         return false;
     }
     SetPlacement placement(m_request.destFolder, infoPath);
@@ -242,67 +223,8 @@ bool SplitToFolder::publish(const QString& infoPath)
     else if (failure.rollbackPending)
         reason += QStringLiteral("\n\nThe older set could not be put back yet; the next run of "
                                  "kardel or tovrin on this set puts it back.");
-    m_failure = aborted(failure.what, failure.path, reason);
+    m_failure = splitAborted(failure.what, failure.path, reason);
     return false;
-}
-
-qint64 olderSetCount(const QString& infoPath)
-{
-    if (!isRegularFile(infoPath))
-        return 0;
-    InfoLines lines;
-    if (!readInfoLines(infoPath, &lines))
-        return 0;
-    const InfoData data = recogniseInfo(lines);
-    if (data.layout != InfoLayout::Current)
-        return 0;
-    bool ok = false;
-    const qint64 count = data.count.trimmed().toLongLong(&ok);
-    return ok && count >= 1 && count <= kMostSegments ? count : 0;
-}
-
-bool setWouldReplaceSource(const SplitRequest& request, const QString& destination)
-{
-    const QFileInfo source(request.sourcePath);
-    const QFileInfo dest(destination);
-    if (!source.exists() || !dest.exists())
-        return false;
-
-    // By identity: any name the set would replace or remove.
-    const FileIdentity sourceId = FileIdentity::of(request.sourcePath);
-    const QString base = request.baseSourcePath();
-    const QString info = infoFilePath(destination, base);
-    const qint64 planned =
-        qBound(qint64(1), qint64(TextToInt(request.plannedCountText)), kMostSegments + 1);
-    const qint64 names = qMax(planned, olderSetCount(info));
-    if (entryReaches(info, sourceId))
-        return true;
-    for (qint64 k = 0; k < names; ++k) {
-        if (entryReaches(segmentPath(destination, base, k), sourceId))
-            return true;
-    }
-
-    // By name: a file in the destination named like a piece of this set.
-    if (source.canonicalPath() != dest.canonicalFilePath())
-        return false;
-    const QString sourceName = source.fileName();
-    if (withoutExtension(sourceName) != withoutExtension(fileNameOf(base)))
-        return false;
-    const QString ext = extensionOf(sourceName);
-    if (ext == QLatin1String(".kdl"))
-        return true;
-    // A segment suffix: a dot and at least three digits.
-    static const QRegularExpression suffix(QStringLiteral("^\\.[0-9]{3,}$"));
-    if (!suffix.match(ext).hasMatch())
-        return false;
-    const qint64 k = ext.mid(1).toLongLong();
-    return SegmentSuffix(k) == ext;
-}
-
-QString replacesSourceMessage(const QString& sourcePath)
-{
-    return QStringLiteral("The split set would replace the file being split:\n") + sourcePath +
-           QStringLiteral("\n\nChoose another destination folder.");
 }
 
 Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)

@@ -7,6 +7,7 @@
 #include "OutputFile.h"
 #include "SetLock.h"
 #include "SplitRequest.h"
+#include "SplitRules.h"
 
 #include <QFile>
 
@@ -38,12 +39,19 @@ public:
     Outcome run();
 
 private:
+    // Free-space rule: room for the data plus 512 bytes a segment and the
+    // info file; false after telling the user.
+    bool checkSpace();
+    qint64 firstSegmentBytes() const;
     // Copies the source into segment files under temporary names; false with
     // m_failure set.
     bool copySegments(qint64 segmentBytes);
+    // Prepares the info file beside the last segment; false with m_failure.
+    bool prepareInfoFile(const QString& infoPath);
     // Gives the segments and the info file their names; false with m_failure.
     bool publish(const QString& infoPath);
     Outcome fail(const QString& message);
+    void signalFinished();
 
     pellam::EngineHost& m_host;
     const SplitRequest& m_request;
@@ -57,20 +65,6 @@ private:
     QString m_failure;
     bool m_busy = false;
 };
-
-// True when a segment or the info file of the set to be written into
-// `destination` would be the source file itself, by name ("Report.000" split
-// into its own folder) or by identity (a link to the source, or the source
-// reached through a link), or when the source is a piece of an older set
-// there that the split would remove.
-bool setWouldReplaceSource(const SplitRequest& request, const QString& destination);
-
-// The message for that case.
-QString replacesSourceMessage(const QString& sourcePath);
-
-// The number of pieces that the info file at `infoPath` counts, when it is a
-// regular file of the current layout with a count from 1 to 999; else 0.
-qint64 olderSetCount(const QString& infoPath);
 
 // The Split command's hard-drive branch: its status texts, the segment-size
 // and 999-segment checks, then the engine.

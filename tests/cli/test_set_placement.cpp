@@ -138,6 +138,11 @@ private slots:
                                                << "block"
                                                << ""
                                                << "Could not sync the folder" << false << false;
+        QTest::newRow("a block's sync fails")
+            << "fsync:data.001.tmp#2=EIO"
+            << "block"
+            << ""
+            << "Error writing to segment file" << false << false;
         QTest::newRow("a background sync fails")
             << "fsync:data.002.tmp=EIO"
             << "segment"
@@ -242,6 +247,42 @@ private slots:
         QVERIFY2(r.err.contains("Split interrupted."), qPrintable(r.err));
         QCOMPARE(join(sets + "/data.kdl", dir.filePath("out")), older);
         QCOMPARE(leftovers(sets), QStringList());
+    }
+
+    // A joined file whose data cannot be put on the device never gets its
+    // name: with block flushes, each block is synced before the next is read
+    // (the second sync is a block's, not the file's end); with segment
+    // flushes, the background sync is waited for before the rename.
+    void joinSyncFails_data()
+    {
+        QTest::addColumn<QString>("flush");
+        QTest::addColumn<QString>("faults");
+        QTest::newRow("a block's sync") << "block" << "fsync:data.bin.tmp#2=EIO";
+        QTest::newRow("the background sync") << "segment" << "fsync:data.bin.tmp=EIO";
+    }
+
+    void joinSyncFails()
+    {
+        QFETCH(QString, flush);
+        QFETCH(QString, faults);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("data.bin");
+        const QString sets = dir.filePath("sets");
+        const QString out = dir.filePath("out");
+        QDir().mkpath(sets);
+        QDir().mkpath(out);
+        QVERIFY(testfiles::write(source, testfiles::pattern(300 * 1024 + 17, 3)));
+        QCOMPARE(run(KARDEL_PATH, {"--split", source, "--to", sets, "--segment-size", "100"},
+                     m_config.path())
+                     .status,
+                 0);
+        const Run joined =
+            run(TOVRIN_PATH,
+                {"--join", sets + "/data.kdl", "--to", out, "--flush", flush, "--quiet"},
+                m_config.path(), faults);
+        QCOMPARE(joined.status, 1);
+        QVERIFY2(joined.err.contains("Error writing to destination file"), qPrintable(joined.err));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
     }
 
     // The join's file has its name when the folder sync after the rename

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ByteConsumer.h"
 #include "Sha256.h"
 
 #include <QByteArray>
@@ -17,13 +18,16 @@ namespace pellam {
 // which only copies it into a free buffer of a small bounded queue; a second
 // thread does the hashing, so it stays off the copy's path. add() waits only
 // when all buffers are taken. The other calls wait until the queue is empty.
-class BlockHasher
+class BlockHasher : public ByteConsumer
 {
 public:
     BlockHasher();
-    ~BlockHasher();
+    ~BlockHasher() override;
     BlockHasher(const BlockHasher&) = delete;
     BlockHasher& operator=(const BlockHasher&) = delete;
+
+    // A block of a copy: add().
+    void consume(const char* data, qint64 size) override { add(data, size); }
 
     // Hands over a block of the current segment.
     void add(const char* data, qint64 size);

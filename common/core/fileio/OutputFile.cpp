@@ -91,28 +91,30 @@ bool OutputFile::open(QString* error)
     return true;
 }
 
-bool OutputFile::write(const char* data, qint64 size, QString* error)
+bool OutputFile::write(const char* data, qint64 size, QString* error, int* errorNumber)
 {
-    if (m_fd < 0) {
-        *error = reasonOfErrno(EBADF);
+    const auto failed = [&](int number) {
+        *error = reasonOfErrno(number);
+        if (errorNumber)
+            *errorNumber = number;
         return false;
-    }
+    };
+    if (m_fd < 0)
+        return failed(EBADF);
     qint64 done = 0;
     while (done < size) {
         const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            *error = reasonOfErrno(n < 0 ? errno : ENOSPC);
-            return false;
+            m_size += done;
+            return failed(n < 0 ? errno : ENOSPC);
         }
         done += n;
     }
     m_size += size;
-    if (m_policy == FlushPolicy::Block && ::fdatasync(m_fd) != 0 && !syncUnsupported(errno)) {
-        *error = reasonOfErrno(errno);
-        return false;
-    }
+    if (m_policy == FlushPolicy::Block && ::fdatasync(m_fd) != 0 && !syncUnsupported(errno))
+        return failed(errno);
     return true;
 }
 

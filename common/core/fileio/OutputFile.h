@@ -66,8 +66,10 @@ public:
 
     bool open(QString* error);
     // Writes all of `size` bytes; under FlushPolicy::Block they are on the
-    // device when it returns.
-    bool write(const char* data, qint64 size, QString* error);
+    // device when it returns. On a failure `errorNumber`, when given, gets
+    // the errno (EFBIG: the file system holds no larger file), and size()
+    // counts the bytes of this call that the file took before it.
+    bool write(const char* data, qint64 size, QString* error, int* errorNumber = nullptr);
     // The end of a segment of input: under FlushPolicy::Segment the data
     // written so far starts on its way to the device (see commit()).
     bool endSegment(QString* error);

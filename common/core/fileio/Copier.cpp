@@ -1,0 +1,90 @@
+#include "Copier.h"
+
+#include "FileIo.h"
+#include "OutputFile.h"
+
+#include <QFileDevice>
+
+#include <cerrno>
+
+namespace pellam {
+
+Copier::Copier(qint64 blockSize, CopyHooks hooks)
+    : m_blockSize(blockSize), m_hooks(std::move(hooks)), m_buffer(new char[blockSize])
+{
+}
+
+Copier::~Copier() = default;
+
+void Copier::addConsumer(ByteConsumer* consumer)
+{
+    if (consumer)
+        m_consumers.push_back(consumer);
+}
+
+void Copier::consume(const char* data, qint64 size)
+{
+    for (ByteConsumer* consumer : m_consumers)
+        consumer->consume(data, size);
+}
+
+CopyOutcome Copier::copy(QFileDevice& source, qint64 size, OutputFile* sink)
+{
+    using Kind = CopyOutcome::Kind;
+    char* const block = m_buffer.get();
+    qint64 done = 0;
+    while (done < size) {
+        if (m_hooks.beforeBlock)
+            m_hooks.beforeBlock();
+        if (m_hooks.stopRequested && m_hooks.stopRequested())
+            return {Kind::Interrupted, QString()};
+        QString reason;
+        const qint64 got = readBlock(source, block, qMin(m_blockSize, size - done), &reason);
+        if (got < 0)
+            return {Kind::ReadFailed, reason};
+        if (got == 0)
+            return {Kind::SourceShort, QString()};
+        // block[0, got) holds the next bytes of the range.
+        if (sink) {
+            const qint64 sizeBefore = sink->size();
+            int number = 0;
+            if (!sink->write(block, got, &reason, &number)) {
+                if (number != EFBIG)
+                    return {Kind::WriteFailed, reason};
+                return keepPartOfBlock(source, block, got, sizeBefore, *sink, reason);
+            }
+        }
+        consume(block, got);
+        done += got;
+        m_copied += got;
+        if (m_hooks.afterBlock)
+            m_hooks.afterBlock();
+        if (m_hooks.progress)
+            m_hooks.progress(m_copied);
+    }
+    return {};
+}
+
+// The file took `sink.size() - sizeBefore` bytes of the block before its
+// file system refused more.
+CopyOutcome Copier::keepPartOfBlock(QFileDevice& source, const char* block, qint64 got,
+                                    qint64 sizeBefore, OutputFile& sink, const QString& reason)
+{
+    using Kind = CopyOutcome::Kind;
+    const qint64 kept = qBound(qint64(0), sink.size() - sizeBefore, got);
+    if (!m_sizeLimitEndsRange)
+        return {Kind::TooLarge, reason, kept};
+    // A file that took no byte at all carries no piece: nothing goes on.
+    if (sink.size() <= 0)
+        return {Kind::WriteFailed, reason};
+    // The source goes back to the first byte the file did not take.
+    if (kept < got && !source.seek(source.pos() - (got - kept)))
+        return {Kind::WriteFailed, reason};
+    consume(block, kept);
+    m_copied += kept;
+    if (m_hooks.progress)
+        m_hooks.progress(m_copied);
+    return {Kind::TooLarge, reason, kept};
+}
+
+} // namespace pellam

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "ByteConsumer.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFileDevice;
+
+namespace pellam {
+
+class OutputFile;
+
+// How a copy of a byte range ended.
+struct CopyOutcome
+{
+    enum class Kind {
+        Done,        // the whole range is copied
+        SourceShort, // the source ended before the range did
+        ReadFailed,  // reading the source failed (reason)
+        WriteFailed, // writing the output failed (reason)
+        TooLarge,    // the output's file system holds no larger file (reason)
+        Interrupted  // a stop was asked for before a block
+    };
+    Kind kind = Kind::Done;
+    QString reason;
+    // TooLarge: how many bytes of the last block the file kept.
+    qint64 keptOfBlock = 0;
+
+    bool done() const { return kind == Kind::Done; }
+};
+
+// What a copy asks of the program around it; every member may be left empty.
+struct CopyHooks
+{
+    // Asked before each block; true ends the copy as Interrupted.
+    std::function<bool()> stopRequested;
+    // Called before each block, ahead of the stop question.
+    std::function<void()> beforeBlock;
+    // Called after each block is written and consumed, before its progress.
+    std::function<void()> afterBlock;
+    // Told the bytes copied in all ranges so far, after each block.
+    std::function<void(qint64 copied)> progress;
+};
+
+// The one loop that moves bytes in the programs: reads a range of a source
+// block by block, writes each block to an output file (none for a copy that
+// only reads, such as a check), hands it to the consumers, and reports
+// progress. A block is read only once the one before is written (and, under
+// FlushPolicy::Block, on the device: OutputFile::write sees to that).
+//
+// The copier counts the bytes of all ranges copied through it, so that one
+// copier serves a whole split or join, range after range.
+class Copier
+{
+public:
+    explicit Copier(qint64 blockSize, CopyHooks hooks = {});
+    ~Copier();
+    Copier(const Copier&) = delete;
+    Copier& operator=(const Copier&) = delete;
+
+    // `consumer` gets every byte copied from now on; it must outlive the copier's use.
+    void addConsumer(ByteConsumer* consumer);
+
+    // When the output's file system refuses to let a file grow (EFBIG) after
+    // it took part of a block, that part counts as copied: it goes to the
+    // consumers and the progress, the source is put back right after it, and
+    // the outcome is TooLarge, so that the caller can go on in another file
+    // (WriteFailed when the file holds no byte, or the source cannot be put
+    // back). Off by default: the copy then ends as TooLarge with nothing of the
+    // block counted.
+    void setSizeLimitEndsRange(bool on) { m_sizeLimitEndsRange = on; }
+
+    // Copies the next `size` bytes of `source` (from its current position) to
+    // `sink`, or only reads them when `sink` is null.
+    CopyOutcome copy(QFileDevice& source, qint64 size, OutputFile* sink);
+
+    // Bytes copied in all ranges so far; set back for a range read again.
+    qint64 copied() const { return m_copied; }
+    void setCopied(qint64 copied) { m_copied = copied; }
+
+private:
+    CopyOutcome keepPartOfBlock(QFileDevice& source, const char* block, qint64 got,
+                                qint64 sizeBefore, OutputFile& sink, const QString& reason);
+    void consume(const char* data, qint64 size);
+
+    qint64 m_blockSize;
+    CopyHooks m_hooks;
+    std::unique_ptr<char[]> m_buffer;
+    std::vector<ByteConsumer*> m_consumers;
+    qint64 m_copied = 0;
+    bool m_sizeLimitEndsRange = false;
+};
+
+} // namespace pellam

@@ -1,0 +1,163 @@
+#include "JoinRules.h"
+
+#include "BlockHasher.h"
+#include "Drives.h"
+#include "FileIdentity.h"
+#include "FileIo.h"
+#include "JoinerSettings.h"
+#include "OutputFile.h"
+#include "Registry.h"
+#include "SetCheck.h"
+#include "SplitSetNames.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+using namespace pellam;
+
+namespace tovrin {
+
+QString joinReadFailedText()
+{
+    return QStringLiteral("Error reading from source file(s).\n\nJoin aborted");
+}
+
+QString joinInterruptedText()
+{
+    return QStringLiteral("Join interrupted.\n\nJoin aborted.");
+}
+
+QString joinWriteFailedText(const QString& joinedPath, const QString& reason)
+{
+    return QStringLiteral("Error writing to destination file\n") + joinedPath +
+           QStringLiteral("\n\n") + reason + QStringLiteral("\n\nJoin aborted.");
+}
+
+QString joinedFilePath(const JoinRequest& request)
+{
+    return joinPath(request.destFolder, request.joinedName);
+}
+
+namespace {
+
+// Whether replacing the entry at the joined file's path would take away the
+// info file or a segment of the set, whatever names lead there (a link as
+// the info file, a bind mount as the destination, hard links).
+bool replacesAFileOfTheSet(const JoinRequest& request)
+{
+    const FileIdentity target = FileIdentity::ofEntry(joinedFilePath(request));
+    if (!target.valid)
+        return false;
+    const auto reaches = [&](const QString& path) {
+        return FileIdentity::ofEntry(path) == target || FileIdentity::of(path) == target;
+    };
+    if (reaches(request.infoPath))
+        return true;
+    constexpr qint64 kMostSegments = 100000;
+    for (qint64 k = 0; k < kMostSegments; ++k) {
+        const QString segment = segmentPathOfSet(request.infoPath, k);
+        if (!FileIdentity::ofEntry(segment).valid)
+            break;
+        if (reaches(segment))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool joinedFileIsPartOfSet(const JoinRequest& request)
+{
+    if (replacesAFileOfTheSet(request))
+        return true;
+    const QFileInfo info(request.infoPath);
+    const QFileInfo dest(request.destFolder);
+    if (!info.exists() || !dest.exists() || info.canonicalPath() != dest.canonicalFilePath())
+        return false;
+    const QString name = request.joinedName;
+    if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+        return true;
+    // Segments are found whatever the case of their names, so compare so.
+    if (withoutExtension(name).compare(withoutExtension(info.fileName()), Qt::CaseInsensitive) != 0)
+        return false;
+    static const QRegularExpression suffix(QStringLiteral("^\\.[0-9]{3,}$"));
+    return suffix.match(extensionOf(name)).hasMatch();
+}
+
+QString partOfSetMessage(const QString& joinedPath)
+{
+    return QStringLiteral("The joined file would replace a file of the split set itself:\n")
+           + joinedPath + QStringLiteral("\n\nChoose another destination folder.\n\nJoin aborted.");
+}
+
+bool checkJoinSpace(EngineHost& host, const QString& destFolder, qint64 totalSize)
+{
+    const std::optional<Drive> drive = Drives::ofPath(resolvedPath(destFolder));
+    const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
+    if (freeBytes >= totalSize && freeBytes >= 0)
+        return true;
+    host.showSpaceError(QStringLiteral("Insufficient space on drive ")
+                            + (drive ? QString(drive->letter) : QString())
+                            + QStringLiteral(": to join file.\n\nJoin aborted."),
+                        destFolder, totalSize, freeBytes);
+    return false;
+}
+
+QString setChangedText(const QString& path)
+{
+    return QStringLiteral("The split set changed while it was being joined:\n") + path +
+           QStringLiteral("\n\nJoin aborted.");
+}
+
+QString commitFailedText(const OutputFile& joined, const QString& reason)
+{
+    if (joined.committed())
+        return QStringLiteral("The joined file is complete and has its name, but the folder "
+                              "could not be synced:\n") +
+               joined.path() + QStringLiteral("\n\n") + reason;
+    return joinWriteFailedText(joined.path(), reason);
+}
+
+bool checkSetDigests(EngineHost& host, const JoinRequest& request)
+{
+    if (!request.check.digestsDamaged())
+        return true;
+    host.showError(joinAborted(digestsDamagedText(request.infoPath)));
+    return false;
+}
+
+QString checkJoinedFile(const JoinRequest& request, qint64 joined, BlockHasher* hasher)
+{
+    if (!request.check.countAgrees(joined))
+        return joinReadFailedText();
+    if (hasher && !request.check.wholeIntact(hasher->wholeHex()))
+        return joinAborted(joinedDamagedText(request.joinedName));
+    return QString();
+}
+
+void signalJoinFinished(EngineHost& host)
+{
+    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Play Sound"), 0) == 1)
+        host.playSound(RegReadString(keys::NotificationOptions,
+                                     QStringLiteral("Join Finished Sound"), QString()));
+    host.leaveBusy();
+    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Notify By"), 0) == 1)
+        host.showInfo(QStringLiteral("Join complete!"));
+    host.setProgress(0);
+}
+
+Outcome endJoin(EngineHost& host, OutputFile& joined, const QString& failure, bool cancelled)
+{
+    if (!cancelled && failure.isEmpty()) {
+        signalJoinFinished(host);
+        return Outcome::Completed;
+    }
+    joined.discard();
+    if (!cancelled)
+        host.showError(failure);
+    host.leaveBusy();
+    host.setProgress(0);
+    return cancelled ? Outcome::Cancelled : Outcome::Failed;
+}
+
+} // namespace tovrin

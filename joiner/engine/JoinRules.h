@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Copier.h"
+#include "EngineHost.h"
+#include "JoinRequest.h"
+
+#include <QString>
+
+namespace pellam {
+class BlockHasher;
+class OutputFile;
+}
+
+namespace tovrin {
+
+// What both joins hold to, from a folder or from diskettes.
+
+// The path of the joined file, and whether it would be the info file or a
+// segment of the set itself (an extension value of ".000", say).
+QString joinedFilePath(const JoinRequest& request);
+bool joinedFileIsPartOfSet(const JoinRequest& request);
+QString partOfSetMessage(const QString& joinedPath);
+
+// The free-space rule of both joins: room for the whole file, or a drive with
+// so much room that the count does not matter. A drive that cannot be read
+// refuses. Returns false after telling the user.
+bool checkJoinSpace(pellam::EngineHost& host, const QString& destFolder, qint64 totalSize);
+
+// Both joins refuse a set whose info file carries damaged digest lines.
+// Returns false after telling the user.
+bool checkSetDigests(pellam::EngineHost& host, const JoinRequest& request);
+
+// The checks of both joins once the set's size is reached after `joined`
+// segments: the count that "Total Files" gives, and with digests (`hasher`
+// not null) the whole file's digest. The message that stops the join, or an
+// empty text when all holds.
+QString checkJoinedFile(const JoinRequest& request, qint64 joined, pellam::BlockHasher* hasher);
+
+// The message for a set whose info file or segment at `path` is no longer the
+// file that was read.
+QString setChangedText(const QString& path);
+
+// The message for a joined file that could not be given its name, or whose
+// name could not be pushed to the device (the file then stays).
+QString commitFailedText(const pellam::OutputFile& joined, const QString& reason);
+
+// The signals of a join that ended well, in their order: the finished sound,
+// the busy state left, "Join complete!", the progress bar back to 0.
+void signalJoinFinished(pellam::EngineHost& host);
+
+// The end of both joins: with no failure and no cancel, the signals above;
+// otherwise the joined file goes, the failure is shown (a cancel shows
+// nothing) and the busy state and the progress bar are left.
+Outcome endJoin(pellam::EngineHost& host, pellam::OutputFile& joined, const QString& failure,
+                bool cancelled = false);
+
+// "Error writing to destination file\n<path>\n\n<reason>\n\nJoin aborted."
+QString joinWriteFailedText(const QString& joinedPath, const QString& reason);
+
+// The message of a join whose segments cannot be read or do not match.
+QString joinReadFailedText();
+
+// The message of a join stopped on request.
+QString joinInterruptedText();
+
+} // namespace tovrin

@@ -1,0 +1,120 @@
+#include "SplitRules.h"
+
+#include "FileIdentity.h"
+#include "InfoFile.h"
+#include "SplitSetNames.h"
+#include "TextConv.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+using namespace pellam;
+
+namespace kardel {
+
+namespace {
+
+bool isRegularFile(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+QString splitAborted(const QString& what, const QString& path, const QString& reason)
+{
+    return what + QLatin1Char('\n') + path + QStringLiteral("\n\n") + reason +
+           QStringLiteral("\n\nSplit aborted.");
+}
+
+QString splitInterruptedText()
+{
+    return QStringLiteral("Split interrupted.\n\nSplit aborted.");
+}
+
+QString splitCopyFailedText(const CopyOutcome& outcome, const QString& sourcePath,
+                            const QString& segmentPath)
+{
+    using Kind = CopyOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::Interrupted:
+        return splitInterruptedText();
+    case Kind::SourceShort:
+        return splitAborted(QStringLiteral("Error reading from source file"), sourcePath,
+                            QStringLiteral("The file is shorter than when it was chosen."));
+    case Kind::ReadFailed:
+        return splitAborted(QStringLiteral("Error reading from source file"), sourcePath,
+                            outcome.reason);
+    case Kind::Done:
+    case Kind::WriteFailed:
+    case Kind::TooLarge:
+        break;
+    }
+    return splitAborted(QStringLiteral("Error writing to segment file"), segmentPath,
+                        outcome.reason);
+}
+
+qint64 olderSetCount(const QString& infoPath)
+{
+    if (!isRegularFile(infoPath))
+        return 0;
+    InfoLines lines;
+    if (!readInfoLines(infoPath, &lines))
+        return 0;
+    const InfoData data = recogniseInfo(lines);
+    if (data.layout != InfoLayout::Current)
+        return 0;
+    bool ok = false;
+    const qint64 count = data.count.trimmed().toLongLong(&ok);
+    return ok && count >= 1 && count <= kMostSegments ? count : 0;
+}
+
+bool setWouldReplaceSource(const SplitRequest& request, const QString& destination)
+{
+    const QFileInfo source(request.sourcePath);
+    const QFileInfo dest(destination);
+    if (!source.exists() || !dest.exists())
+        return false;
+
+    // By identity: any name the set would replace or remove.
+    const FileIdentity sourceId = FileIdentity::of(request.sourcePath);
+    const QString base = request.baseSourcePath();
+    const QString info = infoFilePath(destination, base);
+    const qint64 planned =
+        qBound(qint64(1), qint64(TextToInt(request.plannedCountText)), kMostSegments + 1);
+    const qint64 names = qMax(planned, olderSetCount(info));
+    if (entryReaches(info, sourceId))
+        return true;
+    for (qint64 k = 0; k < names; ++k) {
+        if (entryReaches(segmentPath(destination, base, k), sourceId))
+            return true;
+    }
+
+    // By name: a file in the destination named like a piece of this set.
+    if (source.canonicalPath() != dest.canonicalFilePath())
+        return false;
+    const QString sourceName = source.fileName();
+    if (withoutExtension(sourceName) != withoutExtension(fileNameOf(base)))
+        return false;
+    const QString ext = extensionOf(sourceName);
+    if (ext == QLatin1String(".kdl"))
+        return true;
+    // A segment suffix: a dot and at least three digits.
+    static const QRegularExpression suffix(QStringLiteral("^\\.[0-9]{3,}$"));
+    if (!suffix.match(ext).hasMatch())
+        return false;
+    const qint64 k = ext.mid(1).toLongLong();
+    return SegmentSuffix(k) == ext;
+}
+
+QString replacesSourceMessage(const QString& sourcePath)
+{
+    return QStringLiteral("The split set would replace the file being split:\n") + sourcePath +
+           QStringLiteral("\n\nChoose another destination folder.");
+}
+
+} // namespace kardel

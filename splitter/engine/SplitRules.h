@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Copier.h"
+#include "SplitRequest.h"
+
+#include <QString>
+
+namespace kardel {
+
+// What both splits hold to, in a folder or across diskettes.
+
+// The most segments a set has.
+constexpr qint64 kMostSegments = 999;
+
+// True when a segment or the info file of the set to be written into
+// `destination` would be the source file itself, by name ("Report.000" split
+// into its own folder) or by identity (a link to the source, or the source
+// reached through a link), or when the source is a piece of an older set
+// there that the split would remove.
+bool setWouldReplaceSource(const SplitRequest& request, const QString& destination);
+
+// The message for that case.
+QString replacesSourceMessage(const QString& sourcePath);
+
+// The number of pieces that the info file at `infoPath` counts, when it is a
+// regular file of the current layout with a count from 1 to 999; else 0.
+qint64 olderSetCount(const QString& infoPath);
+
+// "<what>\n<path>\n\n<reason>\n\nSplit aborted."
+QString splitAborted(const QString& what, const QString& path, const QString& reason);
+
+// The message of a split stopped on request.
+QString splitInterruptedText();
+
+// The message for a copy into the segment at `segmentPath` that did not end
+// well (`outcome` not done): a source that cannot be read or is shorter than
+// when it was chosen, a segment that cannot be written, or a stop.
+QString splitCopyFailedText(const pellam::CopyOutcome& outcome, const QString& sourcePath,
+                            const QString& segmentPath);
+
+} // namespace kardel
