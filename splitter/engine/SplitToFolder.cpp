@@ -214,7 +214,7 @@ bool SplitToFolder::publish(const QString& infoPath)
         return true;
     const SetPlacement::Failure& failure = placement.failure();
     if (!failure.setInPlace && m_host.stopRequested()) {
-        m_failure = kInterrupted;
+        m_failure = splitInterruptedText();
         return false;
     }
     QString reason = failure.reason;
