@@ -105,9 +105,9 @@ Outcome JoinFromDiskettes::run()
     // through.
     const QString path = joinedFilePath(m_request);
     OutputFile joined(path, m_request.flush);
-    QString error;
+    Error error;
     if (!joined.open(&error)) {
-        m_host.showFileError(kCreateFailed, path, error);
+        m_host.showFileError(kCreateFailed, path, error.text);
         m_host.leaveBusy();
         return Outcome::Failed;
     }
@@ -126,7 +126,7 @@ Outcome JoinFromDiskettes::run()
             break;
     }
     if (!cancelled && failure.isEmpty() && !joined.commit(&error))
-        failure = commitFailedText(joined, error);
+        failure = commitFailedText(joined, error.text);
     return endJoin(m_host, joined, failure, cancelled);
 }
 
@@ -212,8 +212,9 @@ JoinFromDiskettes::Step JoinFromDiskettes::joinSegment(qint64 k, OutputFile& joi
             return Step::Failed;
         }
         // Segment k is copied.
-        if (!joined.endSegment(&error)) {
-            *failure = joinWriteFailedText(joined.path(), error);
+        Error writeError;
+        if (!joined.endSegment(&writeError)) {
+            *failure = joinWriteFailedText(joined.path(), writeError.text);
             return Step::Failed;
         }
         if (!m_hasher)
@@ -238,10 +239,10 @@ bool JoinFromDiskettes::takeBack(qint64 segmentStart, OutputFile& joined, QStrin
     m_hasher->dropSegment();
     m_copier->setCopied(segmentStart);
     m_progress->update(segmentStart);
-    QString error;
+    Error error;
     if (joined.truncate(segmentStart, &error))
         return true;
-    *failure = joinWriteFailedText(joined.path(), error);
+    *failure = joinWriteFailedText(joined.path(), error.text);
     return false;
 }
 

@@ -51,10 +51,10 @@ Outcome JoinFromFolder::run()
     // same name is replaced only by a whole one, never written through.
     const QString path = joinedFilePath(m_request);
     OutputFile joined(path, m_request.flush);
-    QString error;
+    Error error;
     if (!joined.open(&error)) {
         m_host.showFileError(QStringLiteral("Error creating destination file.\n\nJoin aborted!"),
-                             path, error);
+                             path, error.text);
         m_host.leaveBusy();
         return Outcome::Failed;
     }
@@ -62,7 +62,7 @@ Outcome JoinFromFolder::run()
     if (failure.isEmpty())
         failure = setChangedSince(infoId);
     if (failure.isEmpty() && !joined.commit(&error))
-        failure = commitFailedText(joined, error);
+        failure = commitFailedText(joined, error.text);
     return endJoin(m_host, joined, failure);
 }
 
@@ -80,7 +80,7 @@ QString JoinFromFolder::copySegments(OutputFile& joined)
     for (qint64 k = 0;; ++k) {
         const QString segmentPath = segmentPathOfSet(m_request.infoPath, k);
         QFile segment;
-        QString error;
+        Error error;
         if (!openForReading(segment, segmentPath, &error))
             return joinReadFailedText();
         const qint64 size = segment.size();
@@ -97,7 +97,7 @@ QString JoinFromFolder::copySegments(OutputFile& joined)
             return joinWriteFailedText(joined.path(), copied.reason);
         // Segment k is copied.
         if (!joined.endSegment(&error))
-            return joinWriteFailedText(joined.path(), error);
+            return joinWriteFailedText(joined.path(), error.text);
         if (hasher && !check.segmentIntact(k, hasher->endSegment()))
             return joinAborted(segmentDamagedText(fileNameOf(segmentPath), 0));
         if (copier.copied() == total)

@@ -187,7 +187,7 @@ qint64 SplitToDiskettes::roomForNextPiece(const QString& path)
 {
     if (isSource(path))
         return 0;
-    QString error;
+    Error error;
     m_segment = std::make_unique<OutputFile>(path, m_request.flush, OutputFile::Replace::AtOnce);
     const qint64 room = m_segment->open(&error) ? freeBytes() : -1;
     if (room > 0)
@@ -211,7 +211,7 @@ bool SplitToDiskettes::testWrite(const QString& root, const QString& path, bool*
     }
     if (FileIdentity::ofEntry(path).valid)
         removeEntry(info);
-    QString error;
+    Error error;
     m_segment = std::make_unique<OutputFile>(path, m_request.flush, OutputFile::Replace::AtOnce);
     *written = m_segment->open(&error);
     return true;
@@ -412,10 +412,10 @@ bool SplitToDiskettes::fillDiskette(bool* done)
 // The piece just copied is whole: on the diskette and closed.
 bool SplitToDiskettes::finishPiece()
 {
-    QString error;
+    Error error;
     if (!m_segment->commit(&error)) {
         m_failure =
-            splitAborted(QStringLiteral("Error writing to segment file"), m_piecePath, error);
+            splitAborted(QStringLiteral("Error writing to segment file"), m_piecePath, error.text);
         return false;
     }
     if (m_hasher)
@@ -452,14 +452,14 @@ Outcome SplitToDiskettes::finishSet()
     }
     const QString root = driveRoot();
     const QString info = infoFilePath(root, m_request.baseSourcePath());
-    QString error;
+    Error error;
     if (root.isEmpty())
         return fail(splitAborted(QStringLiteral("Error writing the info file"), info,
                                  QStringLiteral("The drive is no longer there.")));
     if (isSource(info))
         return fail(replacesSourceMessage(m_request.sourcePath));
     if (!writeInfoFile(info, ext, m_written, size, m_digests, &error, OutputFile::Replace::AtOnce))
-        return fail(splitAborted(QStringLiteral("Error writing the info file"), info, error));
+        return fail(splitAborted(QStringLiteral("Error writing the info file"), info, error.text));
     m_segmentCount = m_written;
     mediumComplete(infoDisk);
 

@@ -139,11 +139,11 @@ bool SplitToFolder::prepareInfoFile(const QString& infoPath)
     const QByteArray text =
         infoFileText(ext, qint64(m_segments.size()), m_request.sourceSize, m_digests);
     m_info = std::make_unique<OutputFile>(infoPath);
-    QString error;
+    Error error;
     if (m_info->open(&error) && m_info->write(text.constData(), text.size(), &error) &&
         m_info->finish(&error))
         return true;
-    m_failure = splitAborted(QStringLiteral("Error writing the info file"), infoPath, error);
+    m_failure = splitAborted(QStringLiteral("Error writing the info file"), infoPath, error.text);
     return false;
 }
 
@@ -164,9 +164,10 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
         const QString path = segmentPath(m_request.destFolder, base, k);
         m_segments.push_back(std::make_unique<OutputFile>(path, m_request.flush));
         OutputFile& segment = *m_segments.back();
-        QString error;
+        Error error;
         if (!segment.open(&error)) {
-            m_failure = splitAborted(QStringLiteral("Error creating segment file"), path, error);
+            m_failure =
+                splitAborted(QStringLiteral("Error creating segment file"), path, error.text);
             return false;
         }
         const CopyOutcome copied = copier.copy(m_source, segmentBytes, &segment);
@@ -177,7 +178,8 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
         // Segment k is whole and closed: on the device, or on its way there
         // (then publish() waits for it).
         if (!segment.finish(&error)) {
-            m_failure = splitAborted(QStringLiteral("Error writing to segment file"), path, error);
+            m_failure =
+                splitAborted(QStringLiteral("Error writing to segment file"), path, error.text);
             return false;
         }
         if (m_hasher)

@@ -108,7 +108,7 @@ private slots:
         for (int i = 0; i < ranges.size(); ++i) {
             const qint64 range = ranges.at(i);
             OutputFile out(m_dir.filePath(QStringLiteral("out-%1-%2").arg(m_files).arg(i)));
-            QString error;
+            Error error;
             QVERIFY(out.open(&error));
             const CopyOutcome outcome = copier.copy(in, range, withOutput ? &out : nullptr);
             QCOMPARE(outcome.kind, Kind::Done);
@@ -185,7 +185,7 @@ private slots:
         Collector consumer;
         copier.addConsumer(&consumer);
         OutputFile out(m_dir.filePath(QStringLiteral("out-%1").arg(m_files)));
-        QString error;
+        Error error;
         if (how != "unwritable")
             QVERIFY(out.open(&error));
 
@@ -227,7 +227,7 @@ private slots:
         Collector consumer;
         copier.addConsumer(&consumer);
         OutputFile out(m_dir.filePath(QStringLiteral("big-%1").arg(m_files)));
-        QString error;
+        Error error;
         QVERIFY(out.open(&error));
         CopyOutcome outcome;
         {

@@ -31,7 +31,7 @@ private slots:
         const QString path = dir.filePath("out.bin");
         testfiles::write(path, "older");
         OutputFile file(path, policy);
-        QString error;
+        Error error;
         QVERIFY(file.open(&error));
         QVERIFY(file.writtenPath() != path);
         QCOMPARE(QFileInfo(file.writtenPath()).path(), dir.path());
@@ -57,11 +57,11 @@ private slots:
         BackgroundSync& worker = BackgroundSync::shared();
         const quint64 bad = worker.push(-1);
         const quint64 good = worker.push(fd);
-        QString error;
+        Error error;
         QVERIFY(worker.wait(good, &error));
         QVERIFY(worker.started(bad));
         QVERIFY(!worker.wait(bad, &error));
-        QVERIFY(!error.isEmpty());
+        QVERIFY(error.failed());
         // The worker closed the file it was given.
         QCOMPARE(::fcntl(fd, F_GETFD), -1);
     }
@@ -81,7 +81,7 @@ private slots:
         testfiles::write(target, "target");
         QVERIFY(QFile::link(target, path));
         OutputFile file(path, FlushPolicy::Block, OutputFile::Replace(replace));
-        QString error;
+        Error error;
         QVERIFY(file.open(&error));
         QVERIFY(file.write("new", 3, &error));
         QVERIFY(file.commit(&error));
@@ -94,7 +94,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("out.bin");
-        QString error;
+        Error error;
         {
             OutputFile file(path, FlushPolicy::Segment);
             QVERIFY(file.open(&error));
@@ -118,9 +118,9 @@ private slots:
         QTemporaryDir dir;
         QDir(dir.path()).mkdir("out.bin");
         OutputFile atOnce(dir.filePath("out.bin"), FlushPolicy::Block, OutputFile::Replace::AtOnce);
-        QString error;
+        Error error;
         QVERIFY(!atOnce.open(&error));
-        QVERIFY(!error.isEmpty());
+        QVERIFY(error.failed());
         OutputFile later(dir.filePath("out.bin"));
         QVERIFY(later.open(&error));
         QVERIFY(!later.commit(&error));
@@ -132,11 +132,11 @@ private slots:
     {
         QTemporaryDir dir;
         OutputFile file(dir.filePath("out.bin"));
-        QString error;
+        Error error;
         QVERIFY(file.open(&error));
         QVERIFY(file.finish(&error));
         QVERIFY(!file.write("x", 1, &error)); // closed
-        QVERIFY(!error.isEmpty());
+        QVERIFY(error.failed());
     }
 
     void readsOnlyRegularFiles()
@@ -145,12 +145,16 @@ private slots:
         const QString fifo = dir.filePath("pipe");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
         QFile file;
-        QString error;
+        Error error;
         QVERIFY(!openForReading(file, fifo, &error)); // returns at once, no writer needed
-        QCOMPARE(error, QStringLiteral("Not a regular file"));
+        QCOMPARE(error.text, QStringLiteral("Not a regular file"));
+        QCOMPARE(error.kind, Error::Kind::NotRegular);
         QVERIFY(!openForReading(file, "/dev/zero", &error));
+        QCOMPARE(error.kind, Error::Kind::NotRegular);
         QVERIFY(!openForReading(file, dir.path(), &error));
+        QCOMPARE(error.kind, Error::Kind::NotRegular);
         QVERIFY(!openForReading(file, dir.filePath("missing"), &error));
+        QCOMPARE(error.kind, Error::Kind::NotFound);
         testfiles::write(dir.filePath("plain"), "plain");
         QVERIFY(openForReading(file, dir.filePath("plain"), &error));
         QCOMPARE(file.readAll(), QByteArray("plain"));

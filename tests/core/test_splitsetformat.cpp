@@ -109,7 +109,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("set.kdl");
         writeBytes(path, QByteArray(5000, 'x')); // an older, longer file is replaced
-        QString error;
+        Error error;
         QVERIFY(writeInfoFile(path, ext, count, size, &error));
         QCOMPARE(readAll(path), bytes);
         // What is written reads back.
@@ -126,9 +126,10 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("missing-folder/set.kdl");
-        QString error;
+        Error error;
         QVERIFY(!writeInfoFile(path, ".doc", 1, 1, &error));
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(error.kind, Error::Kind::NotFound);
+        QVERIFY(!error.text.isEmpty());
         QVERIFY(!QFileInfo::exists(path));
     }
 

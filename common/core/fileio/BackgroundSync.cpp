@@ -53,7 +53,7 @@ bool BackgroundSync::started(quint64 ticket) const
     return ticket <= m_startedUpTo;
 }
 
-bool BackgroundSync::wait(quint64 ticket, QString* error, const std::function<bool()>& stop)
+bool BackgroundSync::wait(quint64 ticket, Error* error, const std::function<bool()>& stop)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     // A stop is looked for a few times a second: a slow medium can take
@@ -62,7 +62,7 @@ bool BackgroundSync::wait(quint64 ticket, QString* error, const std::function<bo
                             [&] { return m_doneUpTo >= ticket; })) {
         if (stop && stop()) {
             if (error)
-                *error = reasonOfErrno(EINTR);
+                *error = Error::fromErrno(EINTR);
             return false;
         }
     }
@@ -70,7 +70,7 @@ bool BackgroundSync::wait(quint64 ticket, QString* error, const std::function<bo
     if (failure == m_failures.end())
         return true;
     if (error)
-        *error = reasonOfErrno(failure->second);
+        *error = Error::fromErrno(failure->second);
     m_failures.erase(failure);
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Error.h"
+
 #include <QString>
 
 #include <condition_variable>
@@ -34,7 +36,7 @@ public:
     bool started(quint64 ticket) const;
     // Waits until the ticket is done. False, with the reason, when its sync
     // or close failed, or when `stop` says to stop waiting (the sync goes on).
-    bool wait(quint64 ticket, QString* error, const std::function<bool()>& stop = {});
+    bool wait(quint64 ticket, Error* error, const std::function<bool()>& stop = {});
 
 private:
     struct Request

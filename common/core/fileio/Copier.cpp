@@ -47,11 +47,11 @@ CopyOutcome Copier::copy(QFileDevice& source, qint64 size, OutputFile* sink)
         // block[0, got) holds the next bytes of the range.
         if (sink) {
             const qint64 sizeBefore = sink->size();
-            int number = 0;
-            if (!sink->write(block, got, &reason, &number)) {
-                if (number != EFBIG)
-                    return {Kind::WriteFailed, reason};
-                return keepPartOfBlock(source, block, got, sizeBefore, *sink, reason);
+            Error failure;
+            if (!sink->write(block, got, &failure)) {
+                if (failure.kind != Error::Kind::TooLarge)
+                    return {Kind::WriteFailed, failure.text};
+                return keepPartOfBlock(source, block, got, sizeBefore, *sink, failure.text);
             }
         }
         consume(block, got);

@@ -64,7 +64,7 @@ OutputFile::~OutputFile()
         discard();
 }
 
-bool OutputFile::open(QString* error)
+bool OutputFile::open(Error* error)
 {
     if (m_replace == Replace::AtOnce) {
         if (!removeEntry(m_path, error))
@@ -80,7 +80,7 @@ bool OutputFile::open(QString* error)
         }
     }
     if (m_fd < 0) {
-        *error = reasonOfErrno(errno);
+        *error = Error::fromErrno(errno);
         m_temp.clear();
         return false;
     }
@@ -91,12 +91,10 @@ bool OutputFile::open(QString* error)
     return true;
 }
 
-bool OutputFile::write(const char* data, qint64 size, QString* error, int* errorNumber)
+bool OutputFile::write(const char* data, qint64 size, Error* error)
 {
     const auto failed = [&](int number) {
-        *error = reasonOfErrno(number);
-        if (errorNumber)
-            *errorNumber = number;
+        *error = Error::fromErrno(number);
         return false;
     };
     if (m_fd < 0)
@@ -118,26 +116,26 @@ bool OutputFile::write(const char* data, qint64 size, QString* error, int* error
     return true;
 }
 
-bool OutputFile::truncate(qint64 size, QString* error)
+bool OutputFile::truncate(qint64 size, Error* error)
 {
     if (m_fd < 0) {
-        *error = reasonOfErrno(EBADF);
+        *error = Error::fromErrno(EBADF);
         return false;
     }
     if (::ftruncate(m_fd, off_t(size)) != 0 || ::lseek(m_fd, off_t(size), SEEK_SET) < 0) {
-        *error = reasonOfErrno(errno);
+        *error = Error::fromErrno(errno);
         return false;
     }
     m_size = size;
     return true;
 }
 
-bool OutputFile::endSegment(QString* error)
+bool OutputFile::endSegment(Error* error)
 {
     if (m_policy == FlushPolicy::Block)
         return true;
     if (m_fd < 0) {
-        *error = reasonOfErrno(EBADF);
+        *error = Error::fromErrno(EBADF);
         return false;
     }
     // A request still waiting covers what was written since it was made.
@@ -150,11 +148,11 @@ bool OutputFile::endSegment(QString* error)
     return true;
 }
 
-bool OutputFile::awaitBackgroundSync(QString* error)
+bool OutputFile::awaitBackgroundSync(Error* error)
 {
     bool good = true;
     for (const quint64 ticket : std::as_const(m_tickets)) {
-        QString reason;
+        Error reason;
         if (!BackgroundSync::shared().wait(ticket, &reason, m_stop) && good) {
             *error = reason;
             good = false;
@@ -164,34 +162,34 @@ bool OutputFile::awaitBackgroundSync(QString* error)
     return good;
 }
 
-bool OutputFile::sync(QString* error)
+bool OutputFile::sync(Error* error)
 {
     if (m_fd >= 0 && ::fsync(m_fd) != 0 && !syncUnsupported(errno)) {
-        *error = reasonOfErrno(errno);
+        *error = Error::fromErrno(errno);
         return false;
     }
     return true;
 }
 
-bool OutputFile::closeHandle(QString* error)
+bool OutputFile::closeHandle(Error* error)
 {
     if (m_fd < 0)
         return true;
     const int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && errno != EINTR) {
-        *error = reasonOfErrno(errno);
+        *error = Error::fromErrno(errno);
         return false;
     }
     return true;
 }
 
-bool OutputFile::finish(QString* error)
+bool OutputFile::finish(Error* error)
 {
     if (m_finished)
         return true;
     if (m_fd < 0) {
-        *error = reasonOfErrno(EBADF);
+        *error = Error::fromErrno(EBADF);
         return false;
     }
     if (m_policy == FlushPolicy::Segment) {
@@ -206,12 +204,12 @@ bool OutputFile::finish(QString* error)
     return true;
 }
 
-bool OutputFile::complete(QString* error)
+bool OutputFile::complete(Error* error)
 {
     return finish(error) && awaitBackgroundSync(error);
 }
 
-bool OutputFile::commit(QString* error, FolderSync folderSync)
+bool OutputFile::commit(Error* error, FolderSync folderSync)
 {
     if (m_committed)
         return true;
@@ -220,7 +218,7 @@ bool OutputFile::commit(QString* error, FolderSync folderSync)
     if (m_replace == Replace::WhenComplete &&
         ::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_path).constData()) !=
             0) {
-        *error = reasonOfErrno(errno);
+        *error = Error::fromErrno(errno);
         return false;
     }
     m_committed = true;
@@ -235,7 +233,7 @@ void OutputFile::discard()
 
 void OutputFile::withdraw()
 {
-    QString ignored;
+    Error ignored;
     closeHandle(&ignored);
     const QString& where = writtenPath();
     if (!where.isEmpty() && FileIdentity::ofEntry(where) == m_identity)
@@ -243,7 +241,7 @@ void OutputFile::withdraw()
     m_identity = FileIdentity();
 }
 
-bool syncFolder(const QString& folder, QString* error)
+bool syncFolder(const QString& folder, Error* error)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(),
                           O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC);
@@ -251,12 +249,12 @@ bool syncFolder(const QString& folder, QString* error)
         return true; // nothing to push through a folder that cannot be opened
     const bool good = ::fsync(fd) == 0 || syncUnsupported(errno) || errno == EBADF;
     if (!good && error)
-        *error = reasonOfErrno(errno);
+        *error = Error::fromErrno(errno);
     ::close(fd);
     return good;
 }
 
-bool removeEntry(const QString& path, QString* error)
+bool removeEntry(const QString& path, Error* error)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat st;
@@ -264,7 +262,7 @@ bool removeEntry(const QString& path, QString* error)
         return true;
     if (S_ISDIR(st.st_mode) || ::unlink(name.constData()) != 0) {
         if (error)
-            *error = reasonOfErrno(S_ISDIR(st.st_mode) ? EISDIR : errno);
+            *error = Error::fromErrno(S_ISDIR(st.st_mode) ? EISDIR : errno);
         return false;
     }
     return true;

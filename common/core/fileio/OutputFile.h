@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Error.h"
 #include "FileIdentity.h"
 
 #include <QList>
@@ -41,7 +42,7 @@ constexpr qint64 copyBlockSize(FlushPolicy policy, qint64 flushedBlock)
 //    removed at open() and the file created under its final name; for media
 //    without room for two copies.
 //  - Every write, sync, close and rename is checked; a failure returns false
-//    with a readable reason.
+//    with an Error: its kind and a readable text.
 //  - discard() removes only what this object created, checked by identity,
 //    so a run never removes a file it did not write.
 //
@@ -64,31 +65,31 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    bool open(QString* error);
+    bool open(Error* error);
     // Writes all of `size` bytes; under FlushPolicy::Block they are on the
-    // device when it returns. On a failure `errorNumber`, when given, gets
-    // the errno (EFBIG: the file system holds no larger file), and size()
-    // counts the bytes of this call that the file took before it.
-    bool write(const char* data, qint64 size, QString* error, int* errorNumber = nullptr);
+    // device when it returns. On a failure the error's kind tells why
+    // (TooLarge: the file system holds no larger file), and size() counts the
+    // bytes of this call that the file took before it.
+    bool write(const char* data, qint64 size, Error* error);
     // The end of a segment of input: under FlushPolicy::Segment the data
     // written so far starts on its way to the device (see commit()).
-    bool endSegment(QString* error);
+    bool endSegment(Error* error);
     // Cuts the file back to its first `size` bytes and goes on writing from
     // there: for a part of the input that is read again.
-    bool truncate(qint64 size, QString* error);
+    bool truncate(qint64 size, Error* error);
     // Closes the file once everything is on the device; under
     // FlushPolicy::Segment the push goes on in the background.
-    bool finish(QString* error);
+    bool finish(Error* error);
     // Finishes when not yet done and waits until the data is on the device,
     // under the temporary name: every check of the data is done then.
-    bool complete(QString* error);
+    bool complete(Error* error);
     // What the waits for the device ask between looks: whether to stop
     // waiting (the terminal's interrupt). The file is then not complete.
     void setStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
     // Completes the file, then gives it its final name. Once renamed the file
     // is committed and stays, even when the folder sync after the rename
     // fails (false, with `error`, and committed() true).
-    bool commit(QString* error, FolderSync folderSync = FolderSync::Now);
+    bool commit(Error* error, FolderSync folderSync = FolderSync::Now);
     // The caller gave the file its final name (a set put in place as a
     // whole): from now on it is the caller's, and stays.
     void setCommitted() { m_committed = true; }
@@ -108,9 +109,9 @@ public:
     const FileIdentity& identity() const { return m_identity; }
 
 private:
-    bool sync(QString* error);
-    bool closeHandle(QString* error);
-    bool awaitBackgroundSync(QString* error);
+    bool sync(Error* error);
+    bool closeHandle(Error* error);
+    bool awaitBackgroundSync(Error* error);
 
     QString m_path;
     QString m_temp;
@@ -126,10 +127,10 @@ private:
 };
 
 // Pushes a folder's entries (new names, renames, removals) to the device.
-bool syncFolder(const QString& folder, QString* error);
+bool syncFolder(const QString& folder, Error* error);
 
 // Removes the entry `path` when it is not a folder: a file, a link (never
 // its target), a FIFO. True when nothing stands under the name afterwards.
-bool removeEntry(const QString& path, QString* error = nullptr);
+bool removeEntry(const QString& path, Error* error = nullptr);
 
 } // namespace pellam

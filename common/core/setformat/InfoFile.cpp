@@ -201,11 +201,11 @@ QByteArray infoFileText(const QString& ext, qint64 count, qint64 size,
 
 namespace {
 
-bool writeInfoText(const QString& path, const QByteArray& text, QString* error,
+bool writeInfoText(const QString& path, const QByteArray& text, Error* error,
                    OutputFile::Replace replace)
 {
     OutputFile file(path, FlushPolicy::Block, replace);
-    QString reason;
+    Error reason;
     if (file.open(&reason) && file.write(text.constData(), text.size(), &reason)
         && file.commit(&reason))
         return true;
@@ -223,13 +223,13 @@ bool writeInfoText(const QString& path, const QByteArray& text, QString* error,
 } // namespace
 
 bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
-                   QString* error, OutputFile::Replace replace)
+                   Error* error, OutputFile::Replace replace)
 {
     return writeInfoText(path, infoFileText(ext, count, size), error, replace);
 }
 
 bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
-                   const QList<DigestLine>& digests, QString* error, OutputFile::Replace replace)
+                   const QList<DigestLine>& digests, Error* error, OutputFile::Replace replace)
 {
     return writeInfoText(path, infoFileText(ext, count, size, digests), error, replace);
 }

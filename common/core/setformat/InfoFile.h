@@ -20,7 +20,7 @@ namespace pellam {
 // file first (media without room for both). Returns false and fills `error`
 // when the file could not be written whole; nothing of it is left then.
 bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
-                   QString* error = nullptr,
+                   Error* error = nullptr,
                    OutputFile::Replace replace = OutputFile::Replace::WhenComplete);
 
 // One digest line: exactly what sha256sum prints for a file, and reads back
@@ -57,7 +57,7 @@ QByteArray infoFileText(const QString& ext, qint64 count, qint64 size,
 
 // Writes the three lines followed by the digest lines; as writeInfoFile.
 bool writeInfoFile(const QString& path, const QString& ext, qint64 count, qint64 size,
-                   const QList<DigestLine>& digests, QString* error = nullptr,
+                   const QList<DigestLine>& digests, Error* error = nullptr,
                    OutputFile::Replace replace = OutputFile::Replace::WhenComplete);
 
 // What recognising a line needs: which keys it contains (after upper-casing

@@ -56,23 +56,23 @@ QString asideName(const QString& folder, const QString& name)
     }
 }
 
-bool renameEntry(const QString& from, const QString& to, QString* reason)
+bool renameEntry(const QString& from, const QString& to, Error* reason)
 {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
-    *reason = reasonOfErrno(errno);
+    *reason = Error::fromErrno(errno);
     return false;
 }
 
 // Removes the entry at `path` when it is still `identity`; true when it is
 // gone (or was never there, or is another file now, which stays).
-bool removeIfSame(const QString& path, const FileIdentity& identity, QString* reason)
+bool removeIfSame(const QString& path, const FileIdentity& identity, Error* reason)
 {
     if (FileIdentity::ofEntry(path) != identity)
         return true;
     if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
         return true;
-    *reason = reasonOfErrno(errno);
+    *reason = Error::fromErrno(errno);
     return false;
 }
 
@@ -144,7 +144,7 @@ bool parseJournal(const QByteArray& text, QList<Entry>* entries)
 // when whole), the new files' temporary copies go. The record stays when a
 // step fails, for the next run to try again.
 bool rollBack(const QString& folder, const QList<Entry>& entries, const QString& journal,
-              const FileIdentity& journalId, QString* reason)
+              const FileIdentity& journalId, Error* reason)
 {
     bool good = true;
     for (const Entry& e : entries) {
@@ -169,7 +169,7 @@ bool rollBack(const QString& folder, const QList<Entry>& entries, const QString&
 
 // The new set is in place: the older files moved aside go, and the record.
 bool cleanUp(const QString& folder, const QList<Entry>& entries, const QString& journal,
-             const FileIdentity& journalId, QString* reason)
+             const FileIdentity& journalId, Error* reason)
 {
     bool good = true;
     for (const Entry& e : entries)
@@ -213,7 +213,7 @@ bool SetPlacement::fail(const QString& what, const QString& path, const QString&
     m_failure = Failure{what, path, reason, false, false};
     if (rollBackNow) {
         const QString journal = placementJournalPath(m_infoPath);
-        QString ignored;
+        Error ignored;
         if (!rollBack(m_folder, m_entries, journal, FileIdentity::ofEntry(journal), &ignored))
             m_failure.rollbackPending = true;
     }
@@ -229,12 +229,12 @@ bool SetPlacement::place()
     // Everything that can fail without changing a name comes first: each
     // file's data on the device, and no folder under a name the set takes.
     for (OutputFile* file : std::as_const(files)) {
-        QString reason;
+        Error reason;
         file->setStopCheck(m_stop);
         if (!file->complete(&reason))
             return fail(file == m_info ? QStringLiteral("Error writing the info file")
                                        : QStringLiteral("Error writing to segment file"),
-                        file->path(), reason, false);
+                        file->path(), reason.text, false);
         struct stat st;
         if (::lstat(QFile::encodeName(file->path()).constData(), &st) == 0 && S_ISDIR(st.st_mode))
             return fail(QStringLiteral("Cannot put the new set in place: a folder has the name"),
@@ -265,32 +265,32 @@ bool SetPlacement::place()
     {
         OutputFile journal(journalPath);
         const QByteArray text = journalText(m_entries);
-        QString reason;
+        Error reason;
         if (!journal.open(&reason) || !journal.write(text.constData(), text.size(), &reason) ||
             !journal.commit(&reason))
-            return fail(QStringLiteral("Cannot write the file"), journalPath, reason, false);
+            return fail(QStringLiteral("Cannot write the file"), journalPath, reason.text, false);
     }
 
     for (const Entry& e : std::as_const(m_entries)) {
         if (e.kind != Entry::Aside)
             continue;
-        QString reason;
+        Error reason;
         if (!renameEntry(inFolder(m_folder, e.name), inFolder(m_folder, e.temporary), &reason))
             return fail(QStringLiteral("Could not move the older file aside"),
-                        inFolder(m_folder, e.name), reason, true);
+                        inFolder(m_folder, e.name), reason.text, true);
     }
     for (OutputFile* file : std::as_const(m_files)) {
-        QString reason;
+        Error reason;
         if (!renameEntry(file->writtenPath(), file->path(), &reason))
             return fail(QStringLiteral("Could not give the segment file its name"), file->path(),
-                        reason, true);
+                        reason.text, true);
     }
-    QString reason;
+    Error reason;
     if (!syncFolder(m_folder, &reason))
-        return fail(QStringLiteral("Could not sync the folder"), m_folder, reason, true);
+        return fail(QStringLiteral("Could not sync the folder"), m_folder, reason.text, true);
     if (m_info && !renameEntry(m_info->writtenPath(), m_info->path(), &reason))
-        return fail(QStringLiteral("Could not give the info file its name"), m_info->path(), reason,
-                    true);
+        return fail(QStringLiteral("Could not give the info file its name"), m_info->path(),
+                    reason.text, true);
 
     // The new set is in place: nothing of it goes from here on.
     for (OutputFile* file : std::as_const(files))
@@ -298,7 +298,7 @@ bool SetPlacement::place()
     if (!cleanUp(m_folder, m_entries, journalPath, FileIdentity::ofEntry(journalPath), &reason)) {
         fail(QStringLiteral("The new set is in place, but the older files could not be cleared "
                             "away from the folder"),
-             m_folder, reason, false);
+             m_folder, reason.text, false);
         m_failure.setInPlace = true;
         return false;
     }
@@ -315,11 +315,10 @@ bool recoverPlacement(const QString& infoPath, QString* error)
     const CappedRead record = readCapped(journal, kMaxJournalBytes);
     QList<Entry> entries;
     if (!record.read() || !parseJournal(record.bytes, &entries)) {
-        *error =
-            QStringLiteral("The record of an unfinished split cannot be read:\n") + journal +
-            QStringLiteral("\n\n") +
-            (record.read() ? QStringLiteral("It is not such a record.") : record.error.text) +
-            QStringLiteral("\n\nRemove it to use the set.");
+        *error = QStringLiteral("The record of an unfinished split cannot be read:\n") + journal +
+                 QStringLiteral("\n\n") +
+                 (record.read() ? QStringLiteral("It is not such a record.") : record.error.text) +
+                 QStringLiteral("\n\nRemove it to use the set.");
         return false;
     }
     // Once the new info file has its name, the new set is whole.
@@ -328,13 +327,13 @@ bool recoverPlacement(const QString& infoPath, QString* error)
         if (e.kind == Entry::Info && FileIdentity::ofEntry(inFolder(folder, e.name)) == e.identity)
             newSetInPlace = true;
     }
-    QString reason;
+    Error reason;
     const bool done = newSetInPlace ? cleanUp(folder, entries, journal, journalId, &reason)
                                     : rollBack(folder, entries, journal, journalId, &reason);
     if (!done)
         *error = QStringLiteral("An unfinished split of this set could not be ") +
                  (newSetInPlace ? QStringLiteral("finished") : QStringLiteral("undone")) +
-                 QStringLiteral(":\n") + infoPath + QStringLiteral("\n\n") + reason;
+                 QStringLiteral(":\n") + infoPath + QStringLiteral("\n\n") + reason.text;
     return done;
 }
 
