@@ -87,6 +87,25 @@ bool infoFileFound(EngineHost& host, const QString& infoPath)
     return false;
 }
 
+// The set named on the command line: its info file there, with diskettes the
+// drive that holds it, and the info file read. False after telling the user.
+bool selectNamedSet(EngineHost& host, const QString& infoPath, bool fromDiskettes,
+                    std::optional<Drive>* drive, SetSelection* set)
+{
+    if (!infoFileFound(host, infoPath))
+        return false;
+    if (fromDiskettes) {
+        *drive = Drives::ofPath(infoPath);
+        if (!*drive) {
+            host.showError(QStringLiteral("The info file lies on no drive of the drive table:\n") +
+                           infoPath);
+            return false;
+        }
+    }
+    *set = selectInfoFile(host, infoPath);
+    return set->valid;
+}
+
 int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool fromDiskettes)
 {
     const QString infoPath = QFileInfo(infoArgument).absoluteFilePath();
@@ -98,17 +117,9 @@ int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool 
         host.showError(claimError);
         return 1;
     }
-    if (!infoFileFound(host, infoPath))
-        return 1;
-    // The diskette drive is the drive that holds the info file.
-    const std::optional<Drive> drive = fromDiskettes ? Drives::ofPath(infoPath) : std::nullopt;
-    if (fromDiskettes && !drive) {
-        host.showError(QStringLiteral("The info file lies on no drive of the drive table:\n") +
-                       infoPath);
-        return 1;
-    }
-    const SetSelection set = selectInfoFile(host, infoPath);
-    if (!set.valid)
+    std::optional<Drive> drive;
+    SetSelection set;
+    if (!selectNamedSet(host, infoPath, fromDiskettes, &drive, &set))
         return 1;
     const bool good = verifySet(host, set, drive ? drive->entryText() : QString(),
                                 [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
@@ -185,20 +196,9 @@ int runCommandLine(const QStringList& arguments)
             return 1;
         }
     }
-    if (!infoFileFound(host, infoPath))
-        return 1;
-    // The diskette drive is the drive that holds the info file.
     std::optional<Drive> drive;
-    if (parser.isSet(fromDiskettes)) {
-        drive = Drives::ofPath(infoPath);
-        if (!drive) {
-            host.showError(QStringLiteral("The info file lies on no drive of the drive table:\n") +
-                           infoPath);
-            return 1;
-        }
-    }
-    const SetSelection set = selectInfoFile(host, infoPath);
-    if (!set.valid)
+    SetSelection set;
+    if (!selectNamedSet(host, infoPath, parser.isSet(fromDiskettes), &drive, &set))
         return 1;
 
     JoinRequest request;
