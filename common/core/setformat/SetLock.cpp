@@ -45,9 +45,11 @@ SetLock::Result SetLock::acquire(QString* error)
                      m_lockPath + QStringLiteral("\n\nRemove it and try again.");
             return Result::Failed;
         }
-        const int fd =
-            ::open(name.constData(),
-                   O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+        constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        int fd = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, 0644);
+        const bool created = fd >= 0;
+        if (!created && errno == EEXIST)
+            fd = ::open(name.constData(), kFlags);
         if (fd < 0) {
             const int reason = errno;
             if (reason == EROFS || reason == EACCES || reason == EPERM || reason == ENOENT ||
@@ -72,6 +74,15 @@ SetLock::Result SetLock::acquire(QString* error)
             if (reason == EWOULDBLOCK || reason == EINTR) {
                 *error = reasonOfErrno(reason);
                 return Result::Busy;
+            }
+            // A file system that keeps no locks (some network shares): the
+            // run goes on without one, as in a read-only folder.
+            if (reason == ENOLCK || reason == EOPNOTSUPP || reason == ENOTSUP ||
+                reason == EINVAL) {
+                if (created)
+                    ::unlink(name.constData());
+                *error = reasonOfErrno(reason);
+                return Result::Unavailable;
             }
             *error = QStringLiteral("Cannot lock the file\n") + m_lockPath +
                      QStringLiteral("\n\n") + reasonOfErrno(reason);

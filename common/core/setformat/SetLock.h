@@ -19,7 +19,8 @@ public:
     enum class Result {
         Locked,      // this run holds the set
         Busy,        // another run holds it
-        Unavailable, // no lock file can be made there (a read-only or missing folder)
+        Unavailable, // no lock can be had there (a read-only or missing folder, a
+                     // file system that keeps no locks)
         Failed,      // something other than a lock file stands under its name
     };
 
