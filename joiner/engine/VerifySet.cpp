@@ -98,6 +98,64 @@ bool reportWhole(const SetSelection& set, bool digests, bool wholeKnown, qint64 
 
 } // namespace
 
+namespace {
+
+// What the check has found so far.
+struct Tally
+{
+    bool good = true;
+    bool wholeKnown = true; // every segment there, of a size that fits
+    bool sizesKnown = true; // no segment missing before: sizes can be checked
+    qint64 before = 0;      // bytes of the segments before this one
+};
+
+enum class Next { Go, End, Stop };
+
+// Checks segment k found at `path` (empty: not found) and reports it.
+Next checkSegment(EngineHost& host, const SetSelection& set, qint64 k, const QString& path,
+                  BlockHasher& hasher, Tally& tally,
+                  const std::function<void(const QString&)>& report)
+{
+    const SetCheck& check = set.check;
+    const QFileInfo info(path);
+    const QString name =
+        path.isEmpty() ? fileNameOf(segmentPathOfSet(set.infoPath, k)) : info.fileName();
+    if (path.isEmpty() || !info.isFile()) {
+        report(name + QStringLiteral(": missing"));
+        tally.good = tally.wholeKnown = tally.sizesKnown = false;
+        // Without a count, the next number cannot be told apart from the end.
+        return check.count() < 0 ? Next::End : Next::Go;
+    }
+    const qint64 size = info.size();
+    if (tally.sizesKnown && !check.sizeFits(k, size, tally.before, set.totalSize)) {
+        report(name + QStringLiteral(": wrong size"));
+        tally.good = tally.wholeKnown = false;
+        tally.before += size;
+        return Next::Go;
+    }
+    tally.before += size;
+    if (!check.hasDigests()) {
+        report(name + QStringLiteral(": present"));
+        return Next::Go;
+    }
+    QString reason;
+    const Hashed hashed = hashSegment(host, path, size, hasher, &reason);
+    if (hashed == Hashed::Stopped)
+        return Next::Stop;
+    if (hashed == Hashed::Unreadable) {
+        report(name + QStringLiteral(": unreadable (") + reason + QLatin1Char(')'));
+        tally.good = tally.wholeKnown = false;
+        hasher.dropSegment();
+        return Next::Go;
+    }
+    const bool intact = check.segmentIntact(k, hasher.endSegment());
+    report(name + (intact ? QStringLiteral(": OK") : QStringLiteral(": damaged")));
+    tally.good = tally.good && intact;
+    return Next::Go;
+}
+
+} // namespace
+
 bool verifySet(EngineHost& host, const SetSelection& set, const QString& disketteDrive,
                const std::function<void(const QString&)>& report)
 {
@@ -116,14 +174,11 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
     BlockHasher hasher;
     const qint64 total = set.totalSize;
     const qint64 count = check.count();
-    bool good = true;
-    bool wholeKnown = true; // every segment there, of a size that fits
-    bool sizesKnown = true; // no segment missing before: sizes can be checked
-    qint64 before = 0;
+    Tally tally;
     const std::optional<DisketteSegments> onDiskettes =
         diskettes ? std::make_optional<DisketteSegments>(set.infoPath) : std::nullopt;
     qint64 disk = 0; // the prompts count disks, as the join's do
-    for (qint64 k = 0; count < 0 ? (k == 0 || before < total) : k < count; ++k) {
+    for (qint64 k = 0; count < 0 ? (k == 0 || tally.before < total) : k < count; ++k) {
         if (host.stopRequested()) {
             host.showError(kInterrupted);
             return false;
@@ -135,46 +190,15 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
             report(QStringLiteral("Check cancelled."));
             return false;
         }
-        const QFileInfo info(path);
-        const QString name =
-            path.isEmpty() ? fileNameOf(segmentPathOfSet(set.infoPath, k)) : info.fileName();
-        if (path.isEmpty() || !info.isFile()) {
-            report(name + QStringLiteral(": missing"));
-            good = wholeKnown = sizesKnown = false;
-            if (count < 0)
-                break; // without a count, the next number cannot be told apart from the end
-            continue;
-        }
-        const qint64 size = info.size();
-        if (sizesKnown && !check.sizeFits(k, size, before, total)) {
-            report(name + QStringLiteral(": wrong size"));
-            good = wholeKnown = false;
-            before += size;
-            continue;
-        }
-        before += size;
-        if (!digests) {
-            report(name + QStringLiteral(": present"));
-            continue;
-        }
-        QString reason;
-        const Hashed hashed = hashSegment(host, path, size, hasher, &reason);
-        if (hashed == Hashed::Stopped) {
+        const Next next = checkSegment(host, set, k, path, hasher, tally, report);
+        if (next == Next::Stop) {
             host.showError(kInterrupted);
             return false;
         }
-        if (hashed == Hashed::Unreadable) {
-            report(name + QStringLiteral(": unreadable (") + reason + QLatin1Char(')'));
-            good = wholeKnown = false;
-            hasher.dropSegment();
-            continue;
-        }
-        const bool intact = check.segmentIntact(k, hasher.endSegment());
-        report(name + (intact ? QStringLiteral(": OK") : QStringLiteral(": damaged")));
-        good = good && intact;
+        if (next == Next::End)
+            break;
     }
-
-    return reportWhole(set, digests, wholeKnown, before, hasher, report) && good;
+    return reportWhole(set, digests, tally.wholeKnown, tally.before, hasher, report) && tally.good;
 }
 
 } // namespace tovrin
