@@ -210,12 +210,17 @@ QString typeName(int type)
     }
 }
 
-QString refusal(const Drive& drive, const QString& reason)
+// "Drive R: (/tmp/sets) is not a removable disk: " and the reason.
+QString notRemovable(const Drive& drive, const QString& reason)
 {
     const QString folder = drive.root.isEmpty() ? drive.slot : drive.root;
     return QStringLiteral("Drive ") + drive.letterText().toUpper() + QStringLiteral(" (") + folder +
-           QStringLiteral(") is not a removable disk: ") + reason +
-           QStringLiteral(".\n\nNothing was erased.");
+           QStringLiteral(") is not a removable disk: ") + reason;
+}
+
+QString refusal(const Drive& drive, const QString& reason)
+{
+    return notRemovable(drive, reason) + QStringLiteral(".\n\nNothing was erased.");
 }
 
 } // namespace
@@ -224,15 +229,14 @@ QString notRemovableText(const Drive& drive)
 {
     if (drive.type == DriveRemovable)
         return QString();
-    const QString folder = drive.root.isEmpty() ? drive.slot : drive.root;
-    return QStringLiteral("Drive ") + drive.letterText().toUpper() + QStringLiteral(" (") + folder +
-           QStringLiteral(") is not a removable disk: it is ") + typeName(drive.type);
+    return notRemovable(drive, QStringLiteral("it is ") + typeName(drive.type));
 }
 
 QString eraseRefusalForType(const Drive& drive)
 {
-    const QString text = notRemovableText(drive);
-    return text.isEmpty() ? text : text + QStringLiteral(".\n\nNothing was erased.");
+    if (drive.type == DriveRemovable)
+        return QString();
+    return refusal(drive, QStringLiteral("it is ") + typeName(drive.type));
 }
 
 QString eraseRefusal(const Drive& medium)

@@ -1,6 +1,7 @@
 #include "SplitRules.h"
 
 #include "FileIdentity.h"
+#include "FileIo.h"
 #include "InfoFile.h"
 #include "SplitSetNames.h"
 #include "TextConv.h"
@@ -9,21 +10,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <sys/stat.h>
-
 using namespace pellam;
 
 namespace kardel {
-
-namespace {
-
-bool isRegularFile(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-} // namespace
 
 QString splitAborted(const QString& what, const QString& path, const QString& reason)
 {
@@ -60,7 +49,7 @@ QString splitCopyFailedText(const CopyOutcome& outcome, const QString& sourcePat
 
 qint64 olderSetCount(const QString& infoPath)
 {
-    if (!isRegularFile(infoPath))
+    if (!isRegularEntry(infoPath))
         return 0;
     InfoLines lines;
     if (!readInfoLines(infoPath, &lines))

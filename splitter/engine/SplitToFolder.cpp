@@ -7,15 +7,12 @@
 #include "InfoFile.h"
 #include "ProgressMeter.h"
 #include "Registry.h"
+#include "SetPlacement.h"
 #include "SourceName.h"
 #include "SplitPlan.h"
 #include "SplitSetNames.h"
-#include "SetPlacement.h"
 #include "SplitterSettings.h"
 #include "TextConv.h"
-
-
-#include <sys/stat.h>
 
 using namespace pellam;
 
@@ -25,17 +22,10 @@ namespace {
 
 const QString kReady = QStringLiteral("Ready");
 
-bool isRegularFile(const QString& path)
-{
-    struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 } // namespace
 
 SplitToFolder::SplitToFolder(EngineHost& host, const SplitRequest& request)
-    : m_host(host),
-      m_request(request),
+    : m_host(host), m_request(request),
       m_lock(infoFilePath(request.destFolder, request.baseSourcePath()))
 {
 }
@@ -89,8 +79,7 @@ Outcome SplitToFolder::run()
 
     // One run at a time on a set; what a killed run left of its placement is
     // dealt with first.
-    const QString infoPath =
-        infoFilePath(m_request.destFolder, m_request.baseSourcePath());
+    const QString infoPath = infoFilePath(m_request.destFolder, m_request.baseSourcePath());
     QString claimError;
     if (!claimSet(m_lock, infoPath, &claimError)) {
         m_host.showError(claimError + QStringLiteral("\n\nSplit aborted."));
@@ -209,7 +198,7 @@ bool SplitToFolder::publish(const QString& infoPath)
     const qint64 older = olderSetCount(infoPath);
     for (qint64 k = qint64(m_segments.size()); k < older; ++k) {
         const QString path = segmentPath(m_request.destFolder, base, k);
-        if (isRegularFile(path) && !entryReaches(path, m_sourceId))
+        if (isRegularEntry(path) && !entryReaches(path, m_sourceId))
             placement.retire(path);
     }
     if (placement.place())

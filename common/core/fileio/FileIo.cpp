@@ -55,6 +55,12 @@ bool openForReading(QFile& file, const QString& path, QString* error)
     return false;
 }
 
+bool isRegularEntry(const QString& path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 qint64 readBlock(QFileDevice& file, char* data, qint64 size, QString* error)
 {
     const qint64 n = file.read(data, size);

@@ -17,6 +17,9 @@ namespace pellam {
 bool openForReading(QFile& file, const QString& path, QString* error);
 bool openForReading(QFile& file, const QString& path, Error* error);
 
+// Whether the entry `path` itself (a link not followed) is a regular file.
+bool isRegularEntry(const QString& path);
+
 // Reads up to `size` bytes; -1 on a read failure (with `error` filled).
 qint64 readBlock(QFileDevice& file, char* data, qint64 size, QString* error);
 

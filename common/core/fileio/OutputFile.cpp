@@ -24,27 +24,6 @@ bool syncUnsupported(int error)
     return error == EINVAL || error == EROFS || error == ENOTSUP;
 }
 
-QString folderOf(const QString& path)
-{
-    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
-    return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-// "<name>.tmp-XXXXXX" beside `path`, the name shortened when it would pass
-// the longest name a folder takes.
-QString temporaryName(const QString& path)
-{
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString suffix = QStringLiteral(".tmp-");
-    for (int i = 0; i < 6; ++i)
-        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
-    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
-    QString name = path.mid(slash + 1);
-    while (!name.isEmpty() && QFile::encodeName(name + suffix).size() > kMaxNameBytes)
-        name.chop(1);
-    return path.left(slash + 1) + name + suffix;
-}
-
 int createExclusive(const QString& path)
 {
     return ::open(QFile::encodeName(path).constData(),
@@ -73,7 +52,7 @@ bool OutputFile::open(Error* error)
         m_temp = m_path;
     } else {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_temp = temporaryName(m_path);
+            m_temp = siblingName(m_path, QStringLiteral(".tmp-"));
             m_fd = createExclusive(m_temp);
             if (m_fd >= 0 || errno != EEXIST)
                 break;
@@ -239,6 +218,25 @@ void OutputFile::withdraw()
     if (!where.isEmpty() && FileIdentity::ofEntry(where) == m_identity)
         ::unlink(QFile::encodeName(where).constData());
     m_identity = FileIdentity();
+}
+
+QString folderOf(const QString& path)
+{
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString siblingName(const QString& path, const QString& marker)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix = marker;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    QString name = path.mid(slash + 1);
+    while (!name.isEmpty() && QFile::encodeName(name + suffix).size() > kMaxNameBytes)
+        name.chop(1);
+    return path.left(slash + 1) + name + suffix;
 }
 
 bool syncFolder(const QString& folder, Error* error)

@@ -126,6 +126,13 @@ private:
     std::function<bool()> m_stop;
 };
 
+// The folder that `path` lies in.
+QString folderOf(const QString& path);
+
+// "<name><marker>XXXXXX" beside `path` (six random letters and digits), the
+// name shortened when it would pass the longest name a folder takes.
+QString siblingName(const QString& path, const QString& marker);
+
 // Pushes a folder's entries (new names, renames, removals) to the device.
 bool syncFolder(const QString& folder, Error* error);
 

@@ -24,6 +24,16 @@ QString setInUseMessage(const QString& infoPath)
            QStringLiteral("\n\nTry again when it has finished.");
 }
 
+namespace {
+
+QString notALockFile(const QString& lockPath)
+{
+    return QStringLiteral("Something other than a lock file stands under the name\n") + lockPath +
+           QStringLiteral("\n\nRemove it and try again.");
+}
+
+} // namespace
+
 SetLock::SetLock(const QString& infoPath) : m_lockPath(setLockPath(infoPath)) {}
 
 SetLock::~SetLock()
@@ -41,8 +51,7 @@ SetLock::Result SetLock::acquire(QString* error)
     for (int attempt = 0; attempt < 20; ++attempt) {
         struct stat entry;
         if (::lstat(name.constData(), &entry) == 0 && !S_ISREG(entry.st_mode)) {
-            *error = QStringLiteral("Something other than a lock file stands under the name\n") +
-                     m_lockPath + QStringLiteral("\n\nRemove it and try again.");
+            *error = notALockFile(m_lockPath);
             return Result::Failed;
         }
         constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -64,8 +73,7 @@ SetLock::Result SetLock::acquire(QString* error)
         struct stat opened;
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             ::close(fd);
-            *error = QStringLiteral("Something other than a lock file stands under the name\n") +
-                     m_lockPath + QStringLiteral("\n\nRemove it and try again.");
+            *error = notALockFile(m_lockPath);
             return Result::Failed;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -77,8 +85,7 @@ SetLock::Result SetLock::acquire(QString* error)
             }
             // A file system that keeps no locks (some network shares): the
             // run goes on without one, as in a read-only folder.
-            if (reason == ENOLCK || reason == EOPNOTSUPP || reason == ENOTSUP ||
-                reason == EINVAL) {
+            if (reason == ENOLCK || reason == EOPNOTSUPP || reason == ENOTSUP || reason == EINVAL) {
                 if (created)
                     ::unlink(name.constData());
                 *error = reasonOfErrno(reason);

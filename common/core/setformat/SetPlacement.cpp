@@ -4,9 +4,9 @@
 #include "FileIo.h"
 #include "OutputFile.h"
 #include "SetLock.h"
+#include "SplitSetNames.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,35 +24,14 @@ const QByteArray kJournalHeader = "pellam set placement 1";
 // 255 bytes percent-encoded, and a margin.
 constexpr qint64 kMaxJournalBytes = 8 * 1024 * 1024;
 
-QString nameOf(const QString& path)
-{
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
-
-QString folderOf(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
-}
-
-QString inFolder(const QString& folder, const QString& name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
-}
-
 // "<name>.old-XXXXXX", free in `folder`.
 QString asideName(const QString& folder, const QString& name)
 {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    QString shortened = name;
     for (;;) {
-        QString suffix = QStringLiteral(".old-");
-        for (int i = 0; i < 6; ++i)
-            suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
-        while (!shortened.isEmpty() && QFile::encodeName(shortened + suffix).size() > 255)
-            shortened.chop(1);
-        if (!FileIdentity::ofEntry(inFolder(folder, shortened + suffix)).valid)
-            return shortened + suffix;
+        const QString aside =
+            fileNameOf(siblingName(joinPath(folder, name), QStringLiteral(".old-")));
+        if (!FileIdentity::ofEntry(joinPath(folder, aside)).valid)
+            return aside;
     }
 }
 
@@ -149,17 +128,17 @@ bool rollBack(const QString& folder, const QList<Entry>& entries, const QString&
     bool good = true;
     for (const Entry& e : entries) {
         if (e.kind != Entry::Aside)
-            good = removeIfSame(inFolder(folder, e.name), e.identity, reason) && good;
+            good = removeIfSame(joinPath(folder, e.name), e.identity, reason) && good;
     }
     for (qsizetype i = entries.size() - 1; i >= 0; --i) {
         const Entry& e = entries.at(i);
-        const QString aside = inFolder(folder, e.temporary);
+        const QString aside = joinPath(folder, e.temporary);
         if (e.kind == Entry::Aside && FileIdentity::ofEntry(aside) == e.identity)
-            good = renameEntry(aside, inFolder(folder, e.name), reason) && good;
+            good = renameEntry(aside, joinPath(folder, e.name), reason) && good;
     }
     for (const Entry& e : entries) {
         if (e.kind != Entry::Aside)
-            good = removeIfSame(inFolder(folder, e.temporary), e.identity, reason) && good;
+            good = removeIfSame(joinPath(folder, e.temporary), e.identity, reason) && good;
     }
     good = good && syncFolder(folder, reason);
     if (good)
@@ -173,7 +152,7 @@ bool cleanUp(const QString& folder, const QList<Entry>& entries, const QString& 
 {
     bool good = true;
     for (const Entry& e : entries)
-        good = removeIfSame(inFolder(folder, e.temporary), e.identity, reason) && good;
+        good = removeIfSame(joinPath(folder, e.temporary), e.identity, reason) && good;
     good = good && syncFolder(folder, reason);
     if (good)
         good = removeIfSame(journal, journalId, reason) && syncFolder(folder, reason);
@@ -248,8 +227,8 @@ bool SetPlacement::place()
     const auto moveAside = [this](const QString& path) {
         const FileIdentity older = FileIdentity::ofEntry(path);
         if (older.valid)
-            m_entries.append(
-                Entry{Entry::Aside, nameOf(path), asideName(m_folder, nameOf(path)), older});
+            m_entries.append(Entry{Entry::Aside, fileNameOf(path),
+                                   asideName(m_folder, fileNameOf(path)), older});
     };
     if (m_info)
         moveAside(m_info->path());
@@ -258,8 +237,9 @@ bool SetPlacement::place()
     for (const QString& path : std::as_const(m_retired))
         moveAside(path);
     for (OutputFile* file : std::as_const(files))
-        m_entries.append(Entry{file == m_info ? Entry::Info : Entry::Segment, nameOf(file->path()),
-                               nameOf(file->writtenPath()), file->identity()});
+        m_entries.append(Entry{file == m_info ? Entry::Info : Entry::Segment,
+                               fileNameOf(file->path()), fileNameOf(file->writtenPath()),
+                               file->identity()});
 
     const QString journalPath = placementJournalPath(m_infoPath);
     {
@@ -275,9 +255,9 @@ bool SetPlacement::place()
         if (e.kind != Entry::Aside)
             continue;
         Error reason;
-        if (!renameEntry(inFolder(m_folder, e.name), inFolder(m_folder, e.temporary), &reason))
+        if (!renameEntry(joinPath(m_folder, e.name), joinPath(m_folder, e.temporary), &reason))
             return fail(QStringLiteral("Could not move the older file aside"),
-                        inFolder(m_folder, e.name), reason.text, true);
+                        joinPath(m_folder, e.name), reason.text, true);
     }
     for (OutputFile* file : std::as_const(m_files)) {
         Error reason;
@@ -324,7 +304,7 @@ bool recoverPlacement(const QString& infoPath, QString* error)
     // Once the new info file has its name, the new set is whole.
     bool newSetInPlace = false;
     for (const Entry& e : std::as_const(entries)) {
-        if (e.kind == Entry::Info && FileIdentity::ofEntry(inFolder(folder, e.name)) == e.identity)
+        if (e.kind == Entry::Info && FileIdentity::ofEntry(joinPath(folder, e.name)) == e.identity)
             newSetInPlace = true;
     }
     Error reason;

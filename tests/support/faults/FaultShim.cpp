@@ -41,8 +41,8 @@ std::vector<Rule>& rules()
 {
     static std::vector<Rule> parsed = [] {
         std::vector<Rule> result;
-        const char* spec = std::getenv("PELLAM_FAULTS");
-        std::string text = spec ? spec : "";
+        const char* given = std::getenv("PELLAM_FAULTS");
+        std::string text = given ? given : "";
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find(';', start);
