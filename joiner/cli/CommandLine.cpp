@@ -112,9 +112,9 @@ int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool 
     // No split replaces the set while it is checked; what a killed split left
     // of its placement is dealt with before the info file is looked for.
     SetLock lock(infoPath);
-    QString claimError;
+    Error claimError;
     if (!fromDiskettes && !claimSet(lock, infoPath, &claimError)) {
-        host.showError(claimError);
+        host.showError(claimError.text);
         return 1;
     }
     std::optional<Drive> drive;
@@ -190,9 +190,9 @@ int runCommandLine(const QStringList& arguments)
     // info file is looked for; the join itself holds the set's lock again.
     if (!parser.isSet(fromDiskettes)) {
         SetLock lock(infoPath);
-        QString claimError;
+        Error claimError;
         if (!claimSet(lock, infoPath, &claimError)) {
-            host.showError(claimError);
+            host.showError(claimError.text);
             return 1;
         }
     }

@@ -188,9 +188,9 @@ JoinFromDiskettes::Step JoinFromDiskettes::joinSegment(qint64 k, OutputFile& joi
         if (!locateSegment(k, again, &segmentPath))
             return Step::Cancelled;
         QFile segment;
-        QString error;
+        Error error;
         if (!openForReading(segment, segmentPath, &error)) {
-            *failure = readFailed(segmentPath, error);
+            *failure = readFailed(segmentPath, error.text);
             return Step::Failed;
         }
         if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0) == 1)

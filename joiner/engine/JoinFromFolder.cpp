@@ -35,9 +35,9 @@ Outcome JoinFromFolder::run()
     // No split replaces the set while it is read; what a killed split left
     // of its placement is dealt with first.
     SetLock lock(m_request.infoPath);
-    QString claimError;
+    Error claimError;
     if (!claimSet(lock, m_request.infoPath, &claimError)) {
-        m_host.showError(joinAborted(claimError));
+        m_host.showError(joinAborted(claimError.text));
         return Outcome::Refused;
     }
     const FileIdentity infoId = FileIdentity::of(m_request.infoPath);

@@ -34,8 +34,11 @@ Hashed hashSegment(EngineHost& host, const QString& path, qint64 size, BlockHash
                    QString* reason)
 {
     QFile file;
-    if (!openForReading(file, path, reason))
+    Error error;
+    if (!openForReading(file, path, &error)) {
+        *reason = error.text;
         return Hashed::Unreadable;
+    }
     CopyHooks hooks;
     hooks.stopRequested = [&host] { return host.stopRequested(); };
     Copier reader(kBlockSize, std::move(hooks));

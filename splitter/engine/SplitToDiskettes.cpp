@@ -317,10 +317,10 @@ Outcome SplitToDiskettes::run()
 {
     m_drive = Drives::byLetter(driveLetter());
     m_host.enterBusy();
-    QString openError;
+    Error openError;
     if (!openForReading(m_source, m_request.sourcePath, &openError))
         return fail(splitAborted(QStringLiteral("Error opening source file"),
-                                 m_request.sourcePath, openError));
+                                 m_request.sourcePath, openError.text));
 
     ProgressMeter progress(m_host, m_request.sourceSize);
     startCopy(progress);

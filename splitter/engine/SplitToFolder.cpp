@@ -80,9 +80,9 @@ Outcome SplitToFolder::run()
     // One run at a time on a set; what a killed run left of its placement is
     // dealt with first.
     const QString infoPath = infoFilePath(m_request.destFolder, m_request.baseSourcePath());
-    QString claimError;
+    Error claimError;
     if (!claimSet(m_lock, infoPath, &claimError)) {
-        m_host.showError(claimError + QStringLiteral("\n\nSplit aborted."));
+        m_host.showError(claimError.text + QStringLiteral("\n\nSplit aborted."));
         return Outcome::Refused;
     }
 
@@ -91,10 +91,10 @@ Outcome SplitToFolder::run()
     if (RegReadInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"), 0) == 1)
         m_host.minimize();
 
-    QString error;
+    Error error;
     if (!openForReading(m_source, m_request.sourcePath, &error))
-        return fail(
-            splitAborted(QStringLiteral("Error opening source file"), m_request.sourcePath, error));
+        return fail(splitAborted(QStringLiteral("Error opening source file"),
+                                 m_request.sourcePath, error.text));
     m_sourceId = FileIdentity::ofHandle(int(m_source.handle()));
 
     if (m_request.digests)

@@ -256,13 +256,14 @@ private slots:
         const QString path = dir.filePath("R.kdl");
         QVERIFY(testfiles::write(path, kThreeLines + tail));
         SetDigests digests;
-        QString error;
+        Error error;
         QCOMPARE(readSetDigests(path, &digests, &error), read);
         if (read) {
             QCOMPARE(int(digests.state), state);
             return;
         }
-        QCOMPARE(error, infoFileTooLargeReason());
+        QCOMPARE(error.kind, Error::Kind::TooLarge);
+        QCOMPARE(error.text, infoFileTooLargeReason());
         QVERIFY(!digests.present());
         QCOMPARE(readInfoFile(path).error.kind, Error::Kind::TooLarge);
     }

@@ -18,6 +18,9 @@ const char* const kWriterVariable = "PELLAM_TEST_STORE_WRITER";
 // and keeps it until it is killed.
 const char* const kLockHolderVariable = "PELLAM_TEST_STORE_LOCK_HOLDER";
 constexpr int kValuesPerWriter = 200;
+// Set in the environment of a copy of this test that saves values where
+// they cannot be saved.
+const char* const kUnsavedVariable = "PELLAM_TEST_STORE_UNSAVED";
 
 QByteArray storeBytes()
 {
@@ -66,6 +69,15 @@ int runLockHolder()
     QTextStream(stdout) << "locked" << Qt::endl;
     QThread::sleep(600);
     return 1;
+}
+
+// The child process: three changes that cannot be saved; 0 when each says so.
+int runUnsaved()
+{
+    const bool saved = RegWriteInteger(kKey, QStringLiteral("A"), 1) ||
+                       RegWriteString(kKey, QStringLiteral("B"), QStringLiteral("b")) ||
+                       RegWriteInteger(kKey, QStringLiteral("C"), 3);
+    return saved ? 1 : 0;
 }
 
 } // namespace
@@ -288,6 +300,44 @@ private slots:
         QCOMPARE(contents, (QSet<QByteArray>{"first", "second"}));
     }
 
+    // Changes that cannot be saved fail, and the user is told once in the
+    // run, on standard error, with the reason.
+    void unsavedChangesAreToldOnce_data()
+    {
+        QTest::addColumn<bool>("folderIsAFile");
+        QTest::addColumn<QString>("faults");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("folder is a file") << true << QString() << "folder cannot be made";
+        QTest::newRow("file not replaced") << false << "fsync:Pellam Software=EIO"
+                                           << "Input/output error";
+    }
+
+    void unsavedChangesAreToldOnce()
+    {
+        QFETCH(bool, folderIsAFile);
+        QFETCH(QString, faults);
+        QFETCH(QString, reason);
+        IsolatedSettings settings;
+        if (folderIsAFile) {
+            QFile file(SettingsStore::folder());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kUnsavedVariable), QStringLiteral("1"));
+        if (!faults.isEmpty()) {
+            env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULTS_LIBRARY));
+            env.insert(QStringLiteral("PELLAM_FAULTS"), faults);
+        }
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitCode(), 0);
+        const QString err = QString::fromUtf8(child.readAllStandardError());
+        QCOMPARE(err.count(QStringLiteral("could not be saved")), 1);
+        QVERIFY2(err.contains(reason), qPrintable(err));
+    }
+
     void lockLeftByDeadProcessIsTakenOver()
     {
         IsolatedSettings settings;
@@ -391,6 +441,8 @@ int main(int argc, char** argv)
         return runWriter(qEnvironmentVariable(kWriterVariable));
     if (qEnvironmentVariableIsSet(kLockHolderVariable))
         return runLockHolder();
+    if (qEnvironmentVariableIsSet(kUnsavedVariable))
+        return runUnsaved();
     TestSettingsStore test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -265,7 +265,7 @@ private slots:
         const InfoFileRead file = readInfoFile(path);
         QCOMPARE(file.read(), read);
         InfoLines lines;
-        QString error;
+        Error error;
         QCOMPARE(readInfoLines(path, &lines, &error), read);
         SetDigests digests;
         QCOMPARE(readSetDigests(path, &digests), read);
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(file.error.kind, Error::Kind::TooLarge);
         QCOMPARE(file.error.text, infoFileTooLargeReason());
         QCOMPARE(file.error.text, QString("It is larger than an info file can be (1 MiB)."));
-        QCOMPARE(error, file.error.text);
+        QCOMPARE(error.text, file.error.text);
         QCOMPARE(recogniseInfo(file.lines).layout, InfoLayout::None);
         QCOMPARE(recogniseInfo(lines).layout, InfoLayout::None);
     }
@@ -299,9 +299,10 @@ private slots:
     void readMissingFile()
     {
         InfoLines lines;
-        QString error;
+        Error error;
         QVERIFY(!readInfoLines("/nonexistent/x.kdl", &lines, &error));
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(error.kind, Error::Kind::NotFound);
+        QVERIFY(!error.text.isEmpty());
         QCOMPARE(recogniseInfo(lines).layout, InfoLayout::None);
     }
 

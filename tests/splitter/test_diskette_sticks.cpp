@@ -64,11 +64,11 @@ class FakeEjector : public MediumEjector
 public:
     QStringList ejected;
     bool refuses = false;
-    bool eject(const QString& mountPoint, QString* error) override
+    bool eject(const QString& mountPoint, Error* error) override
     {
         ejected << mountPoint;
         if (refuses)
-            *error = QStringLiteral("Device is busy");
+            *error = Error::of(Error::Kind::Io, QStringLiteral("Device is busy"));
         return !refuses;
     }
 };

@@ -1,6 +1,7 @@
 #include "DriveMapFile.h"
 
 #include "CappedRead.h"
+#include "SideWarnings.h"
 
 #include <QDir>
 #include <QMutex>
@@ -21,7 +22,7 @@ void warnWhenNew(const QString& warning)
         return;
     s_last = warning;
     if (!warning.isEmpty())
-        qWarning("%s", qUtf8Printable(warning));
+        warnBeside(warning);
 }
 
 } // namespace

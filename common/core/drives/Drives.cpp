@@ -1,6 +1,7 @@
 #include "Drives.h"
 
 #include "DriveMapFile.h"
+#include "SideWarnings.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -410,7 +411,7 @@ void warnAboutMapLines(const QString& mapText, const QStringList& warnings)
         return;
     s_lastRead = mapText;
     for (const QString& warning : warnings)
-        qWarning("%s", qUtf8Printable(warning));
+        warnBeside(warning);
 }
 
 // The drives of a map text, in the order of its lines.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EngineHost.h"
+#include "Error.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ class MediumEjector
 public:
     virtual ~MediumEjector() = default;
     // False, with the reason in `error`, when the medium could not be ejected.
-    virtual bool eject(const QString& mountPoint, QString* error) = 0;
+    virtual bool eject(const QString& mountPoint, Error* error) = 0;
 };
 
 // The desktop's disk service (UDisks2 on the system bus) when it is

@@ -42,7 +42,7 @@ public:
         qDBusRegisterMetaType<ManagedObjects>();
     }
 
-    bool eject(const QString& mountPoint, QString* error) override
+    bool eject(const QString& mountPoint, Error* error) override
     {
         Volume volume;
         if (!find(mountPoint, &volume, error))
@@ -57,15 +57,15 @@ public:
     }
 
 private:
-    bool find(const QString& mountPoint, Volume* volume, QString* error)
+    bool find(const QString& mountPoint, Volume* volume, Error* error)
     {
-        QDBusMessage request = QDBusMessage::createMethodCall(
-            kService, QStringLiteral("/org/freedesktop/UDisks2"),
-            QStringLiteral("org.freedesktop.DBus.ObjectManager"),
-            QStringLiteral("GetManagedObjects"));
+        QDBusMessage request =
+            QDBusMessage::createMethodCall(kService, QStringLiteral("/org/freedesktop/UDisks2"),
+                                           QStringLiteral("org.freedesktop.DBus.ObjectManager"),
+                                           QStringLiteral("GetManagedObjects"));
         const QDBusMessage reply = m_bus.call(request);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            *error = reply.errorMessage();
+            *error = failureOf(reply);
             return false;
         }
         const ManagedObjects objects =
@@ -92,12 +92,13 @@ private:
                 return true;
             }
         }
-        *error = QStringLiteral("The disk service does not know the volume at ") + mountPoint;
+        *error =
+            Error::of(Error::Kind::NotFound,
+                      QStringLiteral("The disk service does not know the volume at ") + mountPoint);
         return false;
     }
 
-    bool call(const QString& path, const QString& interface, const QString& method,
-              QString* error)
+    bool call(const QString& path, const QString& interface, const QString& method, Error* error)
     {
         QDBusMessage request = QDBusMessage::createMethodCall(kService, path, interface, method);
         request << QVariantMap();
@@ -105,8 +106,18 @@ private:
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
         if (error)
-            *error = reply.errorMessage();
+            *error = failureOf(reply);
         return false;
+    }
+
+    // The service's answer as the user reads it; a refusal by the system's
+    // policy is a matter of permission.
+    static Error failureOf(const QDBusMessage& reply)
+    {
+        const bool refused =
+            reply.errorName().endsWith(QLatin1String(".NotAuthorized")) ||
+            reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.AccessDenied");
+        return Error::of(refused ? Error::Kind::Permission : Error::Kind::Io, reply.errorMessage());
     }
 
     QDBusConnection m_bus;

@@ -38,10 +38,10 @@ CopyOutcome Copier::copy(QFileDevice& source, qint64 size, OutputFile* sink)
             m_hooks.beforeBlock();
         if (m_hooks.stopRequested && m_hooks.stopRequested())
             return {Kind::Interrupted, QString()};
-        QString reason;
-        const qint64 got = readBlock(source, block, qMin(m_blockSize, size - done), &reason);
+        Error failure;
+        const qint64 got = readBlock(source, block, qMin(m_blockSize, size - done), &failure);
         if (got < 0)
-            return {Kind::ReadFailed, reason};
+            return {Kind::ReadFailed, failure.text};
         if (got == 0)
             return {Kind::SourceShort, QString()};
         // block[0, got) holds the next bytes of the range.

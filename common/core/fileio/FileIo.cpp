@@ -46,26 +46,17 @@ bool openForReading(QFile& file, const QString& path, Error* error)
     return true;
 }
 
-bool openForReading(QFile& file, const QString& path, QString* error)
-{
-    Error failure;
-    if (openForReading(file, path, &failure))
-        return true;
-    *error = failure.text;
-    return false;
-}
-
 bool isRegularEntry(const QString& path)
 {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-qint64 readBlock(QFileDevice& file, char* data, qint64 size, QString* error)
+qint64 readBlock(QFileDevice& file, char* data, qint64 size, Error* error)
 {
     const qint64 n = file.read(data, size);
     if (n < 0)
-        *error = reasonOf(file);
+        *error = Error::of(Error::Kind::Io, reasonOf(file));
     return n;
 }
 

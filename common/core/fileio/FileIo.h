@@ -14,14 +14,13 @@ namespace pellam {
 // before anything is read, so a FIFO, a device or a folder under the name
 // never makes the program wait or read without end. Returns false with the
 // reason in `error`; `file` is then closed.
-bool openForReading(QFile& file, const QString& path, QString* error);
 bool openForReading(QFile& file, const QString& path, Error* error);
 
 // Whether the entry `path` itself (a link not followed) is a regular file.
 bool isRegularEntry(const QString& path);
 
 // Reads up to `size` bytes; -1 on a read failure (with `error` filled).
-qint64 readBlock(QFileDevice& file, char* data, qint64 size, QString* error);
+qint64 readBlock(QFileDevice& file, char* data, qint64 size, Error* error);
 
 // A readable reason for the last failure of a file operation.
 QString reasonOf(const QFileDevice& file);

@@ -2,17 +2,24 @@
 
 #include <openssl/evp.h>
 
-#include <new>
+#include <QtGlobal>
 
 namespace pellam {
 
 namespace {
 
+// libcrypto fails these calls only when it cannot allocate a few hundred
+// bytes; like Qt's own containers then, the program cannot go on.
+void require(bool succeeded)
+{
+    if (!succeeded)
+        qFatal("Out of memory for a SHA-256 digest");
+}
+
 evp_md_ctx_st* newContext()
 {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    if (!ctx || EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) != 1)
-        throw std::bad_alloc();
+    require(ctx && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1);
     return ctx;
 }
 
@@ -29,14 +36,13 @@ Sha256::~Sha256() = default;
 
 Sha256::Sha256(const Sha256& other) : m_ctx(EVP_MD_CTX_new())
 {
-    if (!m_ctx || EVP_MD_CTX_copy_ex(m_ctx.get(), other.m_ctx.get()) != 1)
-        throw std::bad_alloc();
+    require(m_ctx && EVP_MD_CTX_copy_ex(m_ctx.get(), other.m_ctx.get()) == 1);
 }
 
 Sha256& Sha256::operator=(const Sha256& other)
 {
-    if (this != &other && EVP_MD_CTX_copy_ex(m_ctx.get(), other.m_ctx.get()) != 1)
-        throw std::bad_alloc();
+    if (this != &other)
+        require(EVP_MD_CTX_copy_ex(m_ctx.get(), other.m_ctx.get()) == 1);
     return *this;
 }
 
@@ -53,15 +59,13 @@ QByteArray Sha256::hex() const
     Sha256 copy(*this);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    if (EVP_DigestFinal_ex(copy.m_ctx.get(), digest, &length) != 1)
-        throw std::bad_alloc();
+    require(EVP_DigestFinal_ex(copy.m_ctx.get(), digest, &length) == 1);
     return QByteArray(reinterpret_cast<const char*>(digest), int(length)).toHex();
 }
 
 void Sha256::reset()
 {
-    if (EVP_DigestInit_ex(m_ctx.get(), EVP_sha256(), nullptr) != 1)
-        throw std::bad_alloc();
+    require(EVP_DigestInit_ex(m_ctx.get(), EVP_sha256(), nullptr) == 1);
 }
 
 QByteArray Sha256::hexOf(const QByteArray& bytes)

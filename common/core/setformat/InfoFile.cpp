@@ -242,12 +242,12 @@ InfoLines parseInfoLines(const QByteArray& bytes)
     return scanner.lines();
 }
 
-bool readInfoLines(const QString& path, InfoLines* lines, QString* error)
+bool readInfoLines(const QString& path, InfoLines* lines, Error* error)
 {
     const InfoFileRead file = readInfoFile(path);
     *lines = file.lines;
     if (!file.read() && error)
-        *error = file.error.text;
+        *error = file.error;
     return file.read();
 }
 
@@ -424,12 +424,12 @@ InfoFileRead readInfoFile(const QString& path)
     return result;
 }
 
-bool readSetDigests(const QString& path, SetDigests* digests, QString* error)
+bool readSetDigests(const QString& path, SetDigests* digests, Error* error)
 {
     const InfoFileRead file = readInfoFile(path);
     *digests = file.digests;
     if (!file.read() && error)
-        *error = file.error.text;
+        *error = file.error;
     return file.read();
 }
 

@@ -89,7 +89,7 @@ inline constexpr int kMaxInfoValueLength = 4096;
 // end a line, and Ctrl-Z ends the text. Missing lines read as empty. Returns
 // false (lines empty) and fills `error` when the file cannot be opened or
 // read, or is larger than an info file can be.
-bool readInfoLines(const QString& path, InfoLines* lines, QString* error = nullptr);
+bool readInfoLines(const QString& path, InfoLines* lines, Error* error = nullptr);
 
 // The same reading rules applied to bytes in memory.
 InfoLines parseInfoLines(const QByteArray& bytes);
@@ -169,6 +169,6 @@ QString infoFileTooLargeReason();
 // Reads an info file and recognises its digest lines (through readInfoFile).
 // Returns false and fills `error` when it cannot be opened or read, or is
 // larger than an info file can be.
-bool readSetDigests(const QString& path, SetDigests* digests, QString* error = nullptr);
+bool readSetDigests(const QString& path, SetDigests* digests, Error* error = nullptr);
 
 } // namespace pellam

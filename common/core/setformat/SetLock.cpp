@@ -41,7 +41,7 @@ SetLock::~SetLock()
     release();
 }
 
-SetLock::Result SetLock::acquire(QString* error)
+SetLock::Result SetLock::acquire(Error* error)
 {
     if (m_fd >= 0)
         return Result::Locked;
@@ -51,7 +51,7 @@ SetLock::Result SetLock::acquire(QString* error)
     for (int attempt = 0; attempt < 20; ++attempt) {
         struct stat entry;
         if (::lstat(name.constData(), &entry) == 0 && !S_ISREG(entry.st_mode)) {
-            *error = notALockFile(m_lockPath);
+            *error = Error::of(Error::Kind::NotRegular, notALockFile(m_lockPath));
             return Result::Failed;
         }
         constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
@@ -63,24 +63,25 @@ SetLock::Result SetLock::acquire(QString* error)
             const int reason = errno;
             if (reason == EROFS || reason == EACCES || reason == EPERM || reason == ENOENT ||
                 reason == ENOTDIR) {
-                *error = reasonOfErrno(reason);
+                *error = Error::fromErrno(reason);
                 return Result::Unavailable;
             }
-            *error = QStringLiteral("Cannot create the lock file\n") + m_lockPath +
-                     QStringLiteral("\n\n") + reasonOfErrno(reason);
+            *error = Error::of(Error::fromErrno(reason).kind,
+                               QStringLiteral("Cannot create the lock file\n") + m_lockPath +
+                                   QStringLiteral("\n\n") + reasonOfErrno(reason));
             return Result::Failed;
         }
         struct stat opened;
         if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
             ::close(fd);
-            *error = notALockFile(m_lockPath);
+            *error = Error::of(Error::Kind::NotRegular, notALockFile(m_lockPath));
             return Result::Failed;
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int reason = errno;
             ::close(fd);
             if (reason == EWOULDBLOCK || reason == EINTR) {
-                *error = reasonOfErrno(reason);
+                *error = Error::fromErrno(reason);
                 return Result::Busy;
             }
             // A file system that keeps no locks (some network shares): the
@@ -88,11 +89,12 @@ SetLock::Result SetLock::acquire(QString* error)
             if (reason == ENOLCK || reason == EOPNOTSUPP || reason == ENOTSUP || reason == EINVAL) {
                 if (created)
                     ::unlink(name.constData());
-                *error = reasonOfErrno(reason);
+                *error = Error::fromErrno(reason);
                 return Result::Unavailable;
             }
-            *error = QStringLiteral("Cannot lock the file\n") + m_lockPath +
-                     QStringLiteral("\n\n") + reasonOfErrno(reason);
+            *error = Error::of(Error::fromErrno(reason).kind,
+                               QStringLiteral("Cannot lock the file\n") + m_lockPath +
+                                   QStringLiteral("\n\n") + reasonOfErrno(reason));
             return Result::Failed;
         }
         if (FileIdentity::ofEntry(m_lockPath) == FileIdentity::ofHandle(fd)) {
@@ -101,7 +103,7 @@ SetLock::Result SetLock::acquire(QString* error)
         }
         ::close(fd);
     }
-    *error = reasonOfErrno(EWOULDBLOCK);
+    *error = Error::fromErrno(EWOULDBLOCK);
     return Result::Busy;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Error.h"
+
 #include <QString>
 
 namespace pellam {
@@ -31,7 +33,7 @@ public:
 
     // Takes the lock without waiting. Fills `error` for Busy, Unavailable and
     // Failed.
-    Result acquire(QString* error);
+    Result acquire(Error* error);
     // Removes the lock file and lets go; also done by the destructor.
     void release();
 

@@ -285,7 +285,7 @@ bool SetPlacement::place()
     return true;
 }
 
-bool recoverPlacement(const QString& infoPath, QString* error)
+bool recoverPlacement(const QString& infoPath, Error* error)
 {
     const QString journal = placementJournalPath(infoPath);
     const FileIdentity journalId = FileIdentity::ofEntry(journal);
@@ -295,10 +295,12 @@ bool recoverPlacement(const QString& infoPath, QString* error)
     const CappedRead record = readCapped(journal, kMaxJournalBytes);
     QList<Entry> entries;
     if (!record.read() || !parseJournal(record.bytes, &entries)) {
-        *error = QStringLiteral("The record of an unfinished split cannot be read:\n") + journal +
-                 QStringLiteral("\n\n") +
-                 (record.read() ? QStringLiteral("It is not such a record.") : record.error.text) +
-                 QStringLiteral("\n\nRemove it to use the set.");
+        *error = Error::of(
+            record.read() ? Error::Kind::Io : record.error.kind,
+            QStringLiteral("The record of an unfinished split cannot be read:\n") + journal +
+                QStringLiteral("\n\n") +
+                (record.read() ? QStringLiteral("It is not such a record.") : record.error.text) +
+                QStringLiteral("\n\nRemove it to use the set."));
         return false;
     }
     // Once the new info file has its name, the new set is whole.
@@ -311,25 +313,27 @@ bool recoverPlacement(const QString& infoPath, QString* error)
     const bool done = newSetInPlace ? cleanUp(folder, entries, journal, journalId, &reason)
                                     : rollBack(folder, entries, journal, journalId, &reason);
     if (!done)
-        *error = QStringLiteral("An unfinished split of this set could not be ") +
-                 (newSetInPlace ? QStringLiteral("finished") : QStringLiteral("undone")) +
-                 QStringLiteral(":\n") + infoPath + QStringLiteral("\n\n") + reason.text;
+        *error =
+            Error::of(reason.kind,
+                      QStringLiteral("An unfinished split of this set could not be ") +
+                          (newSetInPlace ? QStringLiteral("finished") : QStringLiteral("undone")) +
+                          QStringLiteral(":\n") + infoPath + QStringLiteral("\n\n") + reason.text);
     return done;
 }
 
-bool claimSet(SetLock& lock, const QString& infoPath, QString* message)
+bool claimSet(SetLock& lock, const QString& infoPath, Error* error)
 {
-    QString reason;
+    Error reason;
     switch (lock.acquire(&reason)) {
     case SetLock::Result::Locked:
-        return recoverPlacement(infoPath, message);
+        return recoverPlacement(infoPath, error);
     case SetLock::Result::Busy:
-        *message = setInUseMessage(infoPath);
+        *error = Error::of(Error::Kind::Io, setInUseMessage(infoPath));
         return false;
     case SetLock::Result::Unavailable:
         return true;
     case SetLock::Result::Failed:
-        *message = reason;
+        *error = reason;
         return false;
     }
     return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Error.h"
 #include "FileIdentity.h"
 
 #include <QList>
@@ -89,13 +90,13 @@ QString placementJournalPath(const QString& infoPath);
 // Finishes or undoes a placement that a killed run left for the set
 // `infoPath`; the caller holds the set's lock. True when nothing was left or
 // it has been dealt with; false with `error` when it could not be.
-bool recoverPlacement(const QString& infoPath, QString* error);
+bool recoverPlacement(const QString& infoPath, Error* error);
 
 // What a run on a set does first: takes the set's lock and deals with what a
 // killed placement left. Where no lock file can be made (a read-only or
 // missing folder) the run goes on without one: nobody puts a set in place
 // there, and a split there fails as it tries to write. False with `message`
-// when the set is in use or cannot be claimed.
-bool claimSet(SetLock& lock, const QString& infoPath, QString* message);
+// when the set is in use or cannot be claimed, its text the whole message.
+bool claimSet(SetLock& lock, const QString& infoPath, Error* error);
 
 } // namespace pellam

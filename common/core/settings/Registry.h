@@ -24,7 +24,9 @@ QString RegReadString(const QString& keyPath, const QString& valueName,
 qint32 RegReadInteger(const QString& keyPath, const QString& valueName, qint32 defaultValue);
 
 // Store a text or a 32-bit integer value, replacing any earlier value of
-// that name whatever its kind; the key is created when missing.
+// that name whatever its kind; the key is created when missing. A value that
+// cannot be saved is told to the user once in a run by the store itself, so
+// a caller that has nothing else to do about it may leave the result unread.
 bool RegWriteString(const QString& keyPath, const QString& valueName, const QString& text);
 bool RegWriteInteger(const QString& keyPath, const QString& valueName, qint32 value);
 

@@ -1,6 +1,8 @@
 #include "SettingsStore.h"
 
 #include "CappedRead.h"
+#include "FileIo.h"
+#include "SideWarnings.h"
 #include "StoreDocument.h"
 
 #include <QDateTime>
@@ -16,6 +18,9 @@
 #include <QSet>
 #include <QStringList>
 #include <QThread>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace pellam {
 
@@ -77,7 +82,22 @@ void warnOnce(const QString& path, const QString& message)
     if (warned.contains(path))
         return;
     warned.insert(path);
-    qWarning().noquote() << message;
+    warnBeside(message);
+}
+
+// A change that cannot be saved is told once in a run: the settings of a
+// run are saved many times, and each later failure has the same cause.
+void warnNotSaved(const QString& path, const Error& why)
+{
+    static QMutex s_mutex;
+    static bool s_told = false;
+    QMutexLocker lock(&s_mutex);
+    if (s_told)
+        return;
+    s_told = true;
+    warnBeside(QStringLiteral("The settings could not be saved to %1 (%2). Changed settings are "
+                              "not kept.")
+                   .arg(QDir::toNativeSeparators(path), why.text));
 }
 
 // Moves a file that cannot be read aside under a name not yet taken, so that
@@ -94,10 +114,9 @@ bool setAside(const QString& path, const QString& why)
     for (int n = 1; n <= 1000; ++n) {
         if (!QFileInfo::exists(target)) {
             if (QFile::rename(path, target)) {
-                qWarning().noquote()
-                    << cannotRead + QStringLiteral(". It was kept as %1 and the settings start "
-                                                   "afresh.")
-                                        .arg(QDir::toNativeSeparators(target));
+                warnBeside(cannotRead + QStringLiteral(". It was kept as %1 and the settings "
+                                                       "start afresh.")
+                                            .arg(QDir::toNativeSeparators(target)));
                 return true;
             }
             break;
@@ -124,16 +143,41 @@ bool acquire(QLockFile& lock)
     }
 }
 
-bool save(const QString& path, const QByteArray& bytes)
+// Replaces the file whole with `bytes`; false with the reason when it could not.
+bool save(const QString& path, const QByteArray& bytes, Error* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = Error::of(Error::Kind::Io, reasonOf(file));
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    // QSaveFile syncs the file before it takes the name but does not look at
+    // the result; a store whose bytes did not reach the device must not
+    // replace the one that did.
+    if (::fdatasync(int(file.handle())) != 0) {
+        *error = Error::fromErrno(errno);
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = Error::of(Error::Kind::Io, reasonOf(file));
+        return false;
+    }
+    return true;
+}
+
+// Why the lock could not be had, as the user reads it.
+Error lockFailure(const QLockFile& lock)
+{
+    switch (lock.error()) {
+    case QLockFile::PermissionError:
+        return Error::fromErrno(EACCES);
+    case QLockFile::LockFailedError:
+        return Error::of(Error::Kind::Io, QStringLiteral("another program keeps it locked"));
+    default:
+        return Error::of(Error::Kind::Io, QStringLiteral("its lock file cannot be made"));
+    }
 }
 
 // The contents of the store as this process last read or wrote them. A run
@@ -187,14 +231,22 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
 
     if (!QFileInfo(folder).isDir()) {
         // Nothing is stored yet; there is no need to lock only to read.
-        if (!mayChange || !QDir().mkpath(folder))
+        if (!mayChange)
             return !act(doc);
+        if (!QDir().mkpath(folder)) {
+            if (!act(doc))
+                return true;
+            warnNotSaved(path, Error::of(Error::Kind::Permission,
+                                         QStringLiteral("its folder cannot be made")));
+            return false;
+        }
     }
 
     QLockFile lock(path + QStringLiteral(".lock"));
     // Without the lock (a read-only folder, a process that never lets go),
     // reading is still safe, as the file is only ever replaced whole.
-    bool writable = acquire(lock);
+    const bool locked = acquire(lock);
+    bool writable = locked;
 
     // The file is read once, and only when it is a regular file of a
     // sensible size: a FIFO or a link to a device under its name must
@@ -236,11 +288,18 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
             lastContents().keep(path, file.bytes, std::move(doc));
         return true;
     }
-    if (!writable)
+    Error notSaved;
+    if (!writable) {
+        // A file that could not be read was reported above with the same news.
+        if (!locked && (parsedWhole || file.error.kind == Error::Kind::NotFound))
+            warnNotSaved(path, lockFailure(lock));
         return false;
+    }
     const QByteArray bytes = doc.serialize();
-    if (!save(path, bytes))
+    if (!save(path, bytes, &notSaved)) {
+        warnNotSaved(path, notSaved);
         return false;
+    }
     lastContents().keep(path, bytes, std::move(doc));
     return true;
 }
