@@ -6,7 +6,6 @@
 #include "FileIo.h"
 #include "InfoFile.h"
 #include "ProgressMeter.h"
-#include "Registry.h"
 #include "SetPlacement.h"
 #include "SourceName.h"
 #include "SplitPlan.h"
@@ -88,7 +87,7 @@ Outcome SplitToFolder::run()
 
     m_host.enterBusy();
     m_busy = true;
-    if (RegReadInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"), 0) == 1)
+    if (minimizeWhileSplitting(Media::HardDrive))
         m_host.minimize();
 
     QString error;
@@ -107,12 +106,11 @@ Outcome SplitToFolder::run()
 
 void SplitToFolder::signalFinished()
 {
-    if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Play Sound"), 0) == 1)
-        m_host.playSound(
-            RegReadString(keys::GeneralOptions, QStringLiteral("Split Finished Sound"), QString()));
+    if (splitFinishedPlaySound())
+        m_host.playSound(splitFinishedSound());
     m_host.leaveBusy();
     m_busy = false;
-    if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 0) == 1)
+    if (splitFinishedMessage())
         m_host.showInfo(QStringLiteral("Split complete!"));
     m_host.setProgress(0);
 }
