@@ -11,7 +11,6 @@
 #include "SplitPlan.h"
 #include "SplitSetNames.h"
 #include "SplitterSettings.h"
-#include "TextConv.h"
 
 using namespace pellam;
 
@@ -50,7 +49,7 @@ bool SplitToFolder::checkSpace()
 {
     // On the volume the destination leads to. A drive that cannot be read
     // skips the rule.
-    const qint64 planned = TextToInt(m_request.plannedCountText);
+    const qint64 planned = m_request.plannedCount;
     const std::optional<Drive> drive = Drives::ofPath(resolvedPath(m_request.destFolder));
     const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
     const qint64 needed = m_request.sourceSize + 512 * planned + 512;
@@ -65,10 +64,7 @@ bool SplitToFolder::checkSpace()
 
 qint64 SplitToFolder::firstSegmentBytes() const
 {
-    const qint64 segmentBytes = m_request.segmentBytes > 0
-                                    ? m_request.segmentBytes
-                                    : qint64(TextToInt(m_request.segmentSizeText)) * 1024;
-    return qMin(segmentBytes, m_request.sourceSize);
+    return qMin(m_request.segmentBytes, m_request.sourceSize);
 }
 
 Outcome SplitToFolder::run()
@@ -220,19 +216,17 @@ Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)
 {
     host.setStatusText(QStringLiteral("Splitting file to hard drive"));
     Outcome outcome = Outcome::Refused;
-    const qint32 kilobytes = TextToInt(request.segmentSizeText);
-    const qint32 planned = TextToInt(request.plannedCountText);
     const QString nameRefused = uncarriedNameMessage(request);
     if (!nameRefused.isEmpty()) {
         host.showError(nameRefused);
-    } else if (kilobytes < 1 && request.segmentBytes <= 0 && request.pieces <= 0) {
+    } else if (request.segmentBytes <= 0 && request.pieces <= 0) {
         host.showError(QStringLiteral("The segment size must be a whole number of kilobytes, "
                                       "from 1 up.\n\nChoose a segment size and try again."));
-    } else if (planned > kMostSegments) {
+    } else if (request.plannedCount > kMostSegments) {
         host.showError(
             QStringLiteral("With the segment size you've selected, the destination\nfile would be "
                            "split into ") +
-            request.plannedCountText +
+            QString::number(request.plannedCount) +
             QStringLiteral(" pieces.\n\nTo maintain compatibility between Windows 95\nsystems and "
                            "Windows 3.1 systems, split files\ncannot have more than 999 "
                            "segments."));

@@ -20,6 +20,7 @@
 #include "ScreenSize.h"
 #include "ShortNames.h"
 #include "SoundPlayer.h"
+#include "SplitPlan.h"
 #include "SplitRequest.h"
 #include "SplitToDiskettes.h"
 #include "SplitToFolder.h"
@@ -520,8 +521,8 @@ void TFrmMain::ToolBtnSplitClick()
     if (request.dosNames)
         request.shortSourcePath = shortPathOf(request.sourcePath);
     request.sourceSize = SourceSize;
-    request.segmentSizeText = segmentText();
-    request.plannedCountText = LblSegCnt->text();
+    request.segmentBytes = segmentBytes();
+    request.plannedCount = plan::countOfText(LblSegCnt->text());
     request.destFolder = DirListDest->directory();
     request.disketteDrive = ComboDestFD->currentText();
     request.eraseDiskettes = ChkErase->isChecked();

@@ -36,7 +36,7 @@ QString TFrmMain::segmentText() const
 
 qint64 TFrmMain::segmentBytes() const
 {
-    return qint64(TextToInt(segmentText())) * 1024;
+    return plan::segmentBytesOfText(segmentText());
 }
 
 void TFrmMain::ClearPlan()
@@ -177,7 +177,7 @@ void TFrmMain::TxtCustomChange()
     // A size that is no number, or not above 0, gives no count: "0" until
     // the box is left and corrected.
     LblSegCnt->setText(
-        QString::number(plan::segmentCountAfterChange(SourceSize, qint64(TextToInt(text)) * 1024)));
+        QString::number(plan::segmentCountAfterChange(SourceSize, plan::segmentBytesOfText(text))));
 }
 
 void TFrmMain::TxtCustomExit()
