@@ -11,7 +11,6 @@
 #include "NextDiskette.h"
 #include "OutputFile.h"
 #include "ProgressMeter.h"
-#include "Registry.h"
 #include "SplitSetNames.h"
 
 #include <QFile>
@@ -193,7 +192,7 @@ JoinFromDiskettes::Step JoinFromDiskettes::joinSegment(qint64 k, OutputFile& joi
             *failure = readFailed(segmentPath, error.text);
             return Step::Failed;
         }
-        if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0) == 1)
+        if (minimizeWhileJoining())
             m_host.minimize();
 
         const QString name = fileNameOf(segmentPath);

@@ -7,7 +7,6 @@
 #include "JoinerSettings.h"
 #include "OutputFile.h"
 #include "ProgressMeter.h"
-#include "Registry.h"
 #include "SetLock.h"
 #include "SetPlacement.h"
 #include "SplitSetNames.h"
@@ -43,7 +42,7 @@ Outcome JoinFromFolder::run()
     const FileIdentity infoId = FileIdentity::of(m_request.infoPath);
 
     m_host.enterBusy();
-    if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0) == 1)
+    if (minimizeWhileJoining())
         m_host.minimize();
 
     // Written under a temporary name and renamed when complete, so that a

@@ -6,7 +6,6 @@
 #include "FileIo.h"
 #include "JoinerSettings.h"
 #include "OutputFile.h"
-#include "Registry.h"
 #include "SetCheck.h"
 #include "SplitSetNames.h"
 
@@ -137,11 +136,10 @@ QString checkJoinedFile(const JoinRequest& request, qint64 joined, BlockHasher* 
 
 void signalJoinFinished(EngineHost& host)
 {
-    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Play Sound"), 0) == 1)
-        host.playSound(RegReadString(keys::NotificationOptions,
-                                     QStringLiteral("Join Finished Sound"), QString()));
+    if (joinFinishedPlaySound())
+        host.playSound(joinFinishedSound());
     host.leaveBusy();
-    if (RegReadInteger(keys::NotificationOptions, QStringLiteral("Join Finished Notify By"), 0) == 1)
+    if (joinFinishedMessage())
         host.showInfo(QStringLiteral("Join complete!"));
     host.setProgress(0);
 }

@@ -1,5 +1,6 @@
 #include "JoinerSettings.h"
 
+#include "NextDisketteOptions.h"
 #include "Registry.h"
 
 using namespace pellam;
@@ -18,25 +19,18 @@ void WriteDefaultSettings(const WindowPlacement& p)
 
     writeFirstRunPlacement(keys::WindowSettings, p);
 
-    RegWriteInteger(keys::GeneralOptions, QStringLiteral("Source Media"), 0);
-    RegWriteString(keys::GeneralOptions, QStringLiteral("Source Floppy"), QString());
-    RegWriteString(keys::GeneralOptions, QStringLiteral("Source Folder"), QString());
-    RegWriteString(keys::GeneralOptions, QStringLiteral("Destination Folder"), QString());
-    RegWriteInteger(keys::GeneralOptions, QStringLiteral("Minimize While Joining"), 0);
+    setSourceMedia(Media::Diskettes);
+    setSourceFloppy(QString());
+    setSourceFolder(QString());
+    setDestinationFolder(QString());
+    setMinimizeWhileJoining(false);
 
-    RegWriteInteger(keys::NotificationOptions, QStringLiteral("Next Diskette Notify By"), 0);
-    RegWriteInteger(keys::NotificationOptions, QStringLiteral("Next Diskette Play Sound"), 0);
-    RegWriteString(keys::NotificationOptions, QStringLiteral("Next Diskette Sound"), QString());
-    RegWriteInteger(keys::NotificationOptions, QStringLiteral("Join Finished Notify By"), 0);
-    RegWriteInteger(keys::NotificationOptions, QStringLiteral("Join Finished Play Sound"), 0);
-    RegWriteString(keys::NotificationOptions, QStringLiteral("Join Finished Sound"), QString());
-}
-
-pellam::FlushPolicy windowFlushPolicy()
-{
-    return pellam::RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) == 1
-               ? pellam::FlushPolicy::Segment
-               : pellam::FlushPolicy::Block;
+    setNextDisketteFlash(keys::NotificationOptions, false);
+    setNextDiskettePlaySound(keys::NotificationOptions, false);
+    setNextDisketteSound(keys::NotificationOptions, QString());
+    setJoinFinishedMessage(false);
+    setJoinFinishedPlaySound(false);
+    setJoinFinishedSound(QString());
 }
 
 } // namespace tovrin

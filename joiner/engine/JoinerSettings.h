@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputFile.h"
+#include "JoinerOptions.h"
 #include "WindowPlacement.h"
 
 #include <QString>
@@ -18,11 +18,6 @@ inline const QString GeneralOptions =
 inline const QString NotificationOptions =
     QStringLiteral("Software\\Pellam Software\\Tovrin\\Notification Options");
 } // namespace keys
-
-// Opt-in: the window's joins flush each segment instead of each block, a
-// flag under General Options that is off when missing.
-inline const QString FlushEachSegment = QStringLiteral("Flush Each Segment");
-pellam::FlushPolicy windowFlushPolicy();
 
 // The main window's placement at the moment the first-run values are written.
 using WindowPlacement = pellam::WindowPlacement;

@@ -6,6 +6,7 @@
 #include "DriveComboBox.h"
 #include "JoinerHelp.h"
 #include "JoinerSettings.h"
+#include "NextDisketteOptions.h"
 #include "OpenFileDialog.h"
 #include "Pictures.h"
 #include "Registry.h"
@@ -46,18 +47,6 @@ ButtonEdit* browseEdit(QWidget* parent, const char* name, const char* picture)
     edit->button()->setToolTip(QObject::tr("Browse"));
     return edit;
 }
-
-const QString kSourceMedia = QStringLiteral("Source Media");
-const QString kSourceFloppy = QStringLiteral("Source Floppy");
-const QString kSourceFolder = QStringLiteral("Source Folder");
-const QString kDestFolder = QStringLiteral("Destination Folder");
-const QString kMinimize = QStringLiteral("Minimize While Joining");
-const QString kNextNotify = QStringLiteral("Next Diskette Notify By");
-const QString kNextPlay = QStringLiteral("Next Diskette Play Sound");
-const QString kNextSound = QStringLiteral("Next Diskette Sound");
-const QString kDoneNotify = QStringLiteral("Join Finished Notify By");
-const QString kDonePlay = QStringLiteral("Join Finished Play Sound");
-const QString kDoneSound = QStringLiteral("Join Finished Sound");
 
 } // namespace
 
@@ -275,13 +264,13 @@ void TDlgOptions::FormCreate()
     OpenDlg->InitialDir = soundFolderIn(GetWindowsDir());
 
     // 4.
-    if (RegReadInteger(keys::GeneralOptions, kSourceMedia, 0) != 0 || !OptFD->isEnabled())
+    if (sourceMedia() == Media::HardDrive || !OptFD->isEnabled())
         OptHD->setChecked(true);
     else
         OptFD->setChecked(true);
 
     // 5.
-    const QString floppy = RegReadString(keys::GeneralOptions, kSourceFloppy, QString());
+    const QString floppy = sourceFloppy();
     int found = -1;
     for (int i = 0; i < ComboFD->count() && found < 0; ++i) {
         if (ComboFD->itemText(i).compare(floppy, Qt::CaseInsensitive) == 0)
@@ -290,33 +279,33 @@ void TDlgOptions::FormCreate()
     ComboFD->setCurrentIndex(found < 0 ? 0 : found);
 
     // 6.
-    TxtDefSrcFolder->setText(RegReadString(keys::GeneralOptions, kSourceFolder, QString()));
-    TxtDefDstFolder->setText(RegReadString(keys::GeneralOptions, kDestFolder, QString()));
+    TxtDefSrcFolder->setText(sourceFolder());
+    TxtDefDstFolder->setText(destinationFolder());
 
     // 7.
-    ChkMinJoin->setChecked(RegReadInteger(keys::GeneralOptions, kMinimize, 0) == 1);
+    ChkMinJoin->setChecked(minimizeWhileJoining());
     ChkFlushSegments->setChecked(windowFlushPolicy() == pellam::FlushPolicy::Segment);
 
     // 8.
-    if (RegReadInteger(keys::NotificationOptions, kNextNotify, 0) == 1)
+    if (nextDisketteFlash(keys::NotificationOptions))
         OptJoinNextFlash->setChecked(true);
     else
         OptJoinNextMessage->setChecked(true);
 
     // 9.
-    ChkJoinNextSound->setChecked(RegReadInteger(keys::NotificationOptions, kNextPlay, 0) == 1);
-    TxtJoinNextSound->setText(RegReadString(keys::NotificationOptions, kNextSound, QString()));
+    ChkJoinNextSound->setChecked(nextDiskettePlaySound(keys::NotificationOptions));
+    TxtJoinNextSound->setText(nextDisketteSound(keys::NotificationOptions));
     TxtJoinNextSound->setEnabled(ChkJoinNextSound->isChecked());
 
     // 10.
-    if (RegReadInteger(keys::NotificationOptions, kDoneNotify, 0) == 1)
+    if (joinFinishedMessage())
         OptJoinDoneMessage->setChecked(true);
     else
         OptJoinDoneNothing->setChecked(true);
 
     // 11.
-    ChkJoinDoneSound->setChecked(RegReadInteger(keys::NotificationOptions, kDonePlay, 0) == 1);
-    TxtJoinDoneSound->setText(RegReadString(keys::NotificationOptions, kDoneSound, QString()));
+    ChkJoinDoneSound->setChecked(joinFinishedPlaySound());
+    TxtJoinDoneSound->setText(joinFinishedSound());
     TxtJoinDoneSound->setEnabled(ChkJoinDoneSound->isChecked());
 }
 
@@ -367,26 +356,22 @@ void TDlgOptions::TxtJoinDoneSoundButtonClick()
 void TDlgOptions::BtnOkClick()
 {
     RegKeyExists(keys::Program, true);
-    RegWriteInteger(keys::GeneralOptions, kSourceMedia, OptHD->isChecked() ? 1 : 0);
+    setSourceMedia(OptHD->isChecked() ? Media::HardDrive : Media::Diskettes);
     if (ComboFD->isEnabled())
-        RegWriteString(keys::GeneralOptions, kSourceFloppy, ComboFD->currentText());
-    RegWriteString(keys::GeneralOptions, kSourceFolder, TxtDefSrcFolder->text());
-    RegWriteString(keys::GeneralOptions, kDestFolder, TxtDefDstFolder->text());
-    RegWriteInteger(keys::GeneralOptions, kMinimize, ChkMinJoin->isChecked() ? 1 : 0);
-    RegWriteInteger(keys::NotificationOptions, kNextNotify,
-                    OptJoinNextMessage->isChecked() ? 0 : 1);
-    RegWriteInteger(keys::NotificationOptions, kNextPlay, ChkJoinNextSound->isChecked() ? 1 : 0);
-    RegWriteString(keys::NotificationOptions, kNextSound, TxtJoinNextSound->text());
-    RegWriteInteger(keys::NotificationOptions, kDoneNotify,
-                    OptJoinDoneNothing->isChecked() ? 0 : 1);
-    RegWriteInteger(keys::NotificationOptions, kDonePlay, ChkJoinDoneSound->isChecked() ? 1 : 0);
-    RegWriteString(keys::NotificationOptions, kDoneSound, TxtJoinDoneSound->text());
+        setSourceFloppy(ComboFD->currentText());
+    setSourceFolder(TxtDefSrcFolder->text());
+    setDestinationFolder(TxtDefDstFolder->text());
+    setMinimizeWhileJoining(ChkMinJoin->isChecked());
+    setNextDisketteFlash(keys::NotificationOptions, !OptJoinNextMessage->isChecked());
+    setNextDiskettePlaySound(keys::NotificationOptions, ChkJoinNextSound->isChecked());
+    setNextDisketteSound(keys::NotificationOptions, TxtJoinNextSound->text());
+    setJoinFinishedMessage(!OptJoinDoneNothing->isChecked());
+    setJoinFinishedPlaySound(ChkJoinDoneSound->isChecked());
+    setJoinFinishedSound(TxtJoinDoneSound->text());
     // Opt-in values are stored once used, so that a store that never had
     // them keeps exactly the values it always had.
-    if (ChkFlushSegments->isChecked() ||
-        RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) != 0)
-        RegWriteInteger(keys::GeneralOptions, FlushEachSegment,
-                        ChkFlushSegments->isChecked() ? 1 : 0);
+    setWindowFlushPolicy(ChkFlushSegments->isChecked() ? pellam::FlushPolicy::Segment
+                                                       : pellam::FlushPolicy::Block);
     accept();
 }
 

@@ -17,7 +17,6 @@
 #include "MessageBoxes.h"
 #include "Pictures.h"
 #include "RaisedLabel.h"
-#include "Registry.h"
 #include "ScreenSize.h"
 #include "SoundPlayer.h"
 #include "StatusBarPanes.h"
@@ -57,15 +56,6 @@ constexpr int kDesignWorkHeight = 310;
 // The window's position at design.
 constexpr int kDesignLeft = 320;
 constexpr int kDesignTop = 134;
-
-const QString kTop = QStringLiteral("Top");
-const QString kLeft = QStringLiteral("Left");
-const QString kHeight = QStringLiteral("Height");
-const QString kWidth = QStringLiteral("Width");
-const QString kHeaderSplit = QStringLiteral("Source Header Split");
-const QString kMaximized = QStringLiteral("Maximized");
-const QString kDesktopHeight = QStringLiteral("Desktop Height");
-const QString kDesktopWidth = QStringLiteral("Desktop Width");
 
 template <typename T> T* named(T* object, const char* name)
 {
@@ -509,7 +499,7 @@ void TFrmMain::FormCreate(const QStringList& arguments)
     RestorePlacement();
 
     // 10.
-    if (RegReadInteger(keys::WindowSettings, kMaximized, 0) == 1)
+    if (storedMaximized(keys::WindowSettings))
         setWindowState(windowState() | Qt::WindowMaximized);
 
     // 11. Removable drives on the floppy page.
@@ -547,19 +537,13 @@ void TFrmMain::FormCreate(const QStringList& arguments)
 
 void TFrmMain::RestorePlacement()
 {
-    const int desktopHeight = RegReadInteger(keys::WindowSettings, kDesktopHeight, 0);
-    const int desktopWidth = RegReadInteger(keys::WindowSettings, kDesktopWidth, 0);
+    const QSize desktop = storedDesktopSize(keys::WindowSettings);
     const QSize screen = ScreenSize::current();
-    if (desktopHeight == screen.height() && desktopWidth == screen.width()) {
-        const QRect now = geometry();
-        const int top = RegReadInteger(keys::WindowSettings, kTop, now.top());
-        const int left = RegReadInteger(keys::WindowSettings, kLeft, now.left());
-        const int h = RegReadInteger(keys::WindowSettings, kHeight, now.height());
-        const int w = RegReadInteger(keys::WindowSettings, kWidth, now.width());
-        setGeometry(left, top, w, h);
+    if (desktop.height() == screen.height() && desktop.width() == screen.width()) {
+        const QRect bounds = storedBounds(keys::WindowSettings, geometry());
+        setGeometry(bounds.left(), bounds.top(), bounds.width(), bounds.height());
         FormResize();
-        setHeaderSplit(
-            RegReadInteger(keys::WindowSettings, kHeaderSplit, HeaderSource->sectionSize(0)));
+        setHeaderSplit(storedHeaderSplit(keys::WindowSettings, HeaderSource->sectionSize(0)));
     } else {
         QRect centred = geometry();
         centred.moveTopLeft(QPoint((screen.width() - centred.width()) / 2,
@@ -577,8 +561,7 @@ void TFrmMain::ApplySettings()
     Loading = true;
 
     // 2. The stored floppy drive, else the first entry.
-    const QString floppy =
-        RegReadString(keys::GeneralOptions, QStringLiteral("Source Floppy"), QString());
+    const QString floppy = sourceFloppy();
     int found = -1;
     for (int i = 0; i < ComboSrcFD->count() && found < 0; ++i) {
         if (ComboSrcFD->itemText(i).compare(floppy, Qt::CaseInsensitive) == 0)
@@ -597,18 +580,17 @@ void TFrmMain::ApplySettings()
 
     // 4. The stored source folder, else the user's home folder when a listed
     // drive holds it, else the root of the first drive that can be read.
-    const QString sourceFolder =
-        RegReadString(keys::GeneralOptions, QStringLiteral("Source Folder"), QString());
+    const QString storedSource = sourceFolder();
     const std::optional<Drive> sourceDrive =
-        sourceFolder.isEmpty() ? std::nullopt : Drives::ofPath(sourceFolder);
+        storedSource.isEmpty() ? std::nullopt : Drives::ofPath(storedSource);
     const std::optional<HomeFolder> sourceHome = HomeFolder::on(*ComboSrcHD);
-    if (!sourceFolder.isEmpty() && QFileInfo(sourceFolder).isDir() && sourceDrive &&
+    if (!storedSource.isEmpty() && QFileInfo(storedSource).isDir() && sourceDrive &&
         ComboSrcHD->indexOfDrive(sourceDrive->letter) >= 0) {
         ComboSrcHD->setDrive(sourceDrive->letter);
         Loading = false;
         LastSourceFolder.clear();
         LastSourceDrive = ComboSrcHD->drive();
-        (void)DirListSrcHD->setDirectory(sourceFolder);
+        (void)DirListSrcHD->setDirectory(storedSource);
     } else if (sourceHome) {
         ComboSrcHD->setDrive(sourceHome->letter);
         Loading = false;
@@ -629,22 +611,19 @@ void TFrmMain::ApplySettings()
     LastSourceFolder = DirListSrcHD->directory();
 
     // 6.
-    setSourcePage(RegReadInteger(keys::GeneralOptions, QStringLiteral("Source Media"), 0) != 0
-                      ? TabHD
-                      : TabFD);
+    setSourcePage(sourceMedia() == Media::HardDrive ? TabHD : TabFD);
 
     // 7. The stored destination folder, else the user's home folder when a
     // listed drive holds it, else the root of the first drive that can be
     // read. The drive change shows the free space.
-    const QString destFolder =
-        RegReadString(keys::GeneralOptions, QStringLiteral("Destination Folder"), QString());
+    const QString storedDest = destinationFolder();
     const std::optional<Drive> destDrive =
-        destFolder.isEmpty() ? std::nullopt : Drives::ofPath(destFolder);
+        storedDest.isEmpty() ? std::nullopt : Drives::ofPath(storedDest);
     const std::optional<HomeFolder> destHome = HomeFolder::on(*ComboDestHD);
-    if (!destFolder.isEmpty() && QFileInfo(destFolder).isDir() && destDrive &&
+    if (!storedDest.isEmpty() && QFileInfo(storedDest).isDir() && destDrive &&
         ComboDestHD->indexOfDrive(destDrive->letter) >= 0) {
         ComboDestHD->setDrive(destDrive->letter);
-        (void)DirListDestHD->setDirectory(destFolder);
+        (void)DirListDestHD->setDirectory(storedDest);
     } else if (destHome) {
         ComboDestHD->setDrive(destHome->letter);
         if (!DirListDestHD->setDirectory(destHome->folder))
@@ -679,17 +658,7 @@ void TFrmMain::FormClose()
         const int headerWidth = HeaderSource->width() - (width() - normal.width());
         split = qMax(HeaderMinSplit, qMin(split, headerWidth - HeaderMinFile));
     }
-    const QSize screen = ScreenSize::current();
-    RegWriteInteger(keys::WindowSettings, kTop, normal.top());
-    RegWriteInteger(keys::WindowSettings, kLeft, normal.left());
-    RegWriteInteger(keys::WindowSettings, kHeight, normal.height());
-    RegWriteInteger(keys::WindowSettings, kWidth, normal.width());
-    RegWriteInteger(keys::WindowSettings, kHeaderSplit, split);
-    RegWriteInteger(keys::WindowSettings, kMaximized, 0);
-    RegWriteInteger(keys::WindowSettings, kDesktopHeight, screen.height());
-    RegWriteInteger(keys::WindowSettings, kDesktopWidth, screen.width());
-    if (wasMaximized)
-        RegWriteInteger(keys::WindowSettings, kMaximized, 1);
+    storeClosedWindow(keys::WindowSettings, normal, split, wasMaximized, ScreenSize::current());
 }
 
 void TFrmMain::FormResize()

@@ -14,7 +14,6 @@
 #include "SplitterSettings.h"
 #include "MediumEjector.h"
 #include "TerminalHost.h"
-#include "TextConv.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -222,7 +221,7 @@ int runCommandLine(const QStringList& arguments)
         WriteDefaultSettings(WindowPlacement());
 
     if (!diskettes && segmentBytes == 0 && pieceCount == 0)
-        segmentBytes = qint64(TextToInt(startSegmentSizeText())) * 1024;
+        segmentBytes = plan::segmentBytesOfText(startSegmentSizeText());
 
     const QFileInfo source(parser.value(split));
     if (!source.isFile()) {
@@ -300,13 +299,11 @@ int runCommandLine(const QStringList& arguments)
         }
         request.pieces = pieceCount;
         request.segmentBytes = plan::pieceBytes(request.sourceSize, pieceCount, 0);
-        request.plannedCountText = QString::number(pieceCount);
+        request.plannedCount = pieceCount;
     } else {
         request.segmentBytes = segmentBytes;
-        request.plannedCountText =
-            QString::number(plan::segmentCountAtChoice(request.sourceSize, segmentBytes));
+        request.plannedCount = plan::segmentCountAtChoice(request.sourceSize, segmentBytes);
     }
-    request.segmentSizeText = QString::number((request.segmentBytes + 1023) / 1024);
 
     if (splitToHardDrive(host, request) != Outcome::Completed)
         return 1;

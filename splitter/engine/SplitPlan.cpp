@@ -1,5 +1,7 @@
 #include "SplitPlan.h"
 
+#include "TextConv.h"
+
 #include <QLocale>
 
 namespace kardel::plan {
@@ -15,6 +17,16 @@ QString formatted(double value, const char* unit)
 }
 
 } // namespace
+
+qint64 segmentBytesOfText(const QString& kilobytes)
+{
+    return qint64(pellam::TextToInt(kilobytes)) * 1024;
+}
+
+qint64 countOfText(const QString& count)
+{
+    return pellam::TextToInt(count);
+}
 
 QString fileSizeText(qint64 size)
 {

@@ -44,6 +44,13 @@ inline qint64 pieceBytes(qint64 size, qint64 pieces, qint64 k)
     return size / pieces + (k < size % pieces ? 1 : 0);
 }
 
+// The window's segment size text (kilobytes) in bytes, and its segment count
+// text as a number, each read as TextToInt reads it: leading blanks, a sign
+// or "$" and hexadecimal digits are taken, and anything that is no 32-bit
+// number ("", "abc", "2147483648") gives 0.
+qint64 segmentBytesOfText(const QString& kilobytes);
+qint64 countOfText(const QString& count);
+
 // "0.98 KB", "1024.00 KB", "1.00 MB".
 QString fileSizeText(qint64 size);
 

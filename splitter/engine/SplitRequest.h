@@ -14,14 +14,16 @@ struct SplitRequest
     QString shortSourcePath;  // its short 8.3 form, used in 8.3 mode
     bool dosNames = false;    // 8.3 mode
     qint64 sourceSize = 0;    // size of the chosen file when it was planned
-    QString segmentSizeText;  // kilobytes, as the size list or custom box shows it
-    QString plannedCountText; // the segment count the window shows
-    QString destFolder;       // hard drive: the destination folder
-    QString disketteDrive;    // diskettes: the drive box text ("a:")
-    bool eraseDiskettes = false;
-    // Command line only: the segment size in bytes, which then wins over
-    // segmentSizeText (sizes given in other units than whole kilobytes).
+    // Hard drive: the segment size in bytes. The window's is its size box in
+    // kilobytes, 0 or less when the box holds no number from 1 up (which is
+    // refused); the command line's may be any number of bytes from 1 up.
     qint64 segmentBytes = 0;
+    // Hard drive: the segment count that the window shows, or that the
+    // command line planned.
+    qint64 plannedCount = 0;
+    QString destFolder;    // hard drive: the destination folder
+    QString disketteDrive; // diskettes: the drive box text ("a:")
+    bool eraseDiskettes = false;
     // Command line only: cut the file into this many pieces of near-equal
     // size instead of segments of one size.
     qint64 pieces = 0;

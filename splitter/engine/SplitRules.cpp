@@ -4,7 +4,6 @@
 #include "FileIo.h"
 #include "InfoFile.h"
 #include "SplitSetNames.h"
-#include "TextConv.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,8 +72,7 @@ bool setWouldReplaceSource(const SplitRequest& request, const QString& destinati
     const FileIdentity sourceId = FileIdentity::of(request.sourcePath);
     const QString base = request.baseSourcePath();
     const QString info = infoFilePath(destination, base);
-    const qint64 planned =
-        qBound(qint64(1), qint64(TextToInt(request.plannedCountText)), kMostSegments + 1);
+    const qint64 planned = qBound(qint64(1), request.plannedCount, kMostSegments + 1);
     const qint64 names = qMax(planned, olderSetCount(info));
     if (entryReaches(info, sourceId))
         return true;

@@ -11,7 +11,6 @@
 #include "NextDiskette.h"
 #include "OutputFile.h"
 #include "ProgressMeter.h"
-#include "Registry.h"
 #include "SourceName.h"
 #include "SplitRules.h"
 #include "SplitSetNames.h"
@@ -368,7 +367,7 @@ SplitToDiskettes::Step SplitToDiskettes::takeNextDiskette()
     if (step != Step::Accepted)
         return step;
     ++m_disk;
-    if (RegReadInteger(keys::FloppyOptions, QStringLiteral("Minimize While Splitting"), 0) == 1)
+    if (minimizeWhileSplitting(Media::Diskettes))
         m_host.minimize();
     return Step::Accepted;
 }
@@ -464,7 +463,7 @@ Outcome SplitToDiskettes::finishSet()
     mediumComplete(infoDisk);
 
     m_host.leaveBusy();
-    if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 0) == 1)
+    if (splitFinishedMessage())
         m_host.showInfo(QStringLiteral("Split complete!"));
     m_host.setProgress(0);
     return Outcome::Completed;

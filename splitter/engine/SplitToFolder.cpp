@@ -6,13 +6,11 @@
 #include "FileIo.h"
 #include "InfoFile.h"
 #include "ProgressMeter.h"
-#include "Registry.h"
 #include "SetPlacement.h"
 #include "SourceName.h"
 #include "SplitPlan.h"
 #include "SplitSetNames.h"
 #include "SplitterSettings.h"
-#include "TextConv.h"
 
 using namespace pellam;
 
@@ -51,7 +49,7 @@ bool SplitToFolder::checkSpace()
 {
     // On the volume the destination leads to. A drive that cannot be read
     // skips the rule.
-    const qint64 planned = TextToInt(m_request.plannedCountText);
+    const qint64 planned = m_request.plannedCount;
     const std::optional<Drive> drive = Drives::ofPath(resolvedPath(m_request.destFolder));
     const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
     const qint64 needed = m_request.sourceSize + 512 * planned + 512;
@@ -66,10 +64,7 @@ bool SplitToFolder::checkSpace()
 
 qint64 SplitToFolder::firstSegmentBytes() const
 {
-    const qint64 segmentBytes = m_request.segmentBytes > 0
-                                    ? m_request.segmentBytes
-                                    : qint64(TextToInt(m_request.segmentSizeText)) * 1024;
-    return qMin(segmentBytes, m_request.sourceSize);
+    return qMin(m_request.segmentBytes, m_request.sourceSize);
 }
 
 Outcome SplitToFolder::run()
@@ -88,7 +83,7 @@ Outcome SplitToFolder::run()
 
     m_host.enterBusy();
     m_busy = true;
-    if (RegReadInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"), 0) == 1)
+    if (minimizeWhileSplitting(Media::HardDrive))
         m_host.minimize();
 
     Error error;
@@ -107,12 +102,11 @@ Outcome SplitToFolder::run()
 
 void SplitToFolder::signalFinished()
 {
-    if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Play Sound"), 0) == 1)
-        m_host.playSound(
-            RegReadString(keys::GeneralOptions, QStringLiteral("Split Finished Sound"), QString()));
+    if (splitFinishedPlaySound())
+        m_host.playSound(splitFinishedSound());
     m_host.leaveBusy();
     m_busy = false;
-    if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 0) == 1)
+    if (splitFinishedMessage())
         m_host.showInfo(QStringLiteral("Split complete!"));
     m_host.setProgress(0);
 }
@@ -222,19 +216,17 @@ Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)
 {
     host.setStatusText(QStringLiteral("Splitting file to hard drive"));
     Outcome outcome = Outcome::Refused;
-    const qint32 kilobytes = TextToInt(request.segmentSizeText);
-    const qint32 planned = TextToInt(request.plannedCountText);
     const QString nameRefused = uncarriedNameMessage(request);
     if (!nameRefused.isEmpty()) {
         host.showError(nameRefused);
-    } else if (kilobytes < 1 && request.segmentBytes <= 0 && request.pieces <= 0) {
+    } else if (request.segmentBytes <= 0 && request.pieces <= 0) {
         host.showError(QStringLiteral("The segment size must be a whole number of kilobytes, "
                                       "from 1 up.\n\nChoose a segment size and try again."));
-    } else if (planned > kMostSegments) {
+    } else if (request.plannedCount > kMostSegments) {
         host.showError(
             QStringLiteral("With the segment size you've selected, the destination\nfile would be "
                            "split into ") +
-            request.plannedCountText +
+            QString::number(request.plannedCount) +
             QStringLiteral(" pieces.\n\nTo maintain compatibility between Windows 95\nsystems and "
                            "Windows 3.1 systems, split files\ncannot have more than 999 "
                            "segments."));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputFile.h"
+#include "SplitterOptions.h"
 #include "WindowPlacement.h"
 
 #include <QString>
@@ -43,30 +43,17 @@ inline const QStringList& segmentSizeItems()
     return items;
 }
 
-// Opt-in: custom segment sizes above 1024 KB, a flag under Hard Drive
-// Options that is off when missing. When on, the custom size boxes take up to
-// 7 digits and keep sizes from 1 to kLargeCustomSizeKb kilobytes.
-inline const QString AllowLargeSegments = QStringLiteral("Allow Large Segments");
+// The largest custom segment size in kilobytes, without and with
+// largeSegmentsAllowed().
 inline constexpr qint32 kCustomSizeKb = 1024;
 inline constexpr qint32 kLargeCustomSizeKb = 4194303; // 4 GiB - 1 bytes, in whole kilobytes
-bool largeSegmentsAllowed();
 // The largest custom size in kilobytes and the digits the box takes, as the
 // stored setting says now.
 qint32 customSizeLimitKb();
 int customSizeDigits();
 
-// Opt-in: the window's splits flush each segment instead of each block, a
-// flag under General Options that is off when missing.
-inline const QString FlushEachSegment = QStringLiteral("Flush Each Segment");
-pellam::FlushPolicy windowFlushPolicy();
-
-// Opt-in: the window's splits record the SHA-256 digest lines after the info
-// file's three lines, a flag under General Options that is off when missing.
-inline const QString RecordDigests = QStringLiteral("Record Digests");
-bool recordDigests();
-
-// The segment size text a new window starts with: the stored "Default Segment
-// Size" when it names an item ("Custom" giving the stored custom size), the
+// The segment size text a new window starts with: the stored default segment
+// size when it names an item ("Custom" giving the stored custom size), the
 // first item otherwise.
 QString startSegmentSizeText();
 

@@ -8,6 +8,7 @@
 #include "Drives.h"
 #include "HelpFile.h"
 #include "MessageBoxes.h"
+#include "NextDisketteOptions.h"
 #include "OpenFileDialog.h"
 #include "Pictures.h"
 #include "Registry.h"
@@ -394,42 +395,29 @@ void TDlgOptions::FormCreate()
         ComboSplitSize->addItems(segmentSizeItems());
     }
 
-    const int media = RegReadInteger(keys::GeneralOptions, QStringLiteral("Destination Media"), 0);
-    if (media != 0 || !OptDestFD->isEnabled())
+    if (destinationMedia() != Media::Diskettes || !OptDestFD->isEnabled())
         OptDestHD->setChecked(true);
     else
         OptDestFD->setChecked(true);
 
-    if (RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 0) == 1)
+    if (splitFinishedMessage())
         OptSplitDoneMessage->setChecked(true);
     else
         OptSplitDoneNothing->setChecked(true);
-    ChkSplitDoneSound->setChecked(
-        RegReadInteger(keys::GeneralOptions, QStringLiteral("Split Finished Play Sound"), 0) == 1);
-    TxtSplitDoneSound->setText(
-        RegReadString(keys::GeneralOptions, QStringLiteral("Split Finished Sound"), QString()));
+    ChkSplitDoneSound->setChecked(splitFinishedPlaySound());
+    TxtSplitDoneSound->setText(splitFinishedSound());
     TxtSplitDoneSound->setEnabled(ChkSplitDoneSound->isChecked());
-    ChkSplit8Dot3->setChecked(
-        RegReadInteger(keys::GeneralOptions, QStringLiteral("Split files in 8.3 format"), 0) == 1);
+    ChkSplit8Dot3->setChecked(dosNames());
 
-    TxtDefSrcFolder->setText(
-        RegReadString(keys::SourceFileOptions, QStringLiteral("Source Folder"), QString()));
-    ChkShowIcons->setChecked(
-        RegReadInteger(keys::SourceFileOptions, QStringLiteral("Show File Icons"), 0) == 1);
+    TxtDefSrcFolder->setText(sourceFolder());
+    ChkShowIcons->setChecked(showFileIcons());
 
-    const int filters = RegReadInteger(keys::SourceFileOptions, QStringLiteral("Filter Count"), 0);
-    if (filters > 0) {
-        setFilterRowCount(filters);
-        for (int i = 1; i <= filters; ++i) {
-            const QString number = QString::number(i);
-            setCell(i - 1, 0,
-                    RegReadString(keys::SourceFileOptions,
-                                  QStringLiteral("Filter") + number + QStringLiteral(" Type"),
-                                  QString()));
-            setCell(i - 1, 1,
-                    RegReadString(keys::SourceFileOptions,
-                                  QStringLiteral("Filter") + number + QStringLiteral(" Extension"),
-                                  QString()));
+    const QList<SourceFilter> filters = sourceFilters();
+    if (!filters.isEmpty()) {
+        setFilterRowCount(int(filters.size()));
+        for (int row = 0; row < filters.size(); ++row) {
+            setCell(row, 0, filters.at(row).type);
+            setCell(row, 1, filters.at(row).extension);
         }
     }
     {
@@ -444,8 +432,7 @@ void TDlgOptions::FormCreate()
     BtnFilterDown->setEnabled(GridFilters->rowCount() >= 2);
     LayoutFilterGrid();
 
-    const QString floppy =
-        RegReadString(keys::FloppyOptions, QStringLiteral("Floppy Drive"), QString());
+    const QString floppy = floppyDrive();
     int floppyIndex = 0;
     for (int i = 0; i < ComboDefFD->count(); ++i) {
         if (ComboDefFD->itemText(i).compare(floppy, Qt::CaseInsensitive) == 0) {
@@ -455,24 +442,18 @@ void TDlgOptions::FormCreate()
     }
     if (ComboDefFD->count() > 0)
         ComboDefFD->setCurrentIndex(floppyIndex);
-    ChkEraseFD->setChecked(
-        RegReadInteger(keys::FloppyOptions, QStringLiteral("Erase Diskettes"), 0) == 1);
-    if (RegReadInteger(keys::FloppyOptions, QStringLiteral("Next Diskette Notify By"), 0) == 1)
+    ChkEraseFD->setChecked(eraseDiskettes());
+    if (nextDisketteFlash(keys::FloppyOptions))
         OptSplitNextFlash->setChecked(true);
     else
         OptSplitNextMessage->setChecked(true);
-    ChkSplitNextSound->setChecked(
-        RegReadInteger(keys::FloppyOptions, QStringLiteral("Next Diskette Play Sound"), 0) == 1);
-    TxtSplitNextSound->setText(
-        RegReadString(keys::FloppyOptions, QStringLiteral("Next Diskette Sound"), QString()));
+    ChkSplitNextSound->setChecked(nextDiskettePlaySound(keys::FloppyOptions));
+    TxtSplitNextSound->setText(nextDisketteSound(keys::FloppyOptions));
     TxtSplitNextSound->setEnabled(ChkSplitNextSound->isChecked());
-    ChkMinSplitFD->setChecked(
-        RegReadInteger(keys::FloppyOptions, QStringLiteral("Minimize While Splitting"), 0) == 1);
+    ChkMinSplitFD->setChecked(minimizeWhileSplitting(Media::Diskettes));
 
-    TxtDefDstFolder->setText(
-        RegReadString(keys::HardDriveOptions, QStringLiteral("Destination Folder"), QString()));
-    const QString size = RegReadString(
-        keys::HardDriveOptions, QStringLiteral("Default Segment Size"), QStringLiteral("1440"));
+    TxtDefDstFolder->setText(destinationFolder());
+    const QString size = defaultSegmentSize();
     int sizeIndex = 0;
     for (int i = 0; i < ComboSplitSize->count(); ++i) {
         if (ComboSplitSize->itemText(i).compare(size, Qt::CaseInsensitive) == 0) {
@@ -488,11 +469,9 @@ void TDlgOptions::FormCreate()
     ChkFlushSegments->setChecked(windowFlushPolicy() == FlushPolicy::Segment);
     ChkDigests->setChecked(recordDigests());
     TxtCustomSize->setMaxLength(customSizeDigits());
-    TxtCustomSize->setText(IntToText(
-        RegReadInteger(keys::HardDriveOptions, QStringLiteral("Custom Segment Size"), 64)));
+    TxtCustomSize->setText(IntToText(customSegmentSize()));
     TxtCustomSize->setEnabled(ComboSplitSize->currentText() == kCustom);
-    ChkMinSplitHD->setChecked(
-        RegReadInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"), 0) == 1);
+    ChkMinSplitHD->setChecked(minimizeWhileSplitting(Media::HardDrive));
 }
 
 // ---- The filter grid ------------------------------------------------------
@@ -798,65 +777,35 @@ void TDlgOptions::BtnOkClick()
 
     RegKeyExists(keys::Program, true);
 
-    RegWriteInteger(keys::GeneralOptions, QStringLiteral("Destination Media"),
-                    OptDestFD->isChecked() ? 0 : 1);
-    RegWriteInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"),
-                    OptSplitDoneNothing->isChecked() ? 0 : 1);
-    RegWriteInteger(keys::GeneralOptions, QStringLiteral("Split Finished Play Sound"),
-                    ChkSplitDoneSound->isChecked() ? 1 : 0);
-    RegWriteString(keys::GeneralOptions, QStringLiteral("Split Finished Sound"),
-                   TxtSplitDoneSound->text());
-    RegWriteInteger(keys::GeneralOptions, QStringLiteral("Split files in 8.3 format"),
-                    ChkSplit8Dot3->isChecked() ? 1 : 0);
+    setDestinationMedia(OptDestFD->isChecked() ? Media::Diskettes : Media::HardDrive);
+    setSplitFinishedMessage(!OptSplitDoneNothing->isChecked());
+    setSplitFinishedPlaySound(ChkSplitDoneSound->isChecked());
+    setSplitFinishedSound(TxtSplitDoneSound->text());
+    setDosNames(ChkSplit8Dot3->isChecked());
 
-    RegWriteString(keys::SourceFileOptions, QStringLiteral("Source Folder"),
-                   TxtDefSrcFolder->text());
-    RegWriteInteger(keys::SourceFileOptions, QStringLiteral("Show File Icons"),
-                    ChkShowIcons->isChecked() ? 1 : 0);
-    const int filters = GridFilters->rowCount();
-    RegWriteInteger(keys::SourceFileOptions, QStringLiteral("Filter Count"), filters);
-    for (int i = 1; i <= filters; ++i) {
-        const QString number = QString::number(i);
-        RegWriteString(keys::SourceFileOptions,
-                       QStringLiteral("Filter") + number + QStringLiteral(" Type"), cell(i - 1, 0));
-        RegWriteString(keys::SourceFileOptions,
-                       QStringLiteral("Filter") + number + QStringLiteral(" Extension"),
-                       cell(i - 1, 1));
-    }
+    setSourceFolder(TxtDefSrcFolder->text());
+    setShowFileIcons(ChkShowIcons->isChecked());
+    QList<SourceFilter> filters;
+    for (int row = 0; row < GridFilters->rowCount(); ++row)
+        filters.append({cell(row, 0), cell(row, 1)});
+    setSourceFilters(filters);
 
-    RegWriteString(keys::FloppyOptions, QStringLiteral("Floppy Drive"),
-                   ComboDefFD->isEnabled() ? ComboDefFD->currentText() : QString());
-    RegWriteInteger(keys::FloppyOptions, QStringLiteral("Erase Diskettes"),
-                    ChkEraseFD->isChecked() ? 1 : 0);
-    RegWriteInteger(keys::FloppyOptions, QStringLiteral("Next Diskette Notify By"),
-                    OptSplitNextMessage->isChecked() ? 0 : 1);
-    RegWriteInteger(keys::FloppyOptions, QStringLiteral("Next Diskette Play Sound"),
-                    ChkSplitNextSound->isChecked() ? 1 : 0);
-    RegWriteString(keys::FloppyOptions, QStringLiteral("Next Diskette Sound"),
-                   TxtSplitNextSound->text());
-    RegWriteInteger(keys::FloppyOptions, QStringLiteral("Minimize While Splitting"),
-                    ChkMinSplitFD->isChecked() ? 1 : 0);
+    setFloppyDrive(ComboDefFD->isEnabled() ? ComboDefFD->currentText() : QString());
+    setEraseDiskettes(ChkEraseFD->isChecked());
+    setNextDisketteFlash(keys::FloppyOptions, !OptSplitNextMessage->isChecked());
+    setNextDiskettePlaySound(keys::FloppyOptions, ChkSplitNextSound->isChecked());
+    setNextDisketteSound(keys::FloppyOptions, TxtSplitNextSound->text());
+    setMinimizeWhileSplitting(Media::Diskettes, ChkMinSplitFD->isChecked());
 
-    RegWriteString(keys::HardDriveOptions, QStringLiteral("Destination Folder"),
-                   TxtDefDstFolder->text());
-    RegWriteString(keys::HardDriveOptions, QStringLiteral("Default Segment Size"),
-                   ComboSplitSize->currentText());
-    RegWriteInteger(keys::HardDriveOptions, QStringLiteral("Custom Segment Size"),
-                    TextToInt(TxtCustomSize->text()));
-    RegWriteInteger(keys::HardDriveOptions, QStringLiteral("Minimize While Splitting"),
-                    ChkMinSplitHD->isChecked() ? 1 : 0);
+    setDestinationFolder(TxtDefDstFolder->text());
+    setDefaultSegmentSize(ComboSplitSize->currentText());
+    setCustomSegmentSize(TextToInt(TxtCustomSize->text()));
+    setMinimizeWhileSplitting(Media::HardDrive, ChkMinSplitHD->isChecked());
     // Opt-in values are stored once used, so that a store that never had
     // them keeps exactly the values it always had.
-    if (ChkLargeSegments->isChecked() ||
-        RegReadInteger(keys::HardDriveOptions, AllowLargeSegments, 0) != 0)
-        RegWriteInteger(keys::HardDriveOptions, AllowLargeSegments,
-                        ChkLargeSegments->isChecked() ? 1 : 0);
-    if (ChkFlushSegments->isChecked() ||
-        RegReadInteger(keys::GeneralOptions, FlushEachSegment, 0) != 0)
-        RegWriteInteger(keys::GeneralOptions, FlushEachSegment,
-                        ChkFlushSegments->isChecked() ? 1 : 0);
-    if (ChkDigests->isChecked() || RegReadInteger(keys::GeneralOptions, RecordDigests, 0) != 0)
-        RegWriteInteger(keys::GeneralOptions, RecordDigests, ChkDigests->isChecked() ? 1 : 0);
+    setLargeSegmentsAllowed(ChkLargeSegments->isChecked());
+    setWindowFlushPolicy(ChkFlushSegments->isChecked() ? FlushPolicy::Segment : FlushPolicy::Block);
+    setRecordDigests(ChkDigests->isChecked());
     accept();
 }
 

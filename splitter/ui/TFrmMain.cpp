@@ -17,10 +17,10 @@
 #include "MainWindowHost.h"
 #include "MessageBoxes.h"
 #include "Pictures.h"
-#include "Registry.h"
 #include "ScreenSize.h"
 #include "ShortNames.h"
 #include "SoundPlayer.h"
+#include "SplitPlan.h"
 #include "SplitRequest.h"
 #include "SplitToDiskettes.h"
 #include "SplitToFolder.h"
@@ -233,21 +233,12 @@ bool TFrmMain::namesExistingFile(const QString& path)
 void TFrmMain::RestorePlacement()
 {
     const QSize screen = ScreenSize::current();
-    const int desktopHeight =
-        RegReadInteger(keys::WindowSettings, QStringLiteral("Desktop Height"), 0);
-    const int desktopWidth =
-        RegReadInteger(keys::WindowSettings, QStringLiteral("Desktop Width"), 0);
-    if (desktopHeight == screen.height() && desktopWidth == screen.width()) {
-        const QRect g = geometry();
-        const int top = RegReadInteger(keys::WindowSettings, QStringLiteral("Top"), g.top());
-        const int left = RegReadInteger(keys::WindowSettings, QStringLiteral("Left"), g.left());
-        const int height =
-            RegReadInteger(keys::WindowSettings, QStringLiteral("Height"), g.height());
-        const int width = RegReadInteger(keys::WindowSettings, QStringLiteral("Width"), g.width());
-        setGeometry(left, top, std::max(width, minimumWidth()), std::max(height, minimumHeight()));
-        const int split =
-            RegReadInteger(keys::WindowSettings, QStringLiteral("Source Header Split"),
-                           HeaderSource->sectionSize(0));
+    const QSize desktop = storedDesktopSize(keys::WindowSettings);
+    if (desktop.height() == screen.height() && desktop.width() == screen.width()) {
+        const QRect bounds = storedBounds(keys::WindowSettings, geometry());
+        setGeometry(bounds.left(), bounds.top(), std::max(bounds.width(), minimumWidth()),
+                    std::max(bounds.height(), minimumHeight()));
+        const int split = storedHeaderSplit(keys::WindowSettings, HeaderSource->sectionSize(0));
         // Fitted by the column rule once the header has its new width.
         m_inColumnRule = true;
         HeaderSource->resizeSection(0, split);
@@ -258,7 +249,7 @@ void TFrmMain::RestorePlacement()
             QPoint((screen.width() - size.width()) / 2, (screen.height() - size.height()) / 2),
             size));
     }
-    if (RegReadInteger(keys::WindowSettings, QStringLiteral("Maximized"), 0) == 1)
+    if (storedMaximized(keys::WindowSettings))
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -298,21 +289,18 @@ void TFrmMain::BuildDriveLists()
 void TFrmMain::ApplySettings()
 {
     Loading = true;
-    const bool icons =
-        RegReadInteger(keys::SourceFileOptions, QStringLiteral("Show File Icons"), 0) == 1;
+    const bool icons = showFileIcons();
     FileListSource->setShowIcons(icons);
     ToolBtnShowIcons->setChecked(icons);
     MnuFileShowIcons->setChecked(icons);
-    const bool dosNames =
-        RegReadInteger(keys::GeneralOptions, QStringLiteral("Split files in 8.3 format"), 0) == 1;
-    ToolBtn8Dot3->setChecked(dosNames);
-    MnuFile8Dot3->setChecked(dosNames);
+    const bool shortNames = dosNames();
+    ToolBtn8Dot3->setChecked(shortNames);
+    MnuFile8Dot3->setChecked(shortNames);
 
     // Source drive and folder: the stored folder when it still exists on a
     // listed drive, else the user's home folder when a listed drive holds
     // it, else the first drive's root.
-    const QString storedSource =
-        RegReadString(keys::SourceFileOptions, QStringLiteral("Source Folder"), QString());
+    const QString storedSource = sourceFolder();
     const std::optional<Drive> sourceDrive =
         storedSource.isEmpty() ? std::nullopt : Drives::ofPath(storedSource);
     const bool useStoredSource = !storedSource.isEmpty() && QFileInfo(storedSource).isDir() &&
@@ -346,8 +334,7 @@ void TFrmMain::ApplySettings()
     LoadSourceFilters();
 
     // Diskette drive: the stored entry, else the first one.
-    const QString floppy =
-        RegReadString(keys::FloppyOptions, QStringLiteral("Floppy Drive"), QString());
+    const QString floppy = floppyDrive();
     int floppyIndex = 0;
     for (int i = 0; i < ComboDestFD->count(); ++i) {
         if (ComboDestFD->itemText(i).compare(floppy, Qt::CaseInsensitive) == 0) {
@@ -362,15 +349,13 @@ void TFrmMain::ApplySettings()
         else
             ComboDestFD->setDrive(floppyLetter);
     }
-    ChkErase->setChecked(
-        RegReadInteger(keys::FloppyOptions, QStringLiteral("Erase Diskettes"), 0) == 1);
+    ChkErase->setChecked(eraseDiskettes());
 
     // Hard-drive destination: the stored folder when it still exists on a
     // listed drive, else the user's home folder when a listed drive holds
     // it, else the first drive's root.
     if (ComboDestHD->isEnabled()) {
-        const QString storedDest =
-            RegReadString(keys::HardDriveOptions, QStringLiteral("Destination Folder"), QString());
+        const QString storedDest = destinationFolder();
         const std::optional<Drive> destDrive =
             storedDest.isEmpty() ? std::nullopt : Drives::ofPath(storedDest);
         const std::optional<HomeFolder> destHome = HomeFolder::on(*ComboDestHD);
@@ -392,8 +377,7 @@ void TFrmMain::ApplySettings()
     ShowFreeSpace();
 
     // Segment size.
-    const QString size = RegReadString(
-        keys::HardDriveOptions, QStringLiteral("Default Segment Size"), QStringLiteral("1440"));
+    const QString size = defaultSegmentSize();
     {
         const QSignalBlocker quiet(ComboSegment);
         int index = 0;
@@ -406,14 +390,10 @@ void TFrmMain::ApplySettings()
         ComboSegment->setCurrentIndex(index);
     }
     TxtCustom->setMaxLength(customSizeDigits());
-    TxtCustom->setText(IntToText(
-        RegReadInteger(keys::HardDriveOptions, QStringLiteral("Custom Segment Size"), 64)));
+    TxtCustom->setText(IntToText(customSegmentSize()));
     TxtCustom->setEnabled(ComboSegment->currentText() == kCustom);
 
-    PageDest->setCurrentWidget(
-        RegReadInteger(keys::GeneralOptions, QStringLiteral("Destination Media"), 0) == 0
-            ? TabDestFD
-            : TabDestHD);
+    PageDest->setCurrentWidget(destinationMedia() == Media::Diskettes ? TabDestFD : TabDestHD);
     ClearPlan();
 }
 
@@ -527,18 +507,8 @@ void TFrmMain::FormClose()
     // A maximized or full-screen window keeps its normal bounds aside.
     const bool maximized = isMaximized();
     const QRect bounds = (maximized || isFullScreen()) ? normalGeometry() : geometry();
-    const QSize screen = ScreenSize::current();
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Top"), bounds.top());
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Left"), bounds.left());
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Height"), bounds.height());
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Width"), bounds.width());
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Source Header Split"),
-                    HeaderSource->sectionSize(0));
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Maximized"), 0);
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Desktop Height"), screen.height());
-    RegWriteInteger(keys::WindowSettings, QStringLiteral("Desktop Width"), screen.width());
-    if (maximized)
-        RegWriteInteger(keys::WindowSettings, QStringLiteral("Maximized"), 1);
+    storeClosedWindow(keys::WindowSettings, bounds, HeaderSource->sectionSize(0), maximized,
+                      ScreenSize::current());
 }
 
 void TFrmMain::ToolBtnSplitClick()
@@ -551,8 +521,8 @@ void TFrmMain::ToolBtnSplitClick()
     if (request.dosNames)
         request.shortSourcePath = shortPathOf(request.sourcePath);
     request.sourceSize = SourceSize;
-    request.segmentSizeText = segmentText();
-    request.plannedCountText = LblSegCnt->text();
+    request.segmentBytes = segmentBytes();
+    request.plannedCount = plan::countOfText(LblSegCnt->text());
     request.destFolder = DirListDest->directory();
     request.disketteDrive = ComboDestFD->currentText();
     request.eraseDiskettes = ChkErase->isChecked();

@@ -10,7 +10,6 @@
 #include "FilterComboBox.h"
 #include "FolderListBox.h"
 #include "MessageBoxes.h"
-#include "Registry.h"
 #include "SplitPlan.h"
 #include "SplitterSettings.h"
 #include "TextConv.h"
@@ -37,7 +36,7 @@ QString TFrmMain::segmentText() const
 
 qint64 TFrmMain::segmentBytes() const
 {
-    return qint64(TextToInt(segmentText())) * 1024;
+    return plan::segmentBytesOfText(segmentText());
 }
 
 void TFrmMain::ClearPlan()
@@ -178,7 +177,7 @@ void TFrmMain::TxtCustomChange()
     // A size that is no number, or not above 0, gives no count: "0" until
     // the box is left and corrected.
     LblSegCnt->setText(
-        QString::number(plan::segmentCountAfterChange(SourceSize, qint64(TextToInt(text)) * 1024)));
+        QString::number(plan::segmentCountAfterChange(SourceSize, plan::segmentBytesOfText(text))));
 }
 
 void TFrmMain::TxtCustomExit()
@@ -195,20 +194,15 @@ void TFrmMain::TxtCustomExit()
 
 void TFrmMain::LoadSourceFilters()
 {
-    const int count = RegReadInteger(keys::SourceFileOptions, QStringLiteral("Filter Count"), 0);
+    const QList<SourceFilter> filters = sourceFilters();
     QString filter;
-    if (count <= 0) {
+    if (filters.isEmpty()) {
         filter = QStringLiteral("All Files (*.*)|*.*");
     } else {
-        for (int i = 1; i <= count; ++i) {
-            const QString number = QString::number(i);
-            filter += RegReadString(keys::SourceFileOptions,
-                                    QStringLiteral("Filter") + number + QStringLiteral(" Type"),
-                                    QString());
+        for (const SourceFilter& entry : filters) {
+            filter += entry.type;
             filter += QStringLiteral("|*.");
-            filter += RegReadString(
-                keys::SourceFileOptions,
-                QStringLiteral("Filter") + number + QStringLiteral(" Extension"), QString());
+            filter += entry.extension;
             filter += QLatin1Char('|');
         }
         filter.chop(1);

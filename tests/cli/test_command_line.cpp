@@ -208,6 +208,22 @@ private slots:
         QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files), QStringList());
     }
 
+    // A planned count past what 32 bits hold is refused by the 999 rule like
+    // any other: a file of 2 GiB (sparse) at one byte per segment.
+    void countPast32BitsIsRefused()
+    {
+        QTemporaryDir dir;
+        QFile big(dir.filePath("big.bin"));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(1) << 31));
+        big.close();
+        QDir(dir.path()).mkdir("set");
+        const Run r = run(KARDEL_PATH, {"--split", big.fileName(), "--to", dir.filePath("set"),
+                                        "--segment-size", "1B"});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("would be split into 2147484160 pieces"), qPrintable(r.err));
+        QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files), QStringList());
+    }
+
     // Flushing each segment instead of each block writes the same set and
     // joins the same file. Segments of 300 KB take more than one of the
     // larger blocks that the segment mode copies with.

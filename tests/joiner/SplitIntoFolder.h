@@ -23,9 +23,8 @@ inline QString splitIntoFolder(const QString& folder, const QString& sourceName,
     kardel::SplitRequest r;
     r.sourcePath = QFileInfo(source).absoluteFilePath();
     r.sourceSize = bytes.size();
-    r.segmentSizeText = QString::number(kilobytes);
-    r.plannedCountText =
-        QString::number(kardel::plan::segmentCountAtChoice(bytes.size(), kilobytes * 1024));
+    r.segmentBytes = kilobytes * 1024;
+    r.plannedCount = kardel::plan::segmentCountAtChoice(bytes.size(), r.segmentBytes);
     r.destFolder = folder;
     r.digests = digests;
     ScriptedHost host;

@@ -705,8 +705,8 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         r.disketteDrive.clear();
         r.destFolder = folder;
-        r.segmentSizeText = "1";
-        r.plannedCountText = "3";
+        r.segmentBytes = 1024;
+        r.plannedCount = 3;
         host.clear();
         QCOMPARE(splitToHardDrive(host, r), Outcome::Refused);
         QCOMPARE(host.log(), (QStringList{"status: Splitting file to hard drive",

@@ -39,9 +39,8 @@ struct Fixture
         SplitRequest r;
         r.sourcePath = source;
         r.sourceSize = QFileInfo(source).size();
-        r.segmentSizeText = QString::number(kilobytes);
-        r.plannedCountText =
-            QString::number(plan::segmentCountAtChoice(r.sourceSize, kilobytes * 1024));
+        r.segmentBytes = kilobytes * 1024;
+        r.plannedCount = plan::segmentCountAtChoice(r.sourceSize, r.segmentBytes);
         r.destFolder = dest;
         return r;
     }
@@ -122,19 +121,19 @@ private slots:
 
     void segmentLimit_data()
     {
-        QTest::addColumn<QString>("planned");
+        QTest::addColumn<qint64>("planned");
         QTest::addColumn<bool>("runs");
-        QTest::newRow("999") << "999" << true;
-        QTest::newRow("1000") << "1000" << false;
+        QTest::newRow("999") << qint64(999) << true;
+        QTest::newRow("1000") << qint64(1000) << false;
     }
     void segmentLimit()
     {
-        QFETCH(QString, planned);
+        QFETCH(qint64, planned);
         QFETCH(bool, runs);
         IsolatedSettings settings;
         Fixture f("abc");
         SplitRequest r = f.request(1);
-        r.plannedCountText = planned;
+        r.plannedCount = planned;
         Drives::injectFreeBytes([](const Drive&) { return qint64(1) << 40; });
         ScriptedHost host;
         QCOMPARE(splitToHardDrive(host, r), runs ? Outcome::Completed : Outcome::Refused);
@@ -165,7 +164,7 @@ private slots:
         IsolatedSettings settings;
         Fixture f(testfiles::pattern(5000));
         const SplitRequest r = f.request(2); // planned: ceil(5512 / 2048) = 3
-        QCOMPARE(r.plannedCountText, QString("3"));
+        QCOMPARE(r.plannedCount, qint64(3));
         const qint64 needed = 5000 + 512 * 3 + 512;
         Drives::injectFreeBytes([=](const Drive&) { return needed + slack; });
         ScriptedHost host;
@@ -256,8 +255,8 @@ private slots:
         IsolatedSettings settings;
         Fixture f("abc");
         SplitRequest r = f.request(1);
-        r.segmentSizeText = sizeText;
-        r.plannedCountText = "0";
+        r.segmentBytes = plan::segmentBytesOfText(sizeText);
+        r.plannedCount = 0;
         ScriptedHost host;
         QCOMPARE(splitToHardDrive(host, r), Outcome::Refused);
         QCOMPARE(host.entries("error").size(), 1);

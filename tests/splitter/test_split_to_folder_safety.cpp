@@ -42,9 +42,8 @@ struct Fixture
         SplitRequest r;
         r.sourcePath = source;
         r.sourceSize = QFileInfo(source).size();
-        r.segmentSizeText = QString::number(kilobytes);
-        r.plannedCountText =
-            QString::number(plan::segmentCountAtChoice(r.sourceSize, kilobytes * 1024));
+        r.segmentBytes = kilobytes * 1024;
+        r.plannedCount = plan::segmentCountAtChoice(r.sourceSize, r.segmentBytes);
         r.destFolder = dest;
         return r;
     }
@@ -216,7 +215,7 @@ private slots:
         testfiles::write(f.source, testfiles::pattern(3 * 1024 + 10, 8));
         SplitRequest r = f.request(1);
         r.sourceSize = 10 * 1024;
-        r.plannedCountText = QStringLiteral("11");
+        r.plannedCount = 11;
         ScriptedHost host;
         QCOMPARE(splitToHardDrive(host, r), Outcome::Failed);
         QCOMPARE(f.destFiles(), before);

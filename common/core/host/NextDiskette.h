@@ -2,7 +2,7 @@
 
 #include "EngineHost.h"
 #include "MessageBoxes.h"
-#include "Registry.h"
+#include "NextDisketteOptions.h"
 
 #include <QString>
 
@@ -18,15 +18,15 @@ inline QString diskettePromptText(const QString& driveText, qint64 number)
 }
 
 // The next-diskette signals of a diskette engine, then its prompt: the sound
-// when "Next Diskette Play Sound" under `optionsKey` is 1, the wait for the
-// main window to be active when "Next Diskette Notify By" is 1, then the
-// OK/Cancel prompt. Each value is read afresh. True when the user chose OK.
+// when the options under `optionsKey` play one, the wait for the main window
+// to be active when they flash it, then the OK/Cancel prompt. Each value is
+// read afresh. True when the user chose OK.
 inline bool askForNextDiskette(EngineHost& host, const QString& optionsKey,
                                const QString& driveText, qint64 number)
 {
-    if (RegReadInteger(optionsKey, QStringLiteral("Next Diskette Play Sound"), 0) == 1)
-        host.playSound(RegReadString(optionsKey, QStringLiteral("Next Diskette Sound"), QString()));
-    if (RegReadInteger(optionsKey, QStringLiteral("Next Diskette Notify By"), 0) == 1)
+    if (nextDiskettePlaySound(optionsKey))
+        host.playSound(nextDisketteSound(optionsKey));
+    if (nextDisketteFlash(optionsKey))
         host.waitUntilActive();
     return host.askOkCancel(diskettePromptText(driveText, number)) == IDOK;
 }
