@@ -49,7 +49,7 @@ _kardel()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--split --to --segment-size --pieces --to-diskettes --erase
-            --eject --dos-names --digests --flush --quiet --help --version -q -h -V' -- "$cur"))
+            --eject --dos-names --digests --no-digests --flush --quiet --help --version -q -h -V' -- "$cur"))
         return
     fi
     # The window mode takes a file to choose.

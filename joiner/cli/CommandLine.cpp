@@ -47,11 +47,11 @@ const char* const kUsage =
     "\n"
     "Options:\n"
     "  --from-diskettes   join from diskettes, starting with the last one\n"
-    "  --flush MODE       block (the default): each block is on the device before\n"
-    "                     the next is read; segment (faster): the joined data starts\n"
-    "                     on its way to the device at the end of each segment, while\n"
-    "                     the next one is read, and the joined file takes its name\n"
-    "                     only once all of it is there\n"
+    "  --flush MODE       segment (the default): the joined data starts on its way\n"
+    "                     to the device at the end of each segment, while the next\n"
+    "                     one is read, and the joined file takes its name only once\n"
+    "                     all of it is there; block (as the window does, slower):\n"
+    "                     each block is on the device before the next is read\n"
     "  -q, --quiet        no progress line and no summary line\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
@@ -164,7 +164,9 @@ int runCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("unexpected argument: ") +
                           parser.positionalArguments().first());
 
-    FlushPolicy policy = FlushPolicy::Block;
+    // The command line's default: the joined file on the device before it
+    // takes its name, without a flush of every block.
+    FlushPolicy policy = FlushPolicy::Segment;
     if (parser.isSet(flush) && !cli::parseFlushPolicy(parser.value(flush), &policy))
         return usageError(QStringLiteral("--flush takes block or segment, not '%1'.")
                               .arg(parser.value(flush)));

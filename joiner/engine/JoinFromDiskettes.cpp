@@ -134,7 +134,7 @@ void JoinFromDiskettes::startCopy(ProgressMeter& progress)
 {
     m_progress = &progress;
     if (m_request.check.hasDigests())
-        m_hasher = std::make_unique<BlockHasher>();
+        m_hasher = std::make_unique<BlockHasher>(BlockHasher::Whole::Skip);
     CopyHooks hooks;
     hooks.beforeBlock = [this] { m_host.processEvents(); };
     hooks.stopRequested = [this] { return m_host.stopRequested(); };

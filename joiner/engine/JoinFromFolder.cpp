@@ -70,7 +70,8 @@ QString JoinFromFolder::copySegments(OutputFile& joined)
     const qint64 total = m_request.totalSize;
     const SetCheck& check = m_request.check;
     ProgressMeter progress(m_host, total);
-    const std::unique_ptr<BlockHasher> hasher(check.hasDigests() ? new BlockHasher : nullptr);
+    const std::unique_ptr<BlockHasher> hasher(
+        check.hasDigests() ? new BlockHasher(BlockHasher::Whole::Skip) : nullptr);
     CopyHooks hooks;
     hooks.stopRequested = [this] { return m_host.stopRequested(); };
     hooks.progress = [&progress](qint64 copied) { progress.update(copied); };

@@ -129,7 +129,9 @@ QString checkJoinedFile(const JoinRequest& request, qint64 joined, BlockHasher* 
 {
     if (!request.check.countAgrees(joined))
         return joinReadFailedText();
-    if (hasher && !request.check.wholeIntact(hasher->wholeHex()))
+    // A join hashes the segments only: each matched its digest, in order and
+    // of the size it had, so the file is the one that was split.
+    if (hasher && hasher->hashesWhole() && !request.check.wholeIntact(hasher->wholeHex()))
         return joinAborted(joinedDamagedText(request.joinedName));
     return QString();
 }

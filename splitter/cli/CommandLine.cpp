@@ -32,10 +32,10 @@ const char* const kUsage =
     "  kardel [FILE]\n"
     "      Opens the window, with FILE chosen when it names an existing file.\n"
     "  kardel --split FILE --to FOLDER [--segment-size SIZE | --pieces N]\n"
-    "         [--dos-names] [--flush MODE] [--digests] [--quiet]\n"
+    "         [--dos-names] [--flush MODE] [--no-digests] [--quiet]\n"
     "      Splits FILE into numbered segments and an info file in FOLDER.\n"
     "  kardel --split FILE --to-diskettes DRIVE [--erase] [--eject] [--dos-names]\n"
-    "         [--flush MODE] [--digests] [--quiet]\n"
+    "         [--flush MODE] [--no-digests] [--quiet]\n"
     "      Splits FILE across diskettes inserted one after another in DRIVE,\n"
     "      a drive letter with its colon (a:) of a removable, network or RAM\n"
     "      drive; each prompt waits for an answer on standard input.\n"
@@ -55,20 +55,24 @@ const char* const kUsage =
     "  --eject              unmount and power off each finished disk through the\n"
     "                       desktop's disk service (UDisks2), where it runs\n"
     "  --dos-names          name the segments after the file's short 8.3 name\n"
-    "  --flush MODE         block (the default): each block is on the device before\n"
-    "                       the next is read; segment (faster): each segment starts\n"
-    "                       on its way to the device at its end, while the next one\n"
-    "                       is written, and a file takes its name, or the next\n"
-    "                       diskette is asked for, only once its data is there\n"
-    "  --digests            record the SHA-256 of each segment and of the whole file\n"
-    "                       in the info file, for tovrin to check when it joins\n"
+    "  --flush MODE         segment (the default): each segment starts on its way to\n"
+    "                       the device at its end, while the next one is written,\n"
+    "                       and a file takes its name, or the next diskette is\n"
+    "                       asked for, only once its data is there; block (as the\n"
+    "                       window does, slower): each block is on the device\n"
+    "                       before the next is read\n"
+    "  --no-digests         leave out the SHA-256 lines of each segment and of the\n"
+    "                       whole file that the info file records by default, for\n"
+    "                       tovrin and sha256sum to check; --digests, the default,\n"
+    "                       is accepted\n"
     "  -q, --quiet          no progress line and no summary line\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
     "A split into a folder makes at most 999 segments. A file whose extension holds\n"
-    "a CR, a Ctrl-Z or a backslash, or with --digests a name holding a Ctrl-Z, is\n"
-    "refused before anything is written: the info file could not record it.\n"
+    "a CR, a Ctrl-Z or a backslash, or (unless --no-digests) a name holding a\n"
+    "Ctrl-Z, is refused before anything is written: the info file could not\n"
+    "record it.\n"
     "While the copy runs, a progress line is drawn on standard error when it is a\n"
     "terminal. A split that completes prints one summary line on standard output.\n"
     "\n"
@@ -164,8 +168,9 @@ int runCommandLine(const QStringList& arguments)
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
     const QCommandLineOption digests(QStringLiteral("digests"));
+    const QCommandLineOption noDigests(QStringLiteral("no-digests"));
     parser.addOptions({split, to, size, pieces, toDiskettes, erase, eject, dos, flush, digests,
-                       quiet, help, version});
+                       noDigests, quiet, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -196,7 +201,11 @@ int runCommandLine(const QStringList& arguments)
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument: ") +
                           parser.positionalArguments().first());
-    FlushPolicy policy = FlushPolicy::Block;
+    if (parser.isSet(digests) && parser.isSet(noDigests))
+        return usageError(QStringLiteral("--digests and --no-digests exclude each other."));
+    // The command line's default: each segment on the device before it takes
+    // its name or the next disk is asked for, without a flush of every block.
+    FlushPolicy policy = FlushPolicy::Segment;
     if (parser.isSet(flush) && !cli::parseFlushPolicy(parser.value(flush), &policy))
         return usageError(QStringLiteral("--flush takes block or segment, not '%1'.")
                               .arg(parser.value(flush)));
@@ -242,7 +251,7 @@ int runCommandLine(const QStringList& arguments)
     SplitRequest request;
     request.sourcePath = source.absoluteFilePath();
     request.dosNames = parser.isSet(dos);
-    request.digests = parser.isSet(digests);
+    request.digests = !parser.isSet(noDigests);
     if (request.dosNames)
         request.shortSourcePath = shortPathOf(request.sourcePath);
     request.sourceSize = source.size();

@@ -150,7 +150,9 @@ private slots:
         QDir(dir.path()).mkdir("out");
         const Run split = run(
             KARDEL_PATH,
-            QStringList{"--split", dir.filePath("a.bin"), "--to", dir.filePath("set")} + option);
+            QStringList{"--split", dir.filePath("a.bin"), "--to", dir.filePath("set"),
+                        "--no-digests"} +
+                option);
         QCOMPARE(split.status, 0);
         QList<qint64> sizes;
         for (int k = 0; QFile::exists(dir.filePath(QString("set/a.%1").arg(k, 3, 10, QChar('0'))));

@@ -39,8 +39,7 @@ class TestDigestsCommandLine : public QObject
         QDir().mkpath(dir.filePath("set"));
         QStringList args{"--split", source, "--to", dir.filePath("set"), "--segment-size", "2",
                          "--quiet"};
-        if (digests)
-            args << "--digests";
+        args << (digests ? "--digests" : "--no-digests");
         const Run r = run(KARDEL_PATH, args);
         if (r.status != 0)
             qWarning("%s", qPrintable(r.err));
@@ -50,6 +49,56 @@ class TestDigestsCommandLine : public QObject
     QTemporaryDir m_config;
 
 private slots:
+    // Without options a split records digests and puts each segment on the
+    // device once, at its end; --no-digests and --flush block give the sets
+    // and the flush of every block that the window makes. A failure injected
+    // at the second sync of the middle segment tells the flushes apart: each
+    // of its three blocks is synced under --flush block.
+    void commandLineDefaults_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("digestLines");
+        QTest::addColumn<bool>("everyBlockSynced");
+        QTest::newRow("no option") << QStringList() << true << false;
+        QTest::newRow("--digests") << QStringList{"--digests"} << true << false;
+        QTest::newRow("--no-digests") << QStringList{"--no-digests"} << false << false;
+        QTest::newRow("--flush segment") << QStringList{"--flush", "segment"} << true << false;
+        QTest::newRow("--flush block") << QStringList{"--flush", "block"} << true << true;
+    }
+
+    void commandLineDefaults()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, digestLines);
+        QFETCH(bool, everyBlockSynced);
+        QTemporaryDir dir;
+        const QByteArray bytes = testfiles::pattern(300000, 5);
+        testfiles::write(dir.filePath("Report.doc"), bytes);
+        QDir().mkpath(dir.filePath("set"));
+        const QStringList args = QStringList{"--split", dir.filePath("Report.doc"), "--to",
+                                             dir.filePath("set"), "--segment-size", "120K",
+                                             "--quiet"} +
+                                 options;
+        const Run r = runProgram(KARDEL_PATH, args, m_config.path(), {},
+                                 {"LD_PRELOAD=" FAULTS_LIBRARY,
+                                  "PELLAM_FAULTS=fsync:Report.001.tmp#2=EIO"});
+        QCOMPARE(r.status, everyBlockSynced ? 1 : 0);
+        if (everyBlockSynced) {
+            QVERIFY2(r.err.contains("Input/output error"), qPrintable(r.err));
+            QVERIFY(!QFileInfo::exists(dir.filePath("set/Report.kdl")));
+            return;
+        }
+        const QByteArray info = testfiles::read(dir.filePath("set/Report.kdl"));
+        QVERIFY(info.startsWith("File Ext=.doc\r\nTotal Files=3\r\nTotal Size=300000\r\n"));
+        QCOMPARE(info.count('\n') > 3, digestLines);
+        QDir().mkpath(dir.filePath("out"));
+        QCOMPARE(run(TOVRIN_PATH, {"--join", dir.filePath("set/Report.kdl"), "--to",
+                                   dir.filePath("out"), "--quiet"})
+                     .status,
+                 0);
+        QCOMPARE(testfiles::read(dir.filePath("out/Report.doc")), bytes);
+    }
+
     void digestsCheckedBySha256sum()
     {
         if (QStandardPaths::findExecutable("sha256sum").isEmpty())
@@ -211,8 +260,7 @@ private slots:
             QDir().mkpath(set);
             QDir().mkpath(out);
             QStringList args{"--split", source, "--to", set, "--segment-size", "2", "--quiet"};
-            if (digests)
-                args << "--digests";
+            args << (digests ? "--digests" : "--no-digests");
             const Run split = run(KARDEL_PATH, args);
             if (!why.isEmpty()) {
                 QCOMPARE(split.status, 1);

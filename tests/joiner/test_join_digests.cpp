@@ -227,10 +227,6 @@ private slots:
         QTest::newRow("short middle segment") << "shrink 1" << damaged("Report.001");
         QTest::newRow("short last segment") << "shrink 2" << wrongSize("Report.002");
         QTest::newRow("segment from another run") << "mix 1" << damaged("Report.001");
-        QTest::newRow("whole-file line changed")
-            << "whole"
-            << "error: The joined file Report.doc differs from the file that was split.\n\nJoin "
-               "aborted.";
         QTest::newRow("digest lines damaged")
             << "lines"
             << "error: The digest lines of the info file\n%1\nare damaged: the segments cannot "
@@ -275,6 +271,21 @@ private slots:
         QCOMPARE(f.outFiles(), QStringList());
         QVERIFY(host.entries("info").isEmpty());
         QCOMPARE(host.busy(), 0);
+    }
+
+    // Segments that each match their digest, in order and of their sizes, are
+    // the file that was split: the join does not hash the whole file again,
+    // and a changed whole-file line does not stop it.
+    void joinTrustsTheSegmentsDigests()
+    {
+        IsolatedSettings settings;
+        FolderSet f(2500);
+        QByteArray text = testfiles::read(f.info());
+        text.replace(Sha256::hexOf(f.bytes), QByteArray(64, '0'));
+        QVERIFY(testfiles::write(f.info(), text));
+        ScriptedHost host;
+        QCOMPARE(f.join(host), Outcome::Completed);
+        QCOMPARE(testfiles::read(f.out + "/Report.doc"), f.bytes);
     }
 
     void renamedInfoFileStillChecked()

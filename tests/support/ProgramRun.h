@@ -14,6 +14,7 @@ struct ProgramRun
 };
 
 // Runs `program` as a shell script would, with its settings kept under
-// `configHome` and `input` on its standard input.
+// `configHome`, `input` on its standard input and the variables of
+// `environment` ("NAME=value") added to its environment.
 ProgramRun runProgram(const QString& program, const QStringList& args, const QString& configHome,
-                      const QByteArray& input = {});
+                      const QByteArray& input = {}, const QStringList& environment = {});

@@ -1,10 +1,15 @@
 #include "BlockHasher.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace pellam {
 
-BlockHasher::BlockHasher() : m_free(kBuffers), m_worker([this] { work(); }) {}
+BlockHasher::BlockHasher(Whole whole) : m_hashWhole(whole == Whole::Hash)
+{
+    m_segment.thread = std::thread([this] { work(m_segment); });
+    if (m_hashWhole)
+        m_whole.thread = std::thread([this] { work(m_whole); });
+}
 
 BlockHasher::~BlockHasher()
 {
@@ -12,68 +17,104 @@ BlockHasher::~BlockHasher()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
-    m_changed.notify_all();
-    m_worker.join();
+    m_handed.notify_all();
+    m_segment.thread.join();
+    if (m_whole.thread.joinable())
+        m_whole.thread.join();
 }
 
-void BlockHasher::add(const char* data, qint64 size)
+qint64 BlockHasher::leastDone() const
+{
+    return m_hashWhole ? std::min(m_segment.done, m_whole.done) : m_segment.done;
+}
+
+void BlockHasher::consume(const char* data, qint64 size)
 {
     if (size <= 0)
         return;
-    std::vector<char> buffer;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return !m_free.empty(); });
-        buffer = std::move(m_free.back());
-        m_free.pop_back();
-        ++m_taken;
+        if (m_handedCount - leastDone() >= kMostPending) {
+            m_callerWaits = true;
+            m_finished.wait(lock, [this] { return m_handedCount - leastDone() < kMostPending; });
+            m_callerWaits = false;
+        }
+        m_ring[size_t(m_handedCount % kMostPending)] = {data, size};
+        ++m_handedCount;
+        // A lane that is busy takes the block when it is done with the ones
+        // before; only an idle lane needs waking.
+        if (m_lanesWaiting == 0)
+            return;
     }
-    buffer.assign(data, data + size);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_queue.push_back(std::move(buffer));
-    }
-    m_changed.notify_all();
+    m_handed.notify_all();
 }
 
-void BlockHasher::work()
+void BlockHasher::waitUntilPending(int blocks)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_handedCount - leastDone() <= blocks)
+        return;
+    m_callerWaits = true;
+    m_finished.wait(lock, [&] { return m_handedCount - leastDone() <= blocks; });
+    m_callerWaits = false;
+}
+
+void BlockHasher::work(Lane& lane)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_stop || !m_queue.empty(); });
-        if (m_queue.empty())
+        if (!m_stop && lane.done == m_handedCount) {
+            ++m_lanesWaiting;
+            m_handed.wait(lock, [&] { return m_stop || lane.done < m_handedCount; });
+            --m_lanesWaiting;
+        }
+        if (lane.done == m_handedCount)
             return; // stopping, nothing left
-        std::vector<char> block = std::move(m_queue.front());
-        m_queue.pop_front();
-        lock.unlock();
-        m_segment.add(block.data(), qint64(block.size()));
-        m_whole.add(block.data(), qint64(block.size()));
-        lock.lock();
-        m_free.push_back(std::move(block));
-        --m_taken;
-        m_changed.notify_all();
+        // Every block handed over so far is hashed without the lock: the
+        // copy does not reuse a buffer until both lanes are past it.
+        const qint64 until = m_handedCount;
+        while (lane.done < until) {
+            const Block block = m_ring[size_t(lane.done % kMostPending)];
+            lock.unlock();
+            lane.sha.add(block.data, block.size);
+            lock.lock();
+            ++lane.done;
+            if (m_callerWaits)
+                m_finished.notify_all();
+        }
     }
 }
 
 void BlockHasher::waitUntilIdle(std::unique_lock<std::mutex>& lock)
 {
-    m_changed.wait(lock, [this] { return m_taken == 0; });
+    if (leastDone() == m_handedCount)
+        return;
+    m_callerWaits = true;
+    m_finished.wait(lock, [this] { return leastDone() == m_handedCount; });
+    m_callerWaits = false;
+}
+
+void BlockHasher::add(const char* data, qint64 size)
+{
+    consume(data, size);
+    waitUntilPending(0);
 }
 
 QByteArray BlockHasher::segmentHex()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     waitUntilIdle(lock);
-    return m_segment.hex();
+    return m_segment.sha.hex();
 }
 
 QByteArray BlockHasher::endSegment()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     waitUntilIdle(lock);
-    const QByteArray hex = m_segment.hex();
-    m_segment.reset();
-    m_wholeAtSegmentStart = m_whole;
+    const QByteArray hex = m_segment.sha.hex();
+    m_segment.sha.reset();
+    if (m_hashWhole)
+        m_wholeAtSegmentStart = m_whole.sha;
     return hex;
 }
 
@@ -81,15 +122,16 @@ void BlockHasher::dropSegment()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     waitUntilIdle(lock);
-    m_segment.reset();
-    m_whole = m_wholeAtSegmentStart;
+    m_segment.sha.reset();
+    if (m_hashWhole)
+        m_whole.sha = m_wholeAtSegmentStart;
 }
 
 QByteArray BlockHasher::wholeHex()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     waitUntilIdle(lock);
-    return m_whole.hex();
+    return m_hashWhole ? m_whole.sha.hex() : QByteArray();
 }
 
 } // namespace pellam

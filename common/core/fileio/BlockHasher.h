@@ -5,31 +5,41 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace pellam {
 
-// Digests the blocks of a split or join as they pass: the SHA-256 of each
-// segment and of the whole file. The copy hands each block over with add(),
-// which only copies it into a free buffer of a small bounded queue; a second
-// thread does the hashing, so it stays off the copy's path. add() waits only
-// when all buffers are taken. The other calls wait until the queue is empty.
+// Digests the blocks of a split, join or check as they pass: the SHA-256 of
+// each segment and, unless told not to, of the whole file. Each digest has a
+// thread of its own, and both read the blocks where the copy put them, so
+// the copy neither waits for the hashing nor copies a byte for it: it hands
+// a block over (consume()) and reads the next one into another buffer,
+// waiting only when the hashing is a whole ring of buffers behind (see
+// ByteConsumer). The calls that give a digest wait until it is complete.
 class BlockHasher : public ByteConsumer
 {
 public:
-    BlockHasher();
+    enum class Whole {
+        Hash, // the whole file's digest too
+        Skip, // segments only: a join whose segments each match their digest
+              // has the whole file the split had, without hashing it again
+    };
+
+    explicit BlockHasher(Whole whole = Whole::Hash);
     ~BlockHasher() override;
     BlockHasher(const BlockHasher&) = delete;
     BlockHasher& operator=(const BlockHasher&) = delete;
 
-    // A block of a copy: add().
-    void consume(const char* data, qint64 size) override { add(data, size); }
+    // Hands over a block of the current segment, which stays untouched until
+    // waitUntilPending() lets it go.
+    void consume(const char* data, qint64 size) override;
+    bool readsLater() const override { return true; }
+    void waitUntilPending(int blocks) override;
 
-    // Hands over a block of the current segment.
+    // Hashes a block of the current segment before it returns.
     void add(const char* data, qint64 size);
     // The digest of the current segment so far, as 64 lower-case hex digits.
     QByteArray segmentHex();
@@ -39,29 +49,45 @@ public:
     // Forgets the blocks given since the last endSegment(), in the whole
     // file's digest too: for a segment that is read again from another copy.
     void dropSegment();
-    // The digest of the whole file so far (the segments ended or open).
+    // The digest of the whole file so far (the segments ended or open);
+    // empty under Whole::Skip.
     QByteArray wholeHex();
+    bool hashesWhole() const { return m_hashWhole; }
 
-    static constexpr int kBuffers = 8;
+    // The most blocks handed over and not yet hashed.
+    static constexpr int kMostPending = 16;
 
 private:
-    void work();
+    struct Block
+    {
+        const char* data = nullptr;
+        qint64 size = 0;
+    };
+    // One digest and the thread that keeps it.
+    struct Lane
+    {
+        Sha256 sha;
+        qint64 done = 0; // blocks hashed
+        std::thread thread;
+    };
+
+    void work(Lane& lane);
+    qint64 leastDone() const;
     void waitUntilIdle(std::unique_lock<std::mutex>& lock);
 
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<std::vector<char>> m_queue; // blocks waiting to be hashed
-    std::vector<std::vector<char>> m_free; // buffers ready for add()
-    int m_taken = 0;                       // buffers filled or being hashed
+    std::condition_variable m_handed;   // a block handed over, or stopping
+    std::condition_variable m_finished; // a lane hashed a block
+    std::array<Block, kMostPending> m_ring;
+    qint64 m_handedCount = 0; // blocks handed over
     bool m_stop = false;
+    bool m_callerWaits = false;
+    int m_lanesWaiting = 0;
 
-    // Touched by the worker only while m_taken > 0, by the caller only when
-    // the worker is idle.
-    Sha256 m_segment;
-    Sha256 m_whole;
+    Lane m_segment;
+    Lane m_whole;
+    bool m_hashWhole;
     Sha256 m_wholeAtSegmentStart;
-
-    std::thread m_worker;
 };
 
 } // namespace pellam

@@ -9,17 +9,53 @@
 
 namespace pellam {
 
+namespace {
+
+// Buffers in the ring: enough for the hashing to catch up with the copy
+// from a slow block or two, few enough to keep the memory small.
+constexpr int kRing = 8;
+
+} // namespace
+
 Copier::Copier(qint64 blockSize, CopyHooks hooks)
-    : m_blockSize(blockSize), m_hooks(std::move(hooks)), m_buffer(new char[blockSize])
+    : m_blockSize(blockSize), m_hooks(std::move(hooks)), m_buffers(new char[blockSize])
 {
 }
 
-Copier::~Copier() = default;
+Copier::~Copier()
+{
+    // The buffers go; nobody may be reading them then.
+    waitForConsumers(0);
+}
 
 void Copier::addConsumer(ByteConsumer* consumer)
 {
-    if (consumer)
-        m_consumers.push_back(consumer);
+    if (!consumer)
+        return;
+    m_consumers.push_back(consumer);
+    if (consumer->readsLater() && m_ring == 1) {
+        waitForConsumers(0);
+        m_buffers.reset(new char[size_t(m_blockSize) * kRing]);
+        m_ring = kRing;
+        m_next = 0;
+    }
+}
+
+void Copier::waitForConsumers(int pending)
+{
+    for (ByteConsumer* consumer : m_consumers)
+        consumer->waitUntilPending(pending);
+}
+
+char* Copier::nextBuffer()
+{
+    char* buffer = m_buffers.get() + (m_next % m_ring) * m_blockSize;
+    ++m_next;
+    // The buffer was handed over `m_ring` blocks ago: it is free once at
+    // most the blocks after it are still to be read.
+    if (m_ring > 1)
+        waitForConsumers(m_ring - 1);
+    return buffer;
 }
 
 void Copier::consume(const char* data, qint64 size)
@@ -31,13 +67,13 @@ void Copier::consume(const char* data, qint64 size)
 CopyOutcome Copier::copy(QFileDevice& source, qint64 size, OutputFile* sink)
 {
     using Kind = CopyOutcome::Kind;
-    char* const block = m_buffer.get();
     qint64 done = 0;
     while (done < size) {
         if (m_hooks.beforeBlock)
             m_hooks.beforeBlock();
         if (m_hooks.stopRequested && m_hooks.stopRequested())
             return {Kind::Interrupted, QString()};
+        char* const block = nextBuffer();
         Error failure;
         const qint64 got = readBlock(source, block, qMin(m_blockSize, size - done), &failure);
         if (got < 0)

@@ -62,7 +62,7 @@ public:
     Copier(const Copier&) = delete;
     Copier& operator=(const Copier&) = delete;
 
-    // `consumer` gets every byte copied from now on; it must outlive the copier's use.
+    // `consumer` gets every byte copied from now on; it must outlive the copier.
     void addConsumer(ByteConsumer* consumer);
 
     // When the output's file system refuses to let a file grow (EFBIG) after
@@ -87,9 +87,17 @@ private:
                                 qint64 sizeBefore, OutputFile& sink, const QString& reason);
     void consume(const char* data, qint64 size);
 
+    char* nextBuffer();
+    void waitForConsumers(int pending);
+
     qint64 m_blockSize;
     CopyHooks m_hooks;
-    std::unique_ptr<char[]> m_buffer;
+    // One buffer, or a ring of kRing for consumers that read a block after
+    // the copy has moved on (BlockHasher): the copy reads into the next one
+    // while they work, and never into one they have yet to read.
+    std::unique_ptr<char[]> m_buffers;
+    int m_ring = 1;
+    qint64 m_next = 0; // blocks read so far, modulo the ring: the next buffer
     std::vector<ByteConsumer*> m_consumers;
     qint64 m_copied = 0;
     bool m_sizeLimitEndsRange = false;
