@@ -15,6 +15,17 @@ bool isCommandLineMode(const QStringList& arguments)
     return false;
 }
 
+bool isAlone(const QCommandLineParser& parser, const QCommandLineOption& option)
+{
+    if (!parser.positionalArguments().isEmpty())
+        return false;
+    for (const QString& name : parser.optionNames()) {
+        if (!option.names().contains(name))
+            return false;
+    }
+    return true;
+}
+
 int usageError(const char* program, const QString& message)
 {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program,

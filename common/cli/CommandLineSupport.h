@@ -2,6 +2,7 @@
 
 #include "OutputFile.h"
 
+#include <QCommandLineParser>
 #include <QStringList>
 
 namespace pellam {
@@ -14,6 +15,9 @@ inline constexpr int kUsageError = 2;
 // Whether the arguments ask for the command-line mode (any argument that
 // starts with "-") rather than the window with an optional file.
 bool isCommandLineMode(const QStringList& arguments);
+
+// Whether `option` is the only option given, without other arguments.
+bool isAlone(const QCommandLineParser& parser, const QCommandLineOption& option);
 
 // Prints "<program>: <message>" and a hint at --help on standard error, and
 // returns the usage-error exit status.

@@ -2,21 +2,21 @@
 # Installed as share/bash-completion/completions/kardel; needs bash-completion.
 
 # The drive letters that can take a split across diskettes: the removable,
-# network and RAM drives of the drive map, else the floppy letters a: and b:.
+# network and RAM drives that the program being completed lists with
+# --list-drives (a header line, then "letter type folder label free").
 _kardel_diskette_drives()
 {
-    local map="${XDG_CONFIG_HOME:-$HOME/.config}/Pellam Software/drives.conf"
-    local letter type rest letters=()
-    if [[ -r $map ]]; then
+    local program=$1 letter type rest
+    [[ $program == "~"* ]] && program=${program/#\~/$HOME}
+    "$program" --list-drives 2>/dev/null | {
+        read -r _ # the header
         while read -r letter type rest; do
-            [[ $letter == [A-Za-z]: ]] || continue
-            case ${type,,} in
-                removable | network | ramdisk) letters+=("${letter,,}") ;;
+            [[ $letter == [a-z]: ]] || continue
+            case $type in
+                removable | network | ramdisk) printf '%s\n' "$letter" ;;
             esac
-        done <"$map"
-    fi
-    ((${#letters[@]})) || letters=(a: b:)
-    printf '%s\n' "${letters[@]}"
+        done
+    }
 }
 
 _kardel()
@@ -34,8 +34,13 @@ _kardel()
             return
             ;;
         --to-diskettes)
-            COMPREPLY=($(compgen -W "$(_kardel_diskette_drives)" -- "${cur,,}"))
-            __ltrim_colon_completions "$cur"
+            # A folder once the word looks like a path, a letter otherwise.
+            if [[ $cur == */* || $cur == [.~]* ]]; then
+                _filedir -d
+            else
+                COMPREPLY=($(compgen -W "$(_kardel_diskette_drives "${words[0]}")" -- "${cur,,}"))
+                __ltrim_colon_completions "$cur"
+            fi
             return
             ;;
         --segment-size | --pieces)
@@ -49,7 +54,8 @@ _kardel()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--split --to --segment-size --pieces --to-diskettes --erase
-            --eject --dos-names --digests --no-digests --flush --quiet --help --version -q -h -V' -- "$cur"))
+            --eject --dos-names --digests --no-digests --flush --quiet --list-drives --help \
+            --version -q -h -V' -- "$cur"))
         return
     fi
     # The window mode takes a file to choose.

@@ -23,8 +23,8 @@ _tovrin()
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--join --verify --to --from-diskettes --flush --quiet --help --version
-            -q -h -V' -- "$cur"))
+        COMPREPLY=($(compgen -W '--join --verify --to --from-diskettes --flush --quiet --list-drives
+            --help --version -q -h -V' -- "$cur"))
         return
     fi
     # The window mode takes an info file to select.

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "CommandLineSupport.h"
+#include "DriveListing.h"
 #include "Drives.h"
 #include "FileIo.h"
 #include "InfoFileSelection.h"
@@ -42,6 +43,10 @@ const char* const kUsage =
     "      missing, wrong size) and one for the whole file. A set whose info file\n"
     "      carries no digests is checked for the presence and sizes of its segments.\n"
     "      Ctrl-C or a termination signal ends the check at the next block.\n"
+    "  tovrin --list-drives\n"
+    "      Lists the drive table: each drive's letter, type, folder, label and\n"
+    "      free space. A slot shows the stick mounted in it now: its folder is\n"
+    "      where the info file of a set on sticks is found.\n"
     "  tovrin -h | --help\n"
     "  tovrin -V | --version\n"
     "\n"
@@ -53,6 +58,7 @@ const char* const kUsage =
     "                     all of it is there; block (as the window does, slower):\n"
     "                     each block is on the device before the next is read\n"
     "  -q, --quiet        no progress line and no summary line\n"
+    "  --list-drives      list the drives, then exit\n"
     "  -h, --help         show this help and exit\n"
     "  -V, --version      show the version and exit\n"
     "\n"
@@ -63,8 +69,9 @@ const char* const kUsage =
     "Answers: an empty line, y, yes or ok for OK or Yes; n, no, c or cancel for\n"
     "Cancel or No; the end of input cancels.\n"
     "\n"
-    "Exit status: 0 when the join completed (or every piece checked is good),\n"
-    "1 when it was refused, failed or cancelled, 2 for a usage error.\n";
+    "Exit status: 0 when the join completed (or every piece checked is good, or\n"
+    "the drives were listed), 1 when it was refused, failed or cancelled, 2 for a\n"
+    "usage error.\n";
 
 int usageError(const QString& message)
 {
@@ -143,7 +150,8 @@ int runCommandLine(const QStringList& arguments)
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    parser.addOptions({join, to, verify, fromDiskettes, flush, quiet, help, version});
+    const QCommandLineOption listDrives(QStringLiteral("list-drives"));
+    parser.addOptions({join, to, verify, fromDiskettes, flush, quiet, listDrives, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -154,6 +162,11 @@ int runCommandLine(const QStringList& arguments)
     if (parser.isSet(version)) {
         cli::printVersion("Tovrin");
         return 0;
+    }
+    if (parser.isSet(listDrives)) {
+        if (!cli::isAlone(parser, listDrives))
+            return usageError(QStringLiteral("--list-drives goes alone."));
+        return cli::printDriveListing();
     }
     const bool verifying = parser.isSet(verify);
     if (verifying && (parser.isSet(join) || parser.isSet(to)))

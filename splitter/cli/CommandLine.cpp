@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "CommandLineSupport.h"
+#include "DriveListing.h"
 #include "Drives.h"
 #include "EraseDiskette.h"
 #include "InfoFile.h"
@@ -37,8 +38,12 @@ const char* const kUsage =
     "  kardel --split FILE --to-diskettes DRIVE [--erase] [--eject] [--dos-names]\n"
     "         [--flush MODE] [--no-digests] [--quiet]\n"
     "      Splits FILE across diskettes inserted one after another in DRIVE,\n"
-    "      a drive letter with its colon (a:) of a removable, network or RAM\n"
-    "      drive; each prompt waits for an answer on standard input.\n"
+    "      a removable, network or RAM drive of the drive table: its letter with\n"
+    "      the colon (a:), or its folder (a mount point, or a slot such as\n"
+    "      '/media/alice/*'); each prompt waits for an answer on standard input.\n"
+    "  kardel --list-drives\n"
+    "      Lists the drive table: each drive's letter, type, folder, label and\n"
+    "      free space. A slot shows the stick mounted in it now.\n"
     "  kardel -h | --help\n"
     "  kardel -V | --version\n"
     "\n"
@@ -66,6 +71,7 @@ const char* const kUsage =
     "                       tovrin and sha256sum to check; --digests, the default,\n"
     "                       is accepted\n"
     "  -q, --quiet          no progress line and no summary line\n"
+    "  --list-drives        list the drives, then exit\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -79,8 +85,13 @@ const char* const kUsage =
     "Answers: an empty line, y, yes or ok for OK or Yes; n, no, c or cancel for\n"
     "Cancel or No; the end of input cancels.\n"
     "\n"
-    "Exit status: 0 when the split completed, 1 when it was refused, failed or\n"
-    "cancelled, 2 for a usage error.\n";
+    "Drive letters: c: is the volume holding /, a: and b: are floppy drives;\n"
+    "other volumes that stay take d: onwards first, then sticks, slots and CDs,\n"
+    "so that a stick put in never moves another volume's letter. The drive map\n"
+    "~/.config/Pellam Software/drives.conf gives letters of its own.\n"
+    "\n"
+    "Exit status: 0 when the split completed (or the drives were listed), 1 when\n"
+    "it was refused, failed or cancelled, 2 for a usage error.\n";
 
 // The most segments of a split into a folder.
 constexpr qint64 kMostPieces = 999;
@@ -97,7 +108,7 @@ bool isDriveText(const QString& text)
     return drive.match(text).hasMatch();
 }
 
-// The diskette drive that DRIVE names, as the window's diskette list would
+// The diskette drive of a letter ("a:"), as the window's diskette list would
 // offer it: any drive of the table but fixed and CD-ROM drives. Tells the
 // user and gives nothing otherwise.
 std::optional<Drive> disketteDrive(EngineHost& host, const QString& text)
@@ -169,8 +180,9 @@ int runCommandLine(const QStringList& arguments)
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
     const QCommandLineOption digests(QStringLiteral("digests"));
     const QCommandLineOption noDigests(QStringLiteral("no-digests"));
+    const QCommandLineOption listDrives(QStringLiteral("list-drives"));
     parser.addOptions({split, to, size, pieces, toDiskettes, erase, eject, dos, flush, digests,
-                       noDigests, quiet, help, version});
+                       noDigests, quiet, listDrives, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -181,6 +193,11 @@ int runCommandLine(const QStringList& arguments)
     if (parser.isSet(version)) {
         cli::printVersion("Kardel");
         return 0;
+    }
+    if (parser.isSet(listDrives)) {
+        if (!cli::isAlone(parser, listDrives))
+            return usageError(QStringLiteral("--list-drives goes alone."));
+        return cli::printDriveListing();
     }
     const bool diskettes = parser.isSet(toDiskettes);
     if (!parser.isSet(split) || parser.isSet(to) == diskettes)
@@ -195,9 +212,23 @@ int runCommandLine(const QStringList& arguments)
         return usageError(QStringLiteral("--erase is for --to-diskettes DRIVE."));
     if (!diskettes && parser.isSet(eject))
         return usageError(QStringLiteral("--eject is for --to-diskettes DRIVE."));
-    if (diskettes && !isDriveText(parser.value(toDiskettes)))
-        return usageError(QStringLiteral("--to-diskettes takes a drive letter with its colon, "
-                                         "such as a:"));
+    // DRIVE is a letter, or a folder that is a drive's, resolved here once:
+    // the rest of the run goes by its letter.
+    QString driveLetter;
+    if (diskettes) {
+        const QString value = parser.value(toDiskettes);
+        if (isDriveText(value)) {
+            driveLetter = value;
+        } else if (const std::optional<Drive> drive = Drives::ofFolder(value)) {
+            driveLetter = drive->letterText();
+        } else {
+            return usageError(QStringLiteral("--to-diskettes: '%1' is neither a drive letter with "
+                                             "its colon (such as a:) nor the folder of a drive "
+                                             "in the drive table; kardel --list-drives lists "
+                                             "them.")
+                                  .arg(value));
+        }
+    }
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument: ") +
                           parser.positionalArguments().first());
@@ -258,7 +289,7 @@ int runCommandLine(const QStringList& arguments)
     request.flush = policy;
 
     if (diskettes) {
-        const std::optional<Drive> drive = disketteDrive(host, parser.value(toDiskettes));
+        const std::optional<Drive> drive = disketteDrive(host, driveLetter);
         if (!drive)
             return 1;
         request.disketteDrive = drive->entryText();
@@ -280,7 +311,7 @@ int runCommandLine(const QStringList& arguments)
             return 1;
         if (!parser.isSet(quiet))
             printSummary(request, QString::number(count),
-                         QStringLiteral("on diskettes in ") + parser.value(toDiskettes).toLower());
+                         QStringLiteral("on diskettes in ") + driveLetter.toLower());
         return 0;
     }
 

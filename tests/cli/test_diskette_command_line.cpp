@@ -293,7 +293,29 @@ private slots:
             << "kardel: Drive N: (%1/net) is not a removable disk: it is a network drive.\n\n"
                "Nothing was erased.\n";
         QTest::newRow("letter without colon")
-            << QStringList{"--to-diskettes", "a"} << 2 << usage;
+            << QStringList{"--to-diskettes", "a"} << 2
+            << "kardel: --to-diskettes: 'a' is neither a drive letter with its colon (such as a:) "
+               "nor the folder of a drive in the drive table; kardel --list-drives lists them.\n"
+               "Try 'kardel --help'";
+        // A folder stands for the drive whose folder it is, and for nothing else.
+        const QString noDrive = "kardel: --to-diskettes: '%2' is neither a drive letter with its "
+                                "colon (such as a:) nor the folder of a drive in the drive table";
+        QTest::newRow("folder of no drive") << QStringList{"--to-diskettes", "%1/elsewhere"} << 2
+                                            << QString(noDrive).replace("%2", "%1/elsewhere");
+        QTest::newRow("folder below a drive's folder")
+            << QStringList{"--to-diskettes", "%1/ram/sub"} << 2
+            << QString(noDrive).replace("%2", "%1/ram/sub");
+        QTest::newRow("no such folder") << QStringList{"--to-diskettes", "%1/missing"} << 2
+                                        << QString(noDrive).replace("%2", "%1/missing");
+        QTest::newRow("folder of a fixed drive") << QStringList{"--to-diskettes", "%1/fixed/"} << 1
+                                                 << "Drive F: is not a diskette drive";
+        QTest::newRow("folder of a RAM drive, to erase")
+            << QStringList{"--to-diskettes", "%1/sub/../ram", "--erase"} << 1
+            << "kardel: Drive R: (%1/ram) is not a removable disk: it is a RAM drive.\n\n"
+               "Nothing was erased.\n";
+        QTest::newRow("drives listed with a split")
+            << QStringList{"--to-diskettes", "a:", "--list-drives"} << 2
+            << "kardel: --list-drives goes alone.\nTry 'kardel --help'";
         QTest::newRow("folder and diskettes")
             << QStringList{"--to-diskettes", "a:", "--to", "/tmp"} << 2 << usage;
         QTest::newRow("segment size on diskettes")
@@ -307,7 +329,12 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, message);
         QTemporaryDir dir;
+        for (QString& arg : args)
+            arg.replace("%1", dir.path());
         QDir().mkpath(dir.filePath("floppy"));
+        QDir().mkpath(dir.filePath("elsewhere"));
+        QDir().mkpath(dir.filePath("sub"));
+        QDir().mkpath(dir.filePath("ram/sub"));
         for (const char* folder : {"fixed", "ram", "net"}) {
             QDir().mkpath(dir.filePath(folder));
             QVERIFY(testfiles::write(dir.filePath(folder) + "/keep.txt", "keep"));
@@ -325,6 +352,147 @@ private slots:
         QCOMPARE(filesIn(dir.filePath("floppy")), QStringList());
         for (const char* folder : {"fixed", "ram", "net"})
             QCOMPARE(filesIn(dir.filePath(folder)), QStringList("keep.txt"));
+    }
+
+    // A drive's folder in place of its letter: the split goes onto that
+    // drive as with its letter, and the join takes it back.
+    void splitOntoADriveFolderThenJoin_data()
+    {
+        QTest::addColumn<QString>("folder"); // %1: the test's folder
+        QTest::newRow("the folder") << "%1/sets";
+        QTest::newRow("with a trailing slash") << "%1/sets/";
+        QTest::newRow("through ..") << "%1/out/../sets";
+        QTest::newRow("through a link") << "%1/link";
+    }
+    void splitOntoADriveFolderThenJoin()
+    {
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        const QString sets = dir.filePath("sets");
+        QDir().mkpath(sets);
+        QDir().mkpath(dir.filePath("out"));
+        QVERIFY(QFile::link(sets, dir.filePath("link")));
+        mapDrives("r: ramdisk " + sets + "\n");
+        const QByteArray bytes = testfiles::pattern(70000, 9);
+        QVERIFY(testfiles::write(dir.filePath("movie.mkv"), bytes));
+
+        const Run split = run(KARDEL_PATH,
+                              {"--split", dir.filePath("movie.mkv"), "--to-diskettes",
+                               QString(folder).replace("%1", dir.path())},
+                              "\n");
+        QCOMPARE(split.status, 0);
+        QVERIFY2(split.err.startsWith("kardel: warning: Drive R: (" + sets + ")"),
+                 qPrintable(split.err));
+        QVERIFY(split.out.contains("Please insert diskette #1 into drive \nR: "));
+        QVERIFY2(split.out.endsWith("movie.mkv: 1 segment, 68.36 KB, on diskettes in r:\n"),
+                 qPrintable(split.out));
+        QCOMPARE(filesIn(sets), QStringList({"movie.000", "movie.kdl"}));
+
+        const Run join =
+            run(TOVRIN_PATH,
+                {"--join", sets + "/movie.kdl", "--to", dir.filePath("out"), "--from-diskettes"},
+                "y\n");
+        QCOMPARE(join.status, 0);
+        QCOMPARE(testfiles::read(dir.filePath("out/movie.mkv")), bytes);
+    }
+
+    // A slot as the drive map writes it, given where a letter would be: the
+    // split asks for a stick and writes on the one put in.
+    void splitOntoASlotFolderThenJoin()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting the sticks below the slot needs root");
+        QTemporaryDir dir;
+        Sticks sticks(dir.path());
+        if (!sticks.ready)
+            QSKIP("a size-limited tmpfs cannot be mounted here");
+        QDir().mkpath(dir.filePath("out"));
+        mapDrives("s: removable " + sticks.slot + "/*\n");
+        const QByteArray bytes = testfiles::pattern(40000, 15);
+        QVERIFY(testfiles::write(dir.filePath("movie.mkv"), bytes));
+        const auto user = [&](int n) { QVERIFY(sticks.putIn(n)); };
+
+        const Run split = converse(
+            KARDEL_PATH,
+            {"--split", dir.filePath("movie.mkv"), "--to-diskettes", sticks.slot + "/*"}, user);
+        QCOMPARE(split.status, 0);
+        QVERIFY2(split.out.endsWith("movie.mkv: 1 segment, 39.06 KB, on diskettes in s:\n"),
+                 qPrintable(split.out));
+        QCOMPARE(filesIn(sticks.path(1)), QStringList({"movie.000", "movie.kdl"}));
+
+        const Run join = converse(TOVRIN_PATH,
+                                  {"--join", sticks.mountPoint(1) + "/movie.kdl", "--to",
+                                   dir.filePath("out"), "--from-diskettes"},
+                                  user);
+        QVERIFY(sticks.takeOut());
+        QCOMPARE(join.status, 0);
+        QCOMPARE(testfiles::read(dir.filePath("out/movie.mkv")), bytes);
+    }
+
+    // Both programs list the drive table alike: the drives of the map among
+    // the system's volumes, a slot with the stick in it, the free space in
+    // binary units. A stick put in changes the slot's line and no other.
+    void listDrives()
+    {
+        QTemporaryDir dir;
+        const QString slot = dir.filePath("media");
+        QDir().mkpath(slot);
+        QDir().mkpath(dir.filePath("ram"));
+        mapDrives("a: removable " + slot + "/*\nr: ramdisk " + dir.filePath("ram") + "\n");
+
+        const auto listing = [&]() {
+            const Run kardel = run(KARDEL_PATH, {"--list-drives"}, {});
+            const Run tovrin = run(TOVRIN_PATH, {"--list-drives"}, {});
+            [&] {
+                QCOMPARE(kardel.status, 0);
+                QCOMPARE(kardel.err, QString());
+                QCOMPARE(tovrin.status, 0);
+                QCOMPARE(tovrin.out, kardel.out);
+            }();
+            return kardel.out.split('\n', Qt::SkipEmptyParts);
+        };
+        // Each line with its blanks run together, but for the slot's.
+        const auto others = [](QStringList lines) {
+            lines.removeFirst();
+            lines.removeIf([](const QString& line) { return line.startsWith("a:"); });
+            for (QString& line : lines)
+                line = line.simplified();
+            return lines;
+        };
+
+        // The sticks are volumes of their own before one is put in the slot.
+        std::unique_ptr<Sticks> sticks;
+        if (::geteuid() == 0)
+            sticks = std::make_unique<Sticks>(dir.path());
+        const QStringList before = listing();
+        QVERIFY(!before.isEmpty());
+        QVERIFY2(QRegularExpression("^Drive +Type +Folder +Label +Free$")
+                     .match(before.first())
+                     .hasMatch(),
+                 qPrintable(before.first()));
+        QVERIFY2(
+            before.contains(QRegularExpression(
+                "^a: +removable +" + QRegularExpression::escape(slot + "/* (empty)") + " +- +-$")),
+            qPrintable(before.join('\n')));
+        QVERIFY2(before.contains(QRegularExpression(
+                     "^r: +ramdisk +" + QRegularExpression::escape(dir.filePath("ram")) +
+                     " +ram +[0-9.]+ (B|KiB|MiB|GiB|TiB)$")),
+                 qPrintable(before.join('\n')));
+        // Every line as long as the header: the free space to the right.
+        for (const QString& line : before)
+            QCOMPARE(line.size(), before.first().size());
+
+        if (!sticks)
+            QSKIP("mounting a stick in the slot needs root");
+        if (!sticks->ready || !sticks->putIn(2))
+            QSKIP("a size-limited tmpfs cannot be mounted here");
+        const QStringList with = listing();
+        QVERIFY2(with.contains(QRegularExpression(
+                     "^a: +removable +" +
+                     QRegularExpression::escape(slot + "/* (" + sticks->mountPoint(2) + ")") +
+                     " +STICK2 +64.0 KiB$")),
+                 qPrintable(with.join('\n')));
+        QCOMPARE(others(with), others(before));
     }
 
     // A RAM or network drive is a plain folder: the split goes into it as

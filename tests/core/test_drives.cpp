@@ -229,6 +229,8 @@ private slots:
         QCOMPARE(describe(table), (QStringList{"c 3 /", "d 6 /tmp"}));
     }
 
+    // Volumes that stay take their letters in the order of their mount
+    // points, then the media that come and go (here the stick below /media).
     void lettersFollowMountPoints()
     {
         const QByteArray mounts = "21 27 0:20 / /proc rw - proc proc rw\n"
@@ -242,8 +244,8 @@ private slots:
                                   "60 27 0:60 / /mnt/stack rw - ext4 /dev/pellam-under rw\n"
                                   "61 60 0:61 / /mnt/stack rw - tmpfs tmpfs rw\n";
         const QStringList expected = {
-            "a 2 /mnt/floppy1", "b 2 /mnt/floppy2", "c 3 /",          "d 3 /home",
-            "e 2 /media/usb",   "f 4 /mnt/nfs",     "g 6 /mnt/stack", "h 6 /tmp",
+            "a 2 /mnt/floppy1", "b 2 /mnt/floppy2", "c 3 /",    "d 3 /home",
+            "e 4 /mnt/nfs",     "f 6 /mnt/stack",   "g 6 /tmp", "h 2 /media/usb",
         };
         QCOMPARE(describe(Drives::tableFrom(mounts, QString())), expected);
     }
@@ -255,7 +257,75 @@ private slots:
                                               "49 27 0:49 / /f2 rw - vfat /dev/fd2 rw\n"
                                               "42 27 0:42 / /tmp rw - tmpfs tmpfs rw\n";
         QCOMPARE(describe(Drives::tableFrom(mounts, QString())),
-                 (QStringList{"a 2 /f0", "b 2 /f1", "c 3 /", "d 2 /f2", "e 6 /tmp"}));
+                 (QStringList{"a 2 /f0", "b 2 /f1", "c 3 /", "d 6 /tmp", "e 2 /f2"}));
+    }
+
+    // A medium put in or taken out never moves the letter of a volume that
+    // stays: fixed volumes, shares and RAM disks take theirs first, the media
+    // after them; the drive map keeps its letters.
+    void fixedLettersStayWhenMediaComeAndGo_data()
+    {
+        QTest::addColumn<QString>("map");
+        QTest::addColumn<QByteArray>("media");
+        QTest::addColumn<QStringList>("table");
+        const QString user = Drives::defaultSlots().first();
+        const auto mount = [](int id, const QString& folder, const char* type, const char* device) {
+            return QByteArray::number(id) + " 27 0:" + QByteArray::number(id) + " / " +
+                   folder.toUtf8() + " rw - " + type + " /dev/" + device + " rw\n";
+        };
+        const QByteArray stick1 = mount(60, user + "/STICK1", "vfat", "pellam-s1");
+        const QByteArray stick2 = mount(61, user + "/STICK2", "vfat", "pellam-s2");
+        const QByteArray cd = mount(62, "/mnt/cdrom", "iso9660", "pellam-cd");
+        const QByteArray looseDisk = mount(63, "/run/media/disk", "ext4", "pellam-disk");
+        const QByteArray floppy = mount(64, "/mnt/floppy", "vfat", "fd0");
+        const QByteArray mapSlotStick = mount(65, "/srv/sticks/ONE", "vfat", "pellam-s3");
+        const QStringList stay = {"c 3 /", "d 3 /home", "e 4 /mnt/nfs", "f 3 /srv", "g 6 /tmp"};
+
+        QTest::newRow("a stick in the desktop's slot")
+            << QString() << stick1 << stay + QStringList{"h 2 " + user + "/STICK1"};
+        QTest::newRow("two sticks in the slot: one drive")
+            << QString() << stick2 + stick1 << stay + QStringList{"h 2 " + user + "/STICK1"};
+        QTest::newRow("a disk below /run/media, in no slot")
+            << QString() << looseDisk << stay + QStringList{"h 2 /run/media/disk"};
+        QTest::newRow("a CD") << QString() << cd << stay + QStringList{"h 5 /mnt/cdrom"};
+        QTest::newRow("a stick and a CD")
+            << QString() << cd + stick1
+            << stay + QStringList{"h 2 " + user + "/STICK1", "i 5 /mnt/cdrom"};
+        QTest::newRow("a floppy") << QString() << floppy << QStringList{"a 2 /mnt/floppy"} + stay;
+        QTest::newRow("a stick in a slot of the map")
+            << "s: removable /srv/sticks/*" << mapSlotStick
+            << stay + QStringList{"s 2 /srv/sticks/ONE"};
+        QTest::newRow("a mapped letter among the fixed volumes' and a stick")
+            << "d: ramdisk /srv/ram" << stick1
+            << QStringList{
+                   "c 3 /",    "d 6 /srv/ram",           "e 3 /home", "f 4 /mnt/nfs", "g 3 /srv",
+                   "h 6 /tmp", "i 2 " + user + "/STICK1"};
+    }
+    void fixedLettersStayWhenMediaComeAndGo()
+    {
+        QFETCH(QString, map);
+        QFETCH(QByteArray, media);
+        QFETCH(QStringList, table);
+        const QByteArray staying = kRootLine + "54 27 0:54 / /home rw - ext4 /dev/pellam-home rw\n"
+                                               "55 27 0:55 / /srv rw - ext4 /dev/pellam-srv rw\n"
+                                               "45 27 0:45 / /mnt/nfs rw - nfs4 server:/export rw\n"
+                                               "42 27 0:42 / /tmp rw - tmpfs tmpfs rw\n";
+        const auto volumesThatStay = [](const QList<Drive>& drives) {
+            QList<Drive> kept;
+            for (const Drive& d : drives) {
+                if (d.type == DriveFixed || d.type == DriveRemote || d.type == DriveRamDisk)
+                    kept.append(d);
+            }
+            return describe(kept);
+        };
+        const QList<Drive> without = Drives::tableFrom(staying, map);
+        // The media mounted before the volumes that stay, and after them.
+        const QList<Drive> mediaFirst = Drives::tableFrom(media + staying, map);
+        const QList<Drive> mediaLast = Drives::tableFrom(staying + media, map);
+        QCOMPARE(describe(mediaFirst), table);
+        QCOMPARE(describe(mediaLast), table);
+        QCOMPARE(volumesThatStay(mediaFirst), volumesThatStay(without));
+        QVERIFY(volumesThatStay(without).size() >= 5);
     }
 
     // --- The drive map -------------------------------------------------------
@@ -543,6 +613,64 @@ private slots:
         QCOMPARE(Drives::ofPath(slot + "/TWO/set.kdl")->root, slot + "/TWO");
     }
 
+    // A folder names the drive whose folder it is, by identity: a link to
+    // it or a path through ".." is the same folder, a folder below it or
+    // beside it is no drive.
+    void ofFolder_data()
+    {
+        QTest::addColumn<QString>("folder"); // %1: the fixture's folder
+        QTest::addColumn<QString>("letter"); // empty: no drive
+        QTest::newRow("a mapped folder") << "%1/ram"
+                                         << "r:";
+        QTest::newRow("through a link") << "%1/ramlink"
+                                        << "r:";
+        QTest::newRow("through .. with a trailing slash") << "%1/ram/sub/../"
+                                                          << "r:";
+        QTest::newRow("a removable folder with nothing mounted") << "%1/floppy"
+                                                                 << "f:";
+        QTest::newRow("a slot as the map writes it") << "%1/sticks/*"
+                                                     << "a:";
+        QTest::newRow("a slot's folder") << "%1/sticks"
+                                         << "a:";
+        QTest::newRow("the stick in the slot") << "%1/sticks/ONE"
+                                               << "a:";
+        QTest::newRow("the system's root") << "/"
+                                           << "c:";
+        QTest::newRow("a folder below a drive's") << "%1/ram/sub"
+                                                  << "";
+        QTest::newRow("a folder of the slot with nothing mounted") << "%1/sticks/TWO"
+                                                                   << "";
+        QTest::newRow("a folder of no drive") << "%1/other"
+                                              << "";
+        QTest::newRow("/* after a folder that is no slot") << "%1/ram/*"
+                                                           << "";
+        QTest::newRow("no such folder") << "%1/missing"
+                                        << "";
+        QTest::newRow("a file") << "%1/file.txt"
+                                << "";
+        QTest::newRow("nothing") << ""
+                                 << "";
+    }
+    void ofFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, letter);
+        IsolatedSettings settings;
+        QTemporaryDir tmp;
+        const QString base = tmp.path();
+        for (const char* name : {"ram/sub", "floppy", "sticks/ONE", "sticks/TWO", "other"})
+            QVERIFY(QDir().mkpath(base + "/" + name));
+        QVERIFY(QFile::link(base + "/ram", base + "/ramlink"));
+        writeFile(base + "/file.txt", "x");
+        writeFile(Drives::mapFilePath(), ("a: removable " + base + "/sticks/*\n" + "f: removable " +
+                                          base + "/floppy\n" + "r: ramdisk " + base + "/ram\n")
+                                             .toUtf8());
+        Drives::injectMountTable(kRootLine + "61 27 8:61 / " + (base + "/sticks/ONE").toUtf8() +
+                                 " rw - vfat /dev/pellam-one rw\n");
+        const std::optional<Drive> drive = Drives::ofFolder(folder.replace("%1", base));
+        QCOMPARE(drive ? drive->letterText() : QString(), letter);
+    }
+
     void desktopSlotsWithoutAMap()
     {
         const QString user = Drives::defaultSlots().first();
@@ -555,12 +683,12 @@ private slots:
         const QByteArray stick2 =
             "61 27 0:61 / " + user.toUtf8() + "/STICK2 rw - vfat /dev/pellam-s2 rw\n";
         const QByteArray cd = "62 27 0:62 / /media/cdrom rw - iso9660 /dev/pellam-cd ro\n";
-        // The stick's drive keeps its letter whichever stick is in it, and
-        // the drives after it keep theirs.
+        // The stick's drive keeps its letter whichever stick is in it, after
+        // the letters of the fixed volumes.
         QCOMPARE(describe(Drives::tableFrom(kRootLine + home + srv + stick1, QString())),
-                 (QStringList{"c 3 /", "d 3 /home", "e 2 " + user + "/STICK1", "f 3 /srv"}));
+                 (QStringList{"c 3 /", "d 3 /home", "e 3 /srv", "f 2 " + user + "/STICK1"}));
         QCOMPARE(describe(Drives::tableFrom(kRootLine + home + srv + stick2, QString())),
-                 (QStringList{"c 3 /", "d 3 /home", "e 2 " + user + "/STICK2", "f 3 /srv"}));
+                 (QStringList{"c 3 /", "d 3 /home", "e 3 /srv", "f 2 " + user + "/STICK2"}));
         QCOMPARE(describe(Drives::tableFrom(kRootLine + home + stick2 + stick1, QString())),
                  (QStringList{"c 3 /", "d 3 /home", "e 2 " + user + "/STICK1"}));
         const Drive slot = Drives::tableFrom(kRootLine + stick1, QString()).last();

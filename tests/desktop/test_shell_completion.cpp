@@ -1,7 +1,8 @@
 // The bash completion of both programs, loaded into bash with
 // bash-completion as an interactive shell loads it: it registers itself
 // (complete -p) and completes options, files for --split, info files of any
-// case for --join, folders for --to and drive letters for --to-diskettes.
+// case for --join, folders for --to, and for --to-diskettes the letters of
+// the diskette drives that the program lists with --list-drives.
 
 #include "HelpOptions.h"
 
@@ -22,6 +23,7 @@ private slots:
     void completes();
     void offersEveryLongOptionOfHelp_data();
     void offersEveryLongOptionOfHelp();
+    void offersTheDiskettesDrivesThatTheProgramLists();
 
 private:
     struct Completion
@@ -78,6 +80,27 @@ void TestShellCompletion::initTestCase()
     }
     const QString settings = m_dir.filePath(QStringLiteral("config/Pellam Software"));
     QVERIFY(QDir().mkpath(settings));
+    // A kardel on the path that lists a drive table of each kind, as
+    // --list-drives does: a header line, then "letter type folder label free"
+    // (folders and labels may hold blanks).
+    const QString bin = m_dir.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QFile stub(bin + QStringLiteral("/kardel"));
+    QVERIFY(stub.open(QIODevice::WriteOnly));
+    stub.write("#!/bin/sh\n"
+               "[ \"$1\" = --list-drives ] || exit 2\n"
+               "cat <<'EOF'\n"
+               "Drive  Type       Folder                                   Label       Free\n"
+               "a:     removable  /media/floppy                            floppy   1.3 MiB\n"
+               "c:     fixed      /srv/c                                   c       70.9 GiB\n"
+               "d:     cdrom      /media/cdrom                             cdrom          -\n"
+               "n:     network    /mnt/share                               share    1.0 TiB\n"
+               "r:     ramdisk    /tmp/sets                                sets     7.8 GiB\n"
+               "u:     removable  /media/ann/* (/media/ann/MY STICK)       MY STICK 3.5 GiB\n"
+               "v:     removable  /media/bob/* (empty)                     -              -\n"
+               "EOF\n");
+    stub.close();
+    QVERIFY(stub.setPermissions(stub.permissions() | QFileDevice::ExeOwner));
     QFile map(settings + QStringLiteral("/drives.conf"));
     QVERIFY(map.open(QIODevice::WriteOnly));
     map.write("# letter type folder\n"
@@ -100,6 +123,8 @@ TestShellCompletion::Completion TestShellCompletion::complete(const QString& pro
     env.insert(QStringLiteral("PROGRAM"), program);
     env.insert(QStringLiteral("FIXTURE"), m_dir.filePath(QStringLiteral("work")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("PATH"),
+               m_dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value("PATH"));
     bash.setProcessEnvironment(env);
     bash.start(QStringLiteral("bash"),
                QStringList{QStringLiteral("-c"), QLatin1String(Script), QStringLiteral("bash")} +
@@ -135,7 +160,10 @@ void TestShellCompletion::completes_data()
         << QStringList{"out", "sets"};
     QTest::newRow("kardel --to-diskettes takes diskette drives")
         << "kardel" << QStringList{"kardel", "--split", "data.bin", "--to-diskettes", ""}
-        << QStringList{"a:", "n:", "r:"};
+        << QStringList{"a:", "n:", "r:", "u:", "v:"};
+    QTest::newRow("kardel --to-diskettes takes folders once a word is a path")
+        << "kardel" << QStringList{"kardel", "--split", "data.bin", "--to-diskettes", "./s"}
+        << QStringList{"./sets"};
     QTest::newRow("kardel --to-diskettes after a letter")
         << "kardel" << QStringList{"kardel", "--split", "data.bin", "--to-diskettes", "R"}
         << QStringList{"r:"};
@@ -178,6 +206,42 @@ void TestShellCompletion::offersEveryLongOptionOfHelp()
     QVERIFY2(completion.errors.isEmpty(), qPrintable(completion.errors));
     for (const QString& option : help)
         QVERIFY2(completion.replies.contains(option), qPrintable(option));
+}
+
+// With the program itself (not on the path: the completion runs the one
+// being completed), the letters offered are those of the drives that it lists
+// and that can take a split across diskettes.
+void TestShellCompletion::offersTheDiskettesDrivesThatTheProgramLists()
+{
+    QProcess kardel;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    kardel.setProcessEnvironment(env);
+    kardel.start(QStringLiteral(KARDEL_PATH), {QStringLiteral("--list-drives")});
+    QVERIFY(kardel.waitForFinished(60000));
+    QCOMPARE(kardel.exitCode(), 0);
+    QStringList lines = QString::fromLocal8Bit(kardel.readAllStandardOutput())
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    lines.removeFirst();
+    QStringList expected;
+    for (const QString& line : std::as_const(lines)) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY(fields.size() >= 2);
+        if (QStringList{"removable", "network", "ramdisk"}.contains(fields.at(1)))
+            expected.append(fields.at(0));
+    }
+    expected.sort();
+    // The drive map's removable, network and RAM drives are among them.
+    for (const char* letter : {"a:", "n:", "r:"})
+        QVERIFY2(expected.contains(QLatin1String(letter)), qPrintable(lines.join('\n')));
+
+    const Completion completion =
+        complete(QStringLiteral("kardel"),
+                 {QStringLiteral(KARDEL_PATH), QStringLiteral("--split"),
+                  QStringLiteral("data.bin"), QStringLiteral("--to-diskettes"), QString()});
+    QVERIFY2(completion.errors.isEmpty(), qPrintable(completion.errors));
+    QCOMPARE(completion.replies, expected);
 }
 
 QTEST_MAIN(TestShellCompletion)

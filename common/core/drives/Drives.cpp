@@ -1,6 +1,7 @@
 #include "Drives.h"
 
 #include "DriveMapFile.h"
+#include "FileIdentity.h"
 #include "SideWarnings.h"
 
 #include <QDir>
@@ -347,15 +348,33 @@ QList<Volume> systemVolumes(const QByteArray& mountInfo)
     return volumes;
 }
 
-std::optional<int> typeOfWord(const QString& word)
+// Whether a volume is a medium that comes and goes: a removable disk, a CD,
+// a slot, or whatever the desktop mounts below a media folder.
+bool comesAndGoes(const Volume& volume)
+{
+    const Drive& drive = volume.drive;
+    if (drive.root == QLatin1String("/"))
+        return false;
+    return volume.floppy || !drive.slot.isEmpty() || drive.type == DriveRemovable ||
+           drive.type == DriveCdRom || isAtOrUnder(drive.root, QStringLiteral("/media")) ||
+           isAtOrUnder(drive.root, QStringLiteral("/run/media"));
+}
+
+// The type words of the drive map.
+const QHash<QString, int>& typeWords()
 {
     static const QHash<QString, int> types = {
         {QStringLiteral("removable"), DriveRemovable}, {QStringLiteral("fixed"), DriveFixed},
         {QStringLiteral("network"), DriveRemote},      {QStringLiteral("cdrom"), DriveCdRom},
         {QStringLiteral("ramdisk"), DriveRamDisk},
     };
-    const auto it = types.constFind(word.toLower());
-    if (it == types.cend())
+    return types;
+}
+
+std::optional<int> typeOfWord(const QString& word)
+{
+    const auto it = typeWords().constFind(word.toLower());
+    if (it == typeWords().cend())
         return std::nullopt;
     return it.value();
 }
@@ -550,6 +569,12 @@ QString Drive::letterText() const
     return QString(letter.toLower()) + QLatin1Char(':');
 }
 
+QString Drive::typeWord() const
+{
+    const QString word = typeWords().key(type);
+    return word.isEmpty() ? QStringLiteral("unknown") : word;
+}
+
 QString Drive::entryText() const
 {
     switch (type) {
@@ -618,32 +643,47 @@ QList<Drive> Drives::tableFrom(const QByteArray& mountInfo, const QString& drive
                        slot);
     }
 
-    // The volume holding "/" wants c:, floppy-type devices want a: and b:;
-    // a wanted letter that the map took, and every other volume, take the
-    // first free letter from d: on. Volumes beyond z: cannot be addressed.
-    QChar nextFloppy = QLatin1Char('a');
+    // The volume holding "/" wants c:, the first two floppy-type devices
+    // want a: and b:. The volumes that stay take the free letters from d: on
+    // first, in the order of their mount points; the media that come and go
+    // (sticks, slots, CDs) take theirs after all of them, so that a medium
+    // put in or taken out never moves the letter of a volume that stays. A
+    // wanted letter that the map took is taken by another as any volume's.
+    // Volumes beyond z: cannot be addressed.
     QChar nextOther = QLatin1Char('d');
     const auto takeOther = [&]() -> QChar {
         while (nextOther <= QLatin1Char('z') && taken.contains(nextOther))
             nextOther = QChar(nextOther.unicode() + 1);
         return nextOther <= QLatin1Char('z') ? nextOther : QChar();
     };
-    // Floppies first, so that a: and b: go to them in the order of their mount points.
-    std::stable_partition(volumes.begin(), volumes.end(), [](const Volume& v) { return v.floppy; });
+    QChar nextFloppy = QLatin1Char('a');
+    QList<Volume> unlettered;
     for (const Volume& volume : std::as_const(volumes)) {
         if (mappedRoots.contains(volume.drive.root))
             continue;
-        Drive drive = volume.drive;
         QChar wanted;
         if (volume.floppy && nextFloppy <= QLatin1Char('b')) {
             wanted = nextFloppy;
             nextFloppy = QChar(nextFloppy.unicode() + 1);
-        } else if (drive.root == QLatin1String("/")) {
+        } else if (volume.drive.root == QLatin1String("/")) {
             wanted = QLatin1Char('c');
         }
-        drive.letter = (!wanted.isNull() && !taken.contains(wanted)) ? wanted : takeOther();
-        if (drive.letter.isNull())
+        if (wanted.isNull() || taken.contains(wanted)) {
+            unlettered.append(volume);
             continue;
+        }
+        Drive drive = volume.drive;
+        drive.letter = wanted;
+        taken.insert(wanted);
+        table.append(drive);
+    }
+    std::stable_partition(unlettered.begin(), unlettered.end(),
+                          [](const Volume& v) { return !comesAndGoes(v); });
+    for (const Volume& volume : std::as_const(unlettered)) {
+        Drive drive = volume.drive;
+        drive.letter = takeOther();
+        if (drive.letter.isNull())
+            break;
         taken.insert(drive.letter);
         table.append(drive);
     }
@@ -691,6 +731,35 @@ std::optional<Drive> Drives::ofPath(const QString& path)
         }
     }
     return best;
+}
+
+std::optional<Drive> Drives::ofFolder(const QString& folder)
+{
+    QString path = folder;
+    const bool slotWritten = path.endsWith(QLatin1String("/*"));
+    if (slotWritten)
+        path.chop(1); // "/media/alice/" and "/*" stay folders
+    const FileIdentity wanted = FileIdentity::of(path);
+    if (!wanted.valid || !QFileInfo(path).isDir())
+        return std::nullopt;
+    const QList<Drive> table = all();
+    // A folder that is a drive's root, or a medium's in a slot, is that drive;
+    // only then is a slot's own folder looked at (a map may name one folder
+    // both as a drive and as a slot of another letter).
+    if (!slotWritten) {
+        for (const Drive& drive : table) {
+            const QList<Drive> places = drive.slot.isEmpty() ? QList<Drive>{drive} : mediaIn(drive);
+            for (const Drive& place : places) {
+                if (!place.root.isEmpty() && FileIdentity::of(place.root) == wanted)
+                    return drive;
+            }
+        }
+    }
+    for (const Drive& drive : table) {
+        if (!drive.slot.isEmpty() && FileIdentity::of(drive.slot) == wanted)
+            return drive;
+    }
+    return std::nullopt;
 }
 
 int Drives::typeOf(QChar letter)

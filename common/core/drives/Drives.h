@@ -47,6 +47,9 @@ struct Drive
 
     // "c:" and so on.
     QString letterText() const;
+    // The word of the drive map for its type: "removable", "fixed",
+    // "network", "cdrom" or "ramdisk"; "unknown" for any other.
+    QString typeWord() const;
     // The list entry: "c: [label]" for fixed, CD-ROM and RAM drives, "e: source"
     // for network drives, "a:" for removable ones; all in lower case.
     QString entryText() const;
@@ -63,6 +66,12 @@ public:
     static std::optional<Drive> byLetter(QChar letter);
     // The drive whose root is the longest prefix of `path`.
     static std::optional<Drive> ofPath(const QString& path);
+    // The drive whose folder `folder` is, compared by identity (device and
+    // inode, so links, bind mounts and ".." lead to the same drive): a
+    // drive's root, or for a slot its folder (written with or without the
+    // trailing "/*") or the folder of a medium mounted in it now. Nothing
+    // when the folder is none of these, or is not there.
+    static std::optional<Drive> ofFolder(const QString& folder);
     // The type of the drive of a letter; DriveNoRoot when there is none.
     static int typeOf(QChar letter);
     // Bytes available to the user on the drive, -1 when it cannot be read
