@@ -126,10 +126,8 @@ bool checkSetDigests(EngineHost& host, const JoinRequest& request)
     return false;
 }
 
-QString checkJoinedFile(const JoinRequest& request, qint64 joined, BlockHasher* hasher)
+QString checkJoinedFile(const JoinRequest& request, BlockHasher* hasher)
 {
-    if (!request.check.countAgrees(joined))
-        return joinReadFailedText();
     if (hasher && !request.check.wholeIntact(hasher->wholeHex()))
         return joinAborted(joinedDamagedText(request.joinedName));
     return QString();
