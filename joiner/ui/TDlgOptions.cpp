@@ -9,6 +9,7 @@
 #include "OpenFileDialog.h"
 #include "Pictures.h"
 #include "Registry.h"
+#include "ScreenCentre.h"
 #include "SelectedFolder.h"
 #include "SystemInfo.h"
 #include "TDlgSelDir.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
@@ -132,11 +132,7 @@ TDlgOptions::TDlgOptions(QWidget* parent) : QDialog(parent)
 void TDlgOptions::showEvent(QShowEvent* event)
 {
     // Centred on the screen, not on the main window.
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     QDialog::showEvent(event);
 }
 
