@@ -55,8 +55,9 @@ int TerminalHost::showInfo(const QString& text)
     return IDOK;
 }
 
-void TerminalHost::mediumComplete(const QString& root, const QString& text)
+void TerminalHost::mediumComplete(const QString& root, const QString& text, bool inSlot)
 {
+    Q_UNUSED(inSlot); // a terminal tells of every disk
     showInfo(text);
     if (m_mediumHook)
         m_mediumHook(root);

@@ -47,7 +47,7 @@ public:
     int showFileError(const QString& text, const QString& path, const QString& reason) override;
     int showSpaceError(const QString& text, const QString& folder, qint64 needed,
                        qint64 available) override;
-    void mediumComplete(const QString& root, const QString& text) override;
+    void mediumComplete(const QString& root, const QString& text, bool inSlot) override;
 
     // Called with the folder of each finished medium, after the text that
     // says it may be taken out (to eject it).

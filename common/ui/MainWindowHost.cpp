@@ -37,11 +37,14 @@ int MainWindowHost::askYesNo(const QString& text)
     return answer;
 }
 
-// A finished disk is told in the status pane while the next prompt waits;
-// the answer brings the pane back to the run's own text.
-void MainWindowHost::mediumComplete(const QString& root, const QString& text)
+// A finished stick or card is told in the status pane while the next prompt
+// waits; the answer brings the pane back to the run's own text. A diskette
+// drive's pane keeps the run's own text throughout.
+void MainWindowHost::mediumComplete(const QString& root, const QString& text, bool inSlot)
 {
     Q_UNUSED(root);
+    if (!inSlot)
+        return;
     m_parts.statusBar->setText(text);
     m_mediumShown = true;
 }

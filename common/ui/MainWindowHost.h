@@ -51,7 +51,7 @@ public:
     void leaveBusy() override;
     void playSound(const QString& file) override;
     void waitUntilActive() override;
-    void mediumComplete(const QString& root, const QString& text) override;
+    void mediumComplete(const QString& root, const QString& text, bool inSlot) override;
 
     // Tests: called at every processEvents() of an engine, before the events
     // are handled (to post input that the busy lock must swallow).

@@ -5,6 +5,7 @@
 #include "Drives.h"
 #include "FolderListBox.h"
 #include "MessageBoxes.h"
+#include "ScreenCentre.h"
 #include "SelectedFolder.h"
 
 #include <QFrame>
@@ -54,6 +55,12 @@ TDlgSelDir::TDlgSelDir(QWidget* parent) : QDialog(parent)
 
     nameUnnamedControls(this);
     FormCreate();
+}
+
+void TDlgSelDir::showEvent(QShowEvent* event)
+{
+    centreOnScreen(this);
+    QDialog::showEvent(event);
 }
 
 void TDlgSelDir::FormCreate()

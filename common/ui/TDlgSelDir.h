@@ -37,6 +37,10 @@ public:
     QPushButton* BtnOk;
     QPushButton* BtnCancel;
 
+protected:
+    // Opens centred on the screen, not over the dialog that asks for it.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormCreate();
     void ComboDriveChange();

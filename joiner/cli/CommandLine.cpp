@@ -42,6 +42,9 @@ const char* const kUsage =
     "      Checks the set without joining it: one line per segment (OK, damaged,\n"
     "      missing, wrong size) and one for the whole file. A set whose info file\n"
     "      carries no digests is checked for the presence and sizes of its segments.\n"
+    "      The count of segments in the info file is only shown: when it disagrees\n"
+    "      with the segments that held the whole file, --join and --verify print a\n"
+    "      warning on standard error and keep their exit status.\n"
     "      Ctrl-C or a termination signal ends the check at the next block.\n"
     "  tovrin --list-drives\n"
     "      Lists the drive table: each drive's letter, type, folder, label and\n"
@@ -113,6 +116,16 @@ bool selectNamedSet(EngineHost& host, const QString& infoPath, bool fromDiskette
     return set->valid;
 }
 
+// The count of "Total Files" is only shown; the size ends a join. When it
+// disagrees with the segments that held the whole file, the user hears of it
+// on standard error, and the exit status stays as it is.
+void warnOfCount(TerminalHost& host, const SetSelection& set, qint64 held)
+{
+    const QString text = countDisagreementText(set.check, held);
+    if (held > 0 && !text.isEmpty())
+        host.showError(QStringLiteral("warning: ") + text);
+}
+
 int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool fromDiskettes)
 {
     const QString infoPath = QFileInfo(infoArgument).absoluteFilePath();
@@ -128,8 +141,15 @@ int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool 
     SetSelection set;
     if (!selectNamedSet(host, infoPath, fromDiskettes, &drive, &set))
         return 1;
-    const bool good = verifySet(host, set, drive ? drive->entryText() : QString(),
-                                [](const QString& line) { std::printf("%s\n", qPrintable(line)); });
+    qint64 held = 0;
+    const bool good = verifySet(
+        host, set, drive ? drive->entryText() : QString(),
+        [](const QString& line) {
+            std::printf("%s\n", qPrintable(line));
+            std::fflush(stdout);
+        },
+        &held);
+    warnOfCount(host, set, held);
     return good ? 0 : 1;
 }
 
@@ -224,17 +244,19 @@ int runCommandLine(const QStringList& arguments)
     request.flush = policy;
     request.check = set.check;
     Outcome outcome;
+    qint64 held = 0;
     if (drive) {
         request.disketteDrive = drive->entryText();
-        outcome = joinFromDiskettes(host, request);
+        outcome = joinFromDiskettes(host, request, &held);
     } else {
-        outcome = joinFromHardDrive(host, request);
+        outcome = joinFromHardDrive(host, request, &held);
     }
     if (outcome != Outcome::Completed)
         return 1;
+    warnOfCount(host, set, held);
     if (!parser.isSet(quiet)) {
         // "Report.doc: 2.77 MB joined from 3 segments, in /path/to/folder"
-        const QString count = set.countText;
+        const QString count = QString::number(held);
         std::printf("%s\n", qPrintable(request.joinedName + QStringLiteral(": ") +
                                        cli::sizeText(request.totalSize) +
                                        QStringLiteral(" joined from ") + count +

@@ -146,11 +146,13 @@ void JoinFromDiskettes::startCopy(ProgressMeter& progress)
 // Once segment k is joined: with the set's size reached, the checks of the
 // whole file; past it, no later diskette can make the join come out right,
 // as the segments do not belong to this info file.
-QString JoinFromDiskettes::checkReached(qint64 k) const
+QString JoinFromDiskettes::checkReached(qint64 k)
 {
     const qint64 total = m_request.totalSize;
-    if (m_copier->copied() == total)
-        return checkJoinedFile(m_request, k + 1, m_hasher.get());
+    if (m_copier->copied() == total) {
+        m_joined = k + 1;
+        return checkJoinedFile(m_request, m_hasher.get());
+    }
     if (m_copier->copied() > total)
         return QStringLiteral("The segments hold more bytes than the split set's size of ") +
                QString::number(total) +
@@ -245,14 +247,18 @@ bool JoinFromDiskettes::takeBack(qint64 segmentStart, OutputFile& joined, QStrin
     return false;
 }
 
-Outcome joinFromDiskettes(EngineHost& host, const JoinRequest& request)
+Outcome joinFromDiskettes(EngineHost& host, const JoinRequest& request, qint64* segments)
 {
     host.setStatusText(QStringLiteral("Joining file from floppy diskette..."));
     Outcome outcome = Outcome::Refused;
-    if (joinedFileIsPartOfSet(request))
+    if (joinedFileIsPartOfSet(request)) {
         host.showError(partOfSetMessage(joinedFilePath(request)));
-    else
-        outcome = JoinFromDiskettes(host, request).run();
+    } else {
+        JoinFromDiskettes engine(host, request);
+        outcome = engine.run();
+        if (segments)
+            *segments = engine.segmentsJoined();
+    }
     host.setStatusText(QStringLiteral("Ready"));
     return outcome;
 }

@@ -31,6 +31,8 @@ public:
     JoinFromDiskettes(pellam::EngineHost& host, const JoinRequest& request);
     ~JoinFromDiskettes();
     Outcome run();
+    // The number of segments that held the set's size, once it was reached.
+    qint64 segmentsJoined() const { return m_joined; }
 
 private:
     enum class Step { Joined, Cancelled, Failed };
@@ -40,7 +42,7 @@ private:
     bool locateSegment(qint64 k, bool again, QString* path);
     bool findSegment(qint64 k, QString* path);
     bool takeBack(qint64 segmentStart, pellam::OutputFile& joined, QString* failure);
-    QString checkReached(qint64 k) const;
+    QString checkReached(qint64 k);
 
     pellam::EngineHost& m_host;
     const JoinRequest& m_request;
@@ -49,9 +51,13 @@ private:
     std::unique_ptr<pellam::BlockHasher> m_hasher; // with digests only
     std::unique_ptr<pellam::Copier> m_copier;
     qint64 m_disk = 0; // the prompts count disks; a disk may hold several pieces
+    qint64 m_joined = 0;
 };
 
 // The Join command's diskette branch: its status texts and the engine.
-Outcome joinFromDiskettes(pellam::EngineHost& host, const JoinRequest& request);
+// `segments`, when given, gets the number of segments that held the set's
+// size (0 when it was not reached).
+Outcome joinFromDiskettes(pellam::EngineHost& host, const JoinRequest& request,
+                          qint64* segments = nullptr);
 
 } // namespace tovrin

@@ -100,8 +100,10 @@ QString JoinFromFolder::copySegments(OutputFile& joined)
             return joinWriteFailedText(joined.path(), error.text);
         if (hasher && !check.segmentIntact(k, hasher->endSegment()))
             return joinAborted(segmentDamagedText(fileNameOf(segmentPath), 0));
-        if (copier.copied() == total)
-            return checkJoinedFile(m_request, k + 1, hasher.get());
+        if (copier.copied() == total) {
+            m_joined = k + 1;
+            return checkJoinedFile(m_request, hasher.get());
+        }
         // More bytes than the set's size: the segments do not match it.
         if (copier.copied() > total)
             return joinReadFailedText();
@@ -122,14 +124,18 @@ QString JoinFromFolder::setChangedSince(const FileIdentity& infoId) const
     return QString();
 }
 
-Outcome joinFromHardDrive(EngineHost& host, const JoinRequest& request)
+Outcome joinFromHardDrive(EngineHost& host, const JoinRequest& request, qint64* segments)
 {
     host.setStatusText(QStringLiteral("Joining file from hard drive"));
     Outcome outcome = Outcome::Refused;
-    if (joinedFileIsPartOfSet(request))
+    if (joinedFileIsPartOfSet(request)) {
         host.showError(partOfSetMessage(joinedFilePath(request)));
-    else
-        outcome = JoinFromFolder(host, request).run();
+    } else {
+        JoinFromFolder engine(host, request);
+        outcome = engine.run();
+        if (segments)
+            *segments = engine.segmentsJoined();
+    }
     host.setStatusText(QStringLiteral("Ready"));
     return outcome;
 }

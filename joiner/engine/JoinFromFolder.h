@@ -25,6 +25,8 @@ public:
 
     JoinFromFolder(pellam::EngineHost& host, const JoinRequest& request);
     Outcome run();
+    // The number of segments that held the set's size, once it was reached.
+    qint64 segmentsJoined() const { return m_joined; }
 
 private:
     // Appends the segments to `joined`; the message that stops the join, or
@@ -43,9 +45,13 @@ private:
     pellam::EngineHost& m_host;
     const JoinRequest& m_request;
     QList<ReadSegment> m_read;
+    qint64 m_joined = 0;
 };
 
 // The Join command's hard-drive branch: its status texts and the engine.
-Outcome joinFromHardDrive(pellam::EngineHost& host, const JoinRequest& request);
+// `segments`, when given, gets the number of segments that held the set's
+// size (0 when it was not reached).
+Outcome joinFromHardDrive(pellam::EngineHost& host, const JoinRequest& request,
+                          qint64* segments = nullptr);
 
 } // namespace tovrin

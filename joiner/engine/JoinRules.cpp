@@ -125,10 +125,8 @@ bool checkSetDigests(EngineHost& host, const JoinRequest& request)
     return false;
 }
 
-QString checkJoinedFile(const JoinRequest& request, qint64 joined, BlockHasher* hasher)
+QString checkJoinedFile(const JoinRequest& request, BlockHasher* hasher)
 {
-    if (!request.check.countAgrees(joined))
-        return joinReadFailedText();
     // A join hashes the segments only: each matched its digest, in order and
     // of the size it had, so the file is the one that was split.
     if (hasher && hasher->hashesWhole() && !request.check.wholeIntact(hasher->wholeHex()))

@@ -30,11 +30,11 @@ bool checkJoinSpace(pellam::EngineHost& host, const QString& destFolder, qint64 
 // Returns false after telling the user.
 bool checkSetDigests(pellam::EngineHost& host, const JoinRequest& request);
 
-// The checks of both joins once the set's size is reached after `joined`
-// segments: the count that "Total Files" gives, and with digests (`hasher`
-// not null) the whole file's digest. The message that stops the join, or an
-// empty text when all holds.
-QString checkJoinedFile(const JoinRequest& request, qint64 joined, pellam::BlockHasher* hasher);
+// The check of both joins once the set's size is reached: with digests
+// (`hasher` not null) the whole file's digest. The count that "Total Files"
+// gives is not checked: the size ends a join. The message that stops the
+// join, or an empty text when all holds.
+QString checkJoinedFile(const JoinRequest& request, pellam::BlockHasher* hasher);
 
 // The message for a set whose info file or segment at `path` is no longer the
 // file that was read.

@@ -15,7 +15,7 @@ QString onDiskette(const QString& segmentName, qint64 diskette)
 } // namespace
 
 SetCheck::SetCheck(const SetDigests& digests, const QString& countText)
-    : m_digests(digests), m_count(plainCount(countText))
+    : m_digests(digests), m_statedCount(plainCount(countText))
 {
 }
 
@@ -41,6 +41,17 @@ bool SetCheck::segmentIntact(qint64 k, const QByteArray& hex) const
 bool SetCheck::wholeIntact(const QByteArray& hex) const
 {
     return !hasDigests() || m_digests.whole.hex == hex;
+}
+
+QString countDisagreementText(const SetCheck& check, qint64 held)
+{
+    const qint64 stated = check.statedCount();
+    if (stated < 0 || stated == held)
+        return QString();
+    return QStringLiteral("the info file counts %1 segment%2; %3 held the whole file")
+        .arg(stated)
+        .arg(stated == 1 ? QString() : QStringLiteral("s"))
+        .arg(held);
 }
 
 QString segmentDamagedText(const QString& segmentName, qint64 diskette)

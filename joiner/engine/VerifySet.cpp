@@ -160,8 +160,10 @@ Next checkSegment(EngineHost& host, const SetSelection& set, qint64 k, const QSt
 } // namespace
 
 bool verifySet(EngineHost& host, const SetSelection& set, const QString& disketteDrive,
-               const std::function<void(const QString&)>& report)
+               const std::function<void(const QString&)>& report, qint64* segmentsHeld)
 {
+    if (segmentsHeld)
+        *segmentsHeld = 0;
     const SetCheck& check = set.check;
     if (check.digestsDamaged()) {
         host.showError(digestsDamagedText(set.infoPath));
@@ -181,6 +183,7 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
     const std::optional<DisketteSegments> onDiskettes =
         diskettes ? std::make_optional<DisketteSegments>(set.infoPath) : std::nullopt;
     qint64 disk = 0; // the prompts count disks, as the join's do
+    qint64 looked = 0;
     for (qint64 k = 0; count < 0 ? (k == 0 || tally.before < total) : k < count; ++k) {
         if (host.stopRequested()) {
             host.showError(kInterrupted);
@@ -194,6 +197,7 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
             return false;
         }
         const Next next = checkSegment(host, set, k, path, hasher, tally, report);
+        looked = k + 1;
         if (next == Next::Stop) {
             host.showError(kInterrupted);
             return false;
@@ -201,6 +205,8 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
         if (next == Next::End)
             break;
     }
+    if (segmentsHeld && tally.wholeKnown && tally.before == total)
+        *segmentsHeld = looked;
     return reportWhole(set, digests, tally.wholeKnown, tally.before, hasher, report) && tally.good;
 }
 

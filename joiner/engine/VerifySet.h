@@ -19,8 +19,11 @@ namespace tovrin {
 // first. True when every piece is good. The host is asked before each
 // segment and each block read whether to stop (a terminal's interrupt or
 // termination signal): the check then ends with "Check interrupted." as an
-// error, and false.
+// error, and false. A set without digests is followed up to its size, not
+// to the count that "Total Files" gives. `segmentsHeld`, when given, gets the
+// number of segments that held the set's size when every one was there and
+// of a size that fits, and 0 otherwise.
 bool verifySet(pellam::EngineHost& host, const SetSelection& set, const QString& disketteDrive,
-               const std::function<void(const QString&)>& report);
+               const std::function<void(const QString&)>& report, qint64* segmentsHeld = nullptr);
 
 } // namespace tovrin

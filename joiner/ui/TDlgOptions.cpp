@@ -10,6 +10,7 @@
 #include "OpenFileDialog.h"
 #include "Pictures.h"
 #include "Registry.h"
+#include "ScreenCentre.h"
 #include "SelectedFolder.h"
 #include "SystemInfo.h"
 #include "TDlgSelDir.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
@@ -121,11 +121,7 @@ TDlgOptions::TDlgOptions(QWidget* parent) : QDialog(parent)
 void TDlgOptions::showEvent(QShowEvent* event)
 {
     // Centred on the screen, not on the main window.
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
     QDialog::showEvent(event);
 }
 

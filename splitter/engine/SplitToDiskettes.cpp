@@ -167,9 +167,11 @@ void SplitToDiskettes::mediumComplete(qint64 number)
     if (m_medium.root.isEmpty())
         return;
     m_host.mediumComplete(
-        m_medium.root, QStringLiteral("Diskette #%1 is complete and may be taken out of drive %2.")
-                           .arg(number)
-                           .arg(m_request.disketteDrive.toUpper()));
+        m_medium.root,
+        QStringLiteral("Diskette #%1 is complete and may be taken out of drive %2.")
+            .arg(number)
+            .arg(m_request.disketteDrive.toUpper()),
+        !m_medium.slot.isEmpty());
 }
 
 QString SplitToDiskettes::stillInDriveMessage(qint64 number) const

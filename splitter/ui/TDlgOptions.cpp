@@ -12,6 +12,7 @@
 #include "OpenFileDialog.h"
 #include "Pictures.h"
 #include "Registry.h"
+#include "ScreenCentre.h"
 #include "SelectedFolder.h"
 #include "SplitterSettings.h"
 #include "SystemInfo.h"
@@ -151,6 +152,13 @@ TDlgOptions::TDlgOptions(QWidget* parent) : QDialog(parent)
     nameUnnamedControls(this);
     connectHandlers();
     FormCreate();
+}
+
+void TDlgOptions::showEvent(QShowEvent* event)
+{
+    // Centred on the screen, not on the main window.
+    centreOnScreen(this);
+    QDialog::showEvent(event);
 }
 
 void TDlgOptions::createGeneralPage()

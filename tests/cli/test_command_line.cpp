@@ -120,6 +120,53 @@ private slots:
         QCOMPARE(join.err, QString());
     }
 
+    // "Total Files" is only shown: a set whose count disagrees with its
+    // segments joins by its size all the same, and the command line warns on
+    // standard error, the join and the check keeping their exit status.
+    void countThatDisagreesOnlyWarns_data()
+    {
+        QTest::addColumn<QByteArray>("count");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("more") << QByteArray("99")
+                              << "tovrin: warning: the info file counts 99 segments; 3 held the "
+                                 "whole file\n";
+        QTest::newRow("fewer") << QByteArray("1")
+                               << "tovrin: warning: the info file counts 1 segment; 3 held the "
+                                  "whole file\n";
+        QTest::newRow("not a number") << QByteArray("three") << QString();
+    }
+    void countThatDisagreesOnlyWarns()
+    {
+        QFETCH(QByteArray, count);
+        QFETCH(QString, warning);
+        QTemporaryDir dir;
+        const QByteArray bytes = testfiles::pattern(250000, 4);
+        QVERIFY(testfiles::write(dir.filePath("a.bin"), bytes));
+        QDir(dir.path()).mkdir("set");
+        QDir(dir.path()).mkdir("out");
+        const QString info = dir.filePath("set/a.kdl");
+        QCOMPARE(run(KARDEL_PATH, {"--split", dir.filePath("a.bin"), "--to", dir.filePath("set"),
+                                   "--segment-size", "100"})
+                     .status,
+                 0);
+        QVERIFY(testfiles::write(info, "File Ext=.bin\r\nTotal Files=" + count +
+                                           "\r\nTotal Size=250000\r\n"));
+
+        const Run join = run(TOVRIN_PATH, {"--join", info, "--to", dir.filePath("out")});
+        QCOMPARE(join.status, 0);
+        QCOMPARE(join.err, warning);
+        QCOMPARE(testfiles::read(dir.filePath("out/a.bin")), bytes);
+        // The summary counts the segments joined.
+        QCOMPARE(join.out,
+                 "a.bin: 244.14 KB joined from 3 segments, in " + dir.filePath("out") + "\n");
+
+        const Run verify = run(TOVRIN_PATH, {"--verify", info});
+        QCOMPARE(verify.status, 0);
+        QCOMPARE(verify.err, warning);
+        QVERIFY2(verify.out.endsWith("a.002: present\na.bin: the segments hold its 250000 bytes\n"),
+                 qPrintable(verify.out));
+    }
+
     // Sizes in units, and piece counts: the segments each option gives, and
     // the set joins back byte for byte.
     void sizesAndPieces_data()

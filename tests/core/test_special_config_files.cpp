@@ -153,6 +153,35 @@ private slots:
         QVERIFY(setAsideFiles().isEmpty());
     }
 
+    // QLockFile reads what it finds at the lock's path: a FIFO there would
+    // block every run. It is left alone, and the store is not written.
+    void specialLockIsNeitherWaitedForNorUsed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+    }
+    void specialLockIsNeitherWaitedForNorUsed()
+    {
+        QFETCH(QString, kind);
+        IsolatedSettings settings;
+        const QString lockPath = SettingsStore::filePath() + QStringLiteral(".lock");
+        QVERIFY(plantSpecialFile(kind, lockPath));
+
+        const ChildRun run = runChildWith(settings.configHome(), "store");
+        QVERIFY2(run.finished, qPrintable(run.errors));
+        QCOMPARE(run.output, QStringLiteral("read 42\nwrite failed\n"));
+        QVERIFY2(run.errors.contains(QStringLiteral("registry.reg.lock was not used (not a "
+                                                    "regular file)")),
+                 qPrintable(run.errors));
+        // Told once, however many operations met it.
+        QCOMPARE(run.errors.count(QStringLiteral("registry.reg.lock")), 1);
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(lockPath).constData(), &st), 0);
+        QVERIFY(kind == QLatin1String("fifo") ? S_ISFIFO(st.st_mode) : S_ISLNK(st.st_mode));
+        QVERIFY(!QFileInfo::exists(SettingsStore::filePath()));
+    }
+
     void specialDriveMapIsNeitherWaitedForNorRead_data()
     {
         QTest::addColumn<QString>("kind");

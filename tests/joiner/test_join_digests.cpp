@@ -306,33 +306,30 @@ private slots:
         QCOMPARE(f.outFiles(), QStringList("Other.doc")); // the earlier one, untouched
     }
 
-    // Sets without digests join as before; only the count of "Total Files",
-    // when it is a number, must match the segments that reach the size.
+    // Sets without digests join as before, by their size: the count of
+    // "Total Files" is only shown, whatever it says. The check goes by the
+    // size too, and tells how many segments held it.
     void setsWithoutDigests_data()
     {
         QTest::addColumn<QByteArray>("info");
-        QTest::addColumn<bool>("joins");
-        QTest::newRow("three lines") << QByteArray("File Ext=.doc\r\nTotal Files=3\r\nTotal Size=2500\r\n")
-                                     << true;
+        QTest::newRow("three lines")
+            << QByteArray("File Ext=.doc\r\nTotal Files=3\r\nTotal Size=2500\r\n");
         QTest::newRow("older layout")
-            << QByteArray("Total Disks=3\r\nTotal Size=2500\r\nOriginal Filename=REPORT.DOC\r\n")
-            << true;
+            << QByteArray("Total Disks=3\r\nTotal Size=2500\r\nOriginal Filename=REPORT.DOC\r\n");
         QTest::newRow("older layout, other disk count")
-            << QByteArray("Total Disks=9\r\nTotal Size=2500\r\nOriginal Filename=REPORT.DOC\r\n")
-            << true;
+            << QByteArray("Total Disks=9\r\nTotal Size=2500\r\nOriginal Filename=REPORT.DOC\r\n");
         QTest::newRow("count not a number")
-            << QByteArray("File Ext=.doc\r\nTotal Files=three\r\nTotal Size=2500\r\n") << true;
+            << QByteArray("File Ext=.doc\r\nTotal Files=three\r\nTotal Size=2500\r\n");
         QTest::newRow("count too small")
-            << QByteArray("File Ext=.doc\r\nTotal Files=2\r\nTotal Size=2500\r\n") << false;
+            << QByteArray("File Ext=.doc\r\nTotal Files=2\r\nTotal Size=2500\r\n");
         QTest::newRow("count too large")
-            << QByteArray("File Ext=.doc\r\nTotal Files=4\r\nTotal Size=2500\r\n") << false;
+            << QByteArray("File Ext=.doc\r\nTotal Files=99\r\nTotal Size=2500\r\n");
         QTest::newRow("foreign extra line")
-            << QByteArray("File Ext=.doc\r\nTotal Files=3\r\nTotal Size=2500\r\nNote=x\r\n") << true;
+            << QByteArray("File Ext=.doc\r\nTotal Files=3\r\nTotal Size=2500\r\nNote=x\r\n");
     }
     void setsWithoutDigests()
     {
         QFETCH(QByteArray, info);
-        QFETCH(bool, joins);
         IsolatedSettings settings;
         FolderSet f(2500, false);
         QVERIFY(testfiles::write(f.info(), info));
@@ -341,15 +338,21 @@ private slots:
         QByteArray expected = f.bytes;
         expected[1024 + 5] = char(expected[1024 + 5] ^ 0x20);
         ScriptedHost host;
-        QCOMPARE(f.join(host), joins ? Outcome::Completed : Outcome::Failed);
-        if (joins) {
-            QVERIFY(host.entries("error").isEmpty());
-            const QString name = info.startsWith("Total") ? "Report.DOC" : "Report.doc";
-            QCOMPARE(testfiles::read(f.out + "/" + name), expected);
-        } else {
-            QCOMPARE(host.entries("error"), QStringList(kReadFailed));
-            QCOMPARE(f.outFiles(), QStringList());
-        }
+        qint64 joined = 0;
+        QCOMPARE(joinFromHardDrive(host, requestFor(f.info(), f.out), &joined), Outcome::Completed);
+        QCOMPARE(joined, qint64(3));
+        QVERIFY(host.entries("error").isEmpty());
+        const QString name = info.startsWith("Total") ? "Report.DOC" : "Report.doc";
+        QCOMPARE(testfiles::read(f.out + "/" + name), expected);
+
+        ScriptedHost checker;
+        QStringList report;
+        qint64 held = 0;
+        QVERIFY(verifySet(
+            checker, select(f.info()), QString(),
+            [&report](const QString& line) { report << line; }, &held));
+        QCOMPARE(held, qint64(3));
+        QCOMPARE(report.last(), name + ": the segments hold its 2500 bytes");
     }
 
     void disketteJoinNamesTheDisk_data()

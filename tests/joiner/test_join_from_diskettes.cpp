@@ -46,9 +46,10 @@ struct Fixture
             512 * 1024, QList<Drive>{InjectedDrives::fixedC(dir.path())} + more);
     }
 
-    // Segments of the given sizes, named `base`.000, .001, ...
+    // Segments of the given sizes, named `base`.000, .001, ...; the info
+    // file counts them, or says `countText`.
     void layOut(const QList<qint64>& sizes, int infoOn, const QString& base = "Report",
-                qint64 totalSize = -1)
+                qint64 totalSize = -1, const QByteArray& countText = QByteArray())
     {
         qint64 total = 0;
         for (qint64 s : sizes)
@@ -61,7 +62,8 @@ struct Fixture
             at += sizes[k];
         }
         QByteArray info =
-            "File Ext=.doc\r\nTotal Files=" + QByteArray::number(sizes.size()) +
+            "File Ext=.doc\r\nTotal Files=" +
+            (countText.isNull() ? QByteArray::number(sizes.size()) : countText) +
             "\r\nTotal Size=" + QByteArray::number(totalSize < 0 ? total : totalSize) + "\r\n";
         QVERIFY(drive->write(infoOn, "Report.kdl", info));
         drive->insert(infoOn);
@@ -77,6 +79,7 @@ struct Fixture
         r.totalSize = set.totalSize;
         r.destFolder = out;
         r.disketteDrive = QStringLiteral("a:");
+        r.check = set.check;
         return r;
     }
 
@@ -418,6 +421,35 @@ private slots:
             "/Report.000\n\n"));
         QCOMPARE(f.outFiles(), QStringList());
         QCOMPARE(host.busy(), 0);
+    }
+
+    // "Total Files" is only shown: the join goes by the set's size, whatever
+    // count the info file gives.
+    void countThatDisagreesIsOnlyShown_data()
+    {
+        QTest::addColumn<QByteArray>("count");
+        QTest::newRow("fewer") << QByteArray("1");
+        QTest::newRow("more") << QByteArray("99");
+    }
+    void countThatDisagreesIsOnlyShown()
+    {
+        QFETCH(QByteArray, count);
+        IsolatedSettings settings;
+        RegWriteInteger(keys::NotificationOptions, "Join Finished Notify By", 1);
+        Fixture f;
+        f.layOut({10000, 10000, 5000}, 3, "Report", -1, count);
+        ScriptedHost host;
+        host.answer({IDOK, IDOK, IDOK});
+        f.insertWhatIsAsked(host);
+        qint64 joined = 0;
+        QCOMPARE(joinFromDiskettes(host, f.request(), &joined), Outcome::Completed);
+        QCOMPARE(joined, qint64(3));
+        QCOMPARE(host.entries("okcancel"), QStringList({prompt(1), prompt(2), prompt(3)}));
+        QVERIFY(host.entries("error").isEmpty());
+        QVERIFY(host.entries("yesno").isEmpty());
+        QCOMPARE(host.entries("info"), QStringList("info: Join complete!"));
+        QCOMPARE(f.outFiles(), QStringList("Report.doc"));
+        QCOMPARE(testfiles::read(f.out + "/Report.doc"), f.bytes);
     }
 
     void segmentsLargerThanTheSet()

@@ -49,10 +49,12 @@ class MediaHost : public ScriptedHost
 {
 public:
     QStringList completed;
+    QList<bool> inSlot; // for each of them, whether it was a medium in a slot
     std::function<void(const QString& root)> hook;
-    void mediumComplete(const QString& root, const QString& text) override
+    void mediumComplete(const QString& root, const QString& text, bool slotted) override
     {
         completed << text;
+        inSlot << slotted;
         if (hook)
             hook(root);
     }
@@ -195,6 +197,7 @@ private slots:
         QCOMPARE(sticks.files(2), QStringList("Report.001"));
         QCOMPARE(sticks.files(3), QStringList({"Report.002", "Report.kdl"}));
         QCOMPARE(host.completed, QStringList({complete(1), complete(2), complete(3)}));
+        QCOMPARE(host.inSlot, QList<bool>({true, true, true}));
         // Nothing lies in the slot's own folder but the stick mounted there.
         QCOMPARE(QDir(sticks.slot()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList("STICK3"));
@@ -392,6 +395,7 @@ private slots:
         QCOMPARE(drive.read(3, "Report.007").size(), 1000);
         QVERIFY(drive.read(3, "Report.kdl").contains("Total Files=8\r\n"));
         QCOMPARE(host.completed, QStringList({complete(1), complete(2), complete(3)}));
+        QCOMPARE(host.inSlot, QList<bool>({false, false, false}));
 
         // The join takes the pieces already on the disk without a prompt.
         QTemporaryDir out(dir.path() + "/out-XXXXXX");

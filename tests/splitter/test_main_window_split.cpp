@@ -3,13 +3,16 @@
 // the input lock while a split runs. A set split from the window joins back
 // byte for byte with the joiner's engine.
 
+#include "DisketteDrive.h"
 #include "DriveComboBox.h"
 #include "FileListBox.h"
 #include "FolderListBox.h"
 #include "InfoFileSelection.h"
+#include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 #include "JoinFromFolder.h"
 #include "LedProgressBar.h"
+#include "MainWindowHost.h"
 #include "MessageLog.h"
 #include "Registry.h"
 #include "ScreenSize.h"
@@ -17,10 +20,10 @@
 #include "SplitToDiskettes.h"
 #include "SplitterSettings.h"
 #include "SplitterWindowHelpers.h"
+#include "StickSlot.h"
 #include "TFrmMain.h"
 #include "TempDriveTable.h"
 #include "TestFiles.h"
-#include "MainWindowHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -213,6 +216,64 @@ private slots:
         QCOMPARE(QDir(m_a).entryList(QDir::Files, QDir::Name), (QStringList{"f.000", "f.kdl"}));
         QCOMPARE(testfiles::read(m_a + "/f.000"), original);
         QCOMPARE(window->StatText->text(), QStringLiteral("Ready"));
+    }
+
+    // While the next disk is asked for, the status pane of a split to
+    // sticks or cards in a slot says that the finished one may be taken out;
+    // a diskette drive's pane keeps the split's own text.
+    void statusPaneBetweenDisks_data()
+    {
+        QTest::addColumn<bool>("slot");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("diskette drive") << false << "Splitting file to floppy diskette...";
+        QTest::newRow("stick in a slot")
+            << true << "Diskette #1 is complete and may be taken out of drive A:.";
+    }
+    void statusPaneBetweenDisks()
+    {
+        QFETCH(bool, slot);
+        QFETCH(QString, status);
+        m_drives.reset();
+        QTemporaryDir dir;
+        std::unique_ptr<StickSlot> sticks;
+        std::unique_ptr<DisketteDrive> drive;
+        if (slot)
+            sticks = std::make_unique<StickSlot>(60000);
+        else
+            drive = std::make_unique<DisketteDrive>(
+                60000, QList<Drive>{InjectedDrives::fixedC(dir.path())});
+        const QString src = (slot ? sticks->cRoot() : dir.path()) + QStringLiteral("/src");
+        TempDriveTable::makeFolder(src);
+        const QByteArray original = testfiles::pattern(100000, 5);
+        QVERIFY(testfiles::write(src + "/f.bin", original));
+
+        MessageLog messages;
+        auto window = openWindowAt(src);
+        QVERIFY(window);
+        auto* pane = window->findChild<QLabel*>(QStringLiteral("StatText"));
+        QVERIFY(pane);
+        QStringList statusAtPrompt;
+        messages.onBox = [&](const QString& text) {
+            const int n = DisketteDrive::askedNumber(text);
+            if (n <= 0)
+                return;
+            statusAtPrompt << pane->text();
+            if (slot) {
+                sticks->unmountAll();
+                sticks->mount(n);
+            } else {
+                drive->insert(n);
+            }
+        };
+        clickFile(*window, QStringLiteral("f.bin"));
+        window->ToolBtnSplitClick();
+
+        QCOMPARE(statusAtPrompt,
+                 (QStringList{QStringLiteral("Splitting file to floppy diskette..."), status}));
+        QCOMPARE(pane->text(), QStringLiteral("Ready"));
+        const QByteArray joined = slot ? sticks->read(1, "f.000") + sticks->read(2, "f.001")
+                                       : drive->read(1, "f.000") + drive->read(2, "f.001");
+        QCOMPARE(joined, original);
     }
 
     // With "Record Digests" on, a split from the window adds one sha256sum

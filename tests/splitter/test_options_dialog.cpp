@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -756,6 +757,48 @@ private slots:
         window.MnuFileOptions->trigger();
         QCOMPARE(window.PageDest->currentWidget(), window.TabDestHD);
         QCOMPARE(window.TxtFileName->text(), QStringLiteral("Data.bin"));
+    }
+
+    // The options dialog and the folder selection dialog open centred on the
+    // free area of the screen, wherever the window they belong to stands.
+    void dialogsOpenCentredOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("options dialog") << "DlgOptions";
+        QTest::newRow("folder selection dialog") << "DlgSelDir";
+    }
+    void dialogsOpenCentredOnTheScreen()
+    {
+        QFETCH(QString, dialog);
+        TFrmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(0, 0);
+        QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(0, 0));
+
+        QString shown;
+        QPoint centre;
+        QPoint screenCentre;
+        whenModalShows<QDialog>([&](QDialog* dlg) {
+            shown = dlg->objectName();
+            centre = dlg->frameGeometry().center();
+            screenCentre = dlg->screen()->availableGeometry().center();
+            dlg->reject();
+        });
+        if (dialog == QLatin1String("DlgOptions")) {
+            window.MnuFileOptions->trigger();
+        } else {
+            TDlgSelDir folders(&window);
+            folders.exec();
+        }
+        QCOMPARE(shown, dialog);
+        QVERIFY2(qAbs(centre.x() - screenCentre.x()) <= 2 &&
+                     qAbs(centre.y() - screenCentre.y()) <= 2,
+                 qPrintable(QStringLiteral("frame centre %1,%2; screen centre %3,%4")
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(screenCentre.x())
+                                .arg(screenCentre.y())));
     }
 };
 

@@ -34,13 +34,17 @@ public:
     virtual void waitUntilActive() = 0;
 
     // A disk is complete, every file of it on the device: the medium at
-    // `root` may be taken out, as `text` tells the user. The window shows the
-    // text in the status pane until the next question is answered; a
+    // `root` may be taken out, as `text` tells the user. `inSlot`: the medium
+    // is mounted in a slot (a USB stick, a memory card), where the desktop
+    // would not know that it may be pulled out. The window shows the text in
+    // the status pane until the next question is answered, for media in a
+    // slot only (a diskette drive's pane keeps the run's own texts); a
     // terminal prints it. Nothing by default.
-    virtual void mediumComplete(const QString& root, const QString& text)
+    virtual void mediumComplete(const QString& root, const QString& text, bool inSlot)
     {
         Q_UNUSED(root);
         Q_UNUSED(text);
+        Q_UNUSED(inSlot);
     }
 
     // Bytes copied so far of `total`, told after every block. The window

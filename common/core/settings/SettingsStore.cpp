@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pellam {
@@ -125,6 +126,22 @@ bool setAside(const QString& path, const QString& why)
     }
     warnOnce(path, cannotRead + QStringLiteral(", nor moved aside. It is left as it is and no "
                                                "setting is saved."));
+    return false;
+}
+
+// Whether the lock may be taken at `lockPath`: nothing there yet, or a
+// regular file (the lock of a process, perhaps a stale one). QLockFile reads
+// what it finds there, so a FIFO would block it and a link to a device would
+// feed it without end; anything but a regular file is left alone, and the
+// store is then read without the lock and never written.
+bool lockPathUsable(const QString& lockPath)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(lockPath).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return true;
+    warnOnce(lockPath, QStringLiteral("The settings lock %1 was not used (not a regular file). The "
+                                      "settings are read without it and no setting is saved.")
+                           .arg(QDir::toNativeSeparators(lockPath)));
     return false;
 }
 
@@ -242,10 +259,13 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
         }
     }
 
-    QLockFile lock(path + QStringLiteral(".lock"));
-    // Without the lock (a read-only folder, a process that never lets go),
-    // reading is still safe, as the file is only ever replaced whole.
-    const bool locked = acquire(lock);
+    const QString lockPath = path + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    // Without the lock (a read-only folder, a process that never lets go,
+    // something other than a file under its name), reading is still safe, as
+    // the file is only ever replaced whole.
+    const bool lockUsable = lockPathUsable(lockPath);
+    const bool locked = lockUsable && acquire(lock);
     bool writable = locked;
 
     // The file is read once, and only when it is a regular file of a
@@ -290,8 +310,9 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
     }
     Error notSaved;
     if (!writable) {
-        // A file that could not be read was reported above with the same news.
-        if (!locked && (parsedWhole || file.error.kind == Error::Kind::NotFound))
+        // A file that could not be read, or a lock path that could not be
+        // used, was reported above with the same news.
+        if (lockUsable && !locked && (parsedWhole || file.error.kind == Error::Kind::NotFound))
             warnNotSaved(path, lockFailure(lock));
         return false;
     }

@@ -19,8 +19,10 @@ namespace pellam {
 // moved aside under a new name and the store starts empty. Anything but a
 // regular file under the store's name (a FIFO, a link to a device) is never
 // read: the store cannot be used then, reads give their defaults and writes
-// fail. Such troubles are told through warnBeside(); a change that cannot be
-// saved is told once in a run.
+// fail. Anything but a regular file at the lock's path (registry.reg.lock) is
+// left alone: the store is then read without the lock and never written.
+// Such troubles are told through warnBeside(); a change that cannot be saved
+// is told once in a run.
 class SettingsStore
 {
 public:
