@@ -223,7 +223,9 @@ Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)
     host.setStatusText(QStringLiteral("Splitting file to hard drive"));
     Outcome outcome = Outcome::Refused;
     const qint32 kilobytes = TextToInt(request.segmentSizeText);
-    const qint32 planned = TextToInt(request.plannedCountText);
+    // In 64 bits: a count past 32 bits (a large file at a small size given
+    // on the command line) is refused like any other above 999.
+    const qint64 planned = TextToInt64(request.plannedCountText);
     const QString nameRefused = uncarriedNameMessage(request);
     if (!nameRefused.isEmpty()) {
         host.showError(nameRefused);
@@ -231,13 +233,16 @@ Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)
         host.showError(QStringLiteral("The segment size must be a whole number of kilobytes, "
                                       "from 1 up.\n\nChoose a segment size and try again."));
     } else if (planned > kMostSegments) {
-        host.showError(
+        QString message =
             QStringLiteral("With the segment size you've selected, the destination\nfile would be "
                            "split into ") +
             request.plannedCountText +
             QStringLiteral(" pieces.\n\nTo maintain compatibility between Windows 95\nsystems and "
                            "Windows 3.1 systems, split files\ncannot have more than 999 "
-                           "segments."));
+                           "segments.");
+        if (!request.mostSegmentsHint.isEmpty())
+            message += QStringLiteral("\n\n") + request.mostSegmentsHint;
+        host.showError(message);
     } else if (setWouldReplaceSource(request, request.destFolder)) {
         host.showError(replacesSourceMessage(request.sourcePath));
     } else {
