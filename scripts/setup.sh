@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need.
+# Installs the Debian packages that building, running and testing need,
+# and those named as arguments (scripts/package.sh asks for lintian).
 # Only what is missing is installed, so a ready machine pays nothing.
 set -euo pipefail
 
@@ -8,6 +9,7 @@ packages=(
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libssl-dev
   xvfb xauth desktop-file-utils
   man-db groff-base appstream bash-completion
+  "$@"
 )
 
 missing=()

@@ -54,7 +54,7 @@ QString sizeText(qint64 bytes)
 {
     if (bytes < 1024)
         return QString::number(bytes) + QStringLiteral(" bytes");
-    static const char* const units[] = {" KB", " MB", " GB", " TB", " PB"};
+    static const char* const units[] = {" KiB", " MiB", " GiB", " TiB", " PiB"};
     double v = double(bytes) / 1024.0;
     int unit = 0;
     while (v >= 1024.0 && unit < 4) {

@@ -32,7 +32,8 @@ void printVersion(const char* product);
 // starts). False for any other text.
 bool parseFlushPolicy(const QString& text, FlushPolicy* policy);
 
-// A byte count for people: "512 bytes", "2.77 MB", "3.00 GB" (units of 1024).
+// A byte count for people: "512 bytes", "2.77 MiB", "3.00 GiB", in units of
+// 1024 named as --segment-size reads them (there "MB" is 1000 x 1000).
 QString sizeText(qint64 bytes);
 
 // A duration in seconds as "0:07", "12:34" or "1:02:03".

@@ -67,6 +67,7 @@ const char* const kUsage =
     "\n"
     "While the copy runs, a progress line is drawn on standard error when it is a\n"
     "terminal. A join that completes prints one summary line on standard output.\n"
+    "Both give sizes in KiB, MiB and GiB (powers of 1024).\n"
     "An info file larger than 1 MiB is no info file: it is refused unread.\n"
     "\n"
     "Answers: an empty line, y, yes or ok for OK or Yes; n, no, c or cancel for\n"
@@ -255,7 +256,7 @@ int runCommandLine(const QStringList& arguments)
         return 1;
     warnOfCount(host, set, held);
     if (!parser.isSet(quiet)) {
-        // "Report.doc: 2.77 MB joined from 3 segments, in /path/to/folder"
+        // "Report.doc: 2.77 MiB joined from 3 segments, in /path/to/folder"
         const QString count = QString::number(held);
         std::printf("%s\n", qPrintable(request.joinedName + QStringLiteral(": ") +
                                        cli::sizeText(request.totalSize) +

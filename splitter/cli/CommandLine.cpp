@@ -9,6 +9,7 @@
 #include "ShortNames.h"
 #include "SizeArgument.h"
 #include "SplitPlan.h"
+#include "SplitRules.h"
 #include "SplitSetNames.h"
 #include "SplitToDiskettes.h"
 #include "SplitToFolder.h"
@@ -75,12 +76,14 @@ const char* const kUsage =
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
-    "A split into a folder makes at most 999 segments. A file whose extension holds\n"
-    "a CR, a Ctrl-Z or a backslash, or (unless --no-digests) a name holding a\n"
+    "A split into a folder makes at most 999 segments; a size that would make more\n"
+    "is refused with the smallest --segment-size that fits. A file whose extension\n"
+    "holds a CR, a Ctrl-Z or a backslash, or (unless --no-digests) a name holding a\n"
     "Ctrl-Z, is refused before anything is written: the info file could not\n"
     "record it.\n"
     "While the copy runs, a progress line is drawn on standard error when it is a\n"
     "terminal. A split that completes prints one summary line on standard output.\n"
+    "Both give sizes in KiB, MiB and GiB, powers of 1024 as K, M and G are above.\n"
     "\n"
     "Answers: an empty line, y, yes or ok for OK or Yes; n, no, c or cancel for\n"
     "Cancel or No; the end of input cancels.\n"
@@ -142,7 +145,19 @@ QString countInInfoFile(const SplitRequest& request, const QString& infoFolder)
     return info.valid() ? info.count : QString();
 }
 
-// "Report.doc: 3 segments, 2.77 MB, in /path/to/folder" on standard output;
+// "--segment-size 308K or more keeps the set within 999 pieces.": the
+// smallest whole number of KiB (the unit of a plain number and of the window)
+// at which a file of `size` bytes makes no more segments than a set may
+// hold, counted as the refusal counts them.
+QString mostSegmentsHint(qint64 size)
+{
+    const qint64 smallestBytes = plan::ceilDiv(size + 512, kMostSegments);
+    return QStringLiteral("--segment-size %1K or more keeps the set within %2 pieces.")
+        .arg(plan::ceilDiv(smallestBytes, 1024))
+        .arg(kMostSegments);
+}
+
+// "Report.doc: 3 segments, 2.77 MiB, in /path/to/folder" on standard output;
 // without the count when `count` is empty.
 void printSummary(const SplitRequest& request, const QString& count, const QString& where)
 {
@@ -343,6 +358,7 @@ int runCommandLine(const QStringList& arguments)
     } else {
         request.segmentBytes = segmentBytes;
         request.plannedCount = plan::segmentCountAtChoice(request.sourceSize, segmentBytes);
+        request.mostSegmentsHint = mostSegmentsHint(request.sourceSize);
     }
 
     if (splitToHardDrive(host, request) != Outcome::Completed)

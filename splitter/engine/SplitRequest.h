@@ -27,6 +27,9 @@ struct SplitRequest
     // Command line only: cut the file into this many pieces of near-equal
     // size instead of segments of one size.
     qint64 pieces = 0;
+    // Command line only: a line added below the refusal of more than 999
+    // segments, saying what segment size would fit. The window adds none.
+    QString mostSegmentsHint;
     QString platformTag = QStringLiteral("NT");
     // When written data is pushed to the device; Block as the programs
     // always did.

@@ -223,13 +223,16 @@ Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)
         host.showError(QStringLiteral("The segment size must be a whole number of kilobytes, "
                                       "from 1 up.\n\nChoose a segment size and try again."));
     } else if (request.plannedCount > kMostSegments) {
-        host.showError(
+        QString message =
             QStringLiteral("With the segment size you've selected, the destination\nfile would be "
                            "split into ") +
             QString::number(request.plannedCount) +
             QStringLiteral(" pieces.\n\nTo maintain compatibility between Windows 95\nsystems and "
                            "Windows 3.1 systems, split files\ncannot have more than 999 "
-                           "segments."));
+                           "segments.");
+        if (!request.mostSegmentsHint.isEmpty())
+            message += QStringLiteral("\n\n") + request.mostSegmentsHint;
+        host.showError(message);
     } else if (setWouldReplaceSource(request, request.destFolder)) {
         host.showError(replacesSourceMessage(request.sourcePath));
     } else {

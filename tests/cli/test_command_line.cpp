@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files),
                  QStringList({"movie.000", "movie.001", "movie.002", "movie.kdl"}));
         // One summary line; nothing on standard error, which is no terminal.
-        QCOMPARE(split.out, "movie.mkv: 3 segments, 3.00 MB, in " + dir.filePath("set") + "\n");
+        QCOMPARE(split.out, "movie.mkv: 3 segments, 3.00 MiB, in " + dir.filePath("set") + "\n");
         QCOMPARE(split.err, QString());
 
         const Run join = run(
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(join.status, 0);
         QCOMPARE(testfiles::read(dir.filePath("out/movie.mkv")), bytes);
         QCOMPARE(join.out,
-                 "movie.mkv: 3.00 MB joined from 3 segments, in " + dir.filePath("out") + "\n");
+                 "movie.mkv: 3.00 MiB joined from 3 segments, in " + dir.filePath("out") + "\n");
         QCOMPARE(join.err, QString());
     }
 
@@ -257,19 +257,71 @@ private slots:
         QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files), QStringList());
     }
 
-    // A planned count past what 32 bits hold is refused by the 999 rule like
-    // any other: a file of 2 GiB (sparse) at one byte per segment.
-    void countPast32BitsIsRefused()
+    // A size that would make more than 999 segments is refused with the
+    // window's message and one line more: the smallest size, in whole KiB,
+    // that keeps the set within 999 pieces, counted as the refusal counts
+    // them (the size plus 512 bytes). That size is then accepted; in the
+    // rows with a size in KiB, the refused one is one KiB below it.
+    void mostSegmentsHint_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<int>("pieces"); // at the hinted size
+        // 3068417 + 512 bytes make 999 segments of 3 KiB and one byte more.
+        QTest::newRow("one byte over 999 x 3 KiB") << qint64(3068417) << "3K"
+                                                   << "4K" << 750;
+        QTest::newRow("exactly 999 x 3 KiB") << qint64(3068416) << "2K"
+                                             << "3K" << 999;
+        QTest::newRow("a size in bytes") << qint64(1000000) << "1KB"
+                                         << "1K" << 977;
+    }
+    void mostSegmentsHint()
+    {
+        QFETCH(qint64, size);
+        QFETCH(QString, refused);
+        QFETCH(QString, hint);
+        QFETCH(int, pieces);
+        QTemporaryDir dir;
+        QVERIFY(testfiles::write(dir.filePath("a.bin"), testfiles::pattern(size, 4)));
+        QDir(dir.path()).mkdir("set");
+        const QStringList split{
+            "--split", dir.filePath("a.bin"), "--to", dir.filePath("set"), "--flush",
+            "segment", "--segment-size"};
+
+        const Run no = run(KARDEL_PATH, split + QStringList{refused});
+        QCOMPARE(no.status, 1);
+        QVERIFY2(no.err.startsWith("kardel: With the segment size you've selected, the "
+                                   "destination\nfile would be split into "),
+                 qPrintable(no.err));
+        QVERIFY2(
+            no.err.endsWith("split files\ncannot have more than 999 segments.\n\n--segment-size " +
+                            hint + " or more keeps the set within 999 pieces.\n"),
+            qPrintable(no.err));
+        QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files), QStringList());
+
+        const Run yes = run(KARDEL_PATH, split + QStringList{hint});
+        QCOMPARE(yes.err, QString());
+        QCOMPARE(yes.status, 0);
+        QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files).size(), pieces + 1);
+    }
+
+    // A count past 32 bits is refused like any other above 999, with the
+    // hint (a sparse file of 3 GiB cut into bytes).
+    void mostSegmentsPast32Bits()
     {
         QTemporaryDir dir;
         QFile big(dir.filePath("big.bin"));
-        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(1) << 31));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(qint64(3) << 30));
         big.close();
         QDir(dir.path()).mkdir("set");
         const Run r = run(KARDEL_PATH, {"--split", big.fileName(), "--to", dir.filePath("set"),
                                         "--segment-size", "1B"});
         QCOMPARE(r.status, 1);
-        QVERIFY2(r.err.contains("would be split into 2147484160 pieces"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("would be split into 3221225984 pieces."), qPrintable(r.err));
+        QVERIFY2(r.err.endsWith("\n\n--segment-size 3149K or more keeps the set within 999 "
+                                "pieces.\n"),
+                 qPrintable(r.err));
         QCOMPARE(QDir(dir.filePath("set")).entryList(QDir::Files), QStringList());
     }
 
@@ -380,7 +432,7 @@ private slots:
         if (quiet) {
             QCOMPARE(terminal, QByteArray());
         } else {
-            QVERIFY2(terminal.contains("\r[####################] 100%  292.97 KB of 292.97 KB"),
+            QVERIFY2(terminal.contains("\r[####################] 100%  292.97 KiB of 292.97 KiB"),
                      terminal.constData());
             QVERIFY(terminal.endsWith("\r\x1b[K")); // the line is cleared at the end
         }

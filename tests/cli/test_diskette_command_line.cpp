@@ -521,7 +521,7 @@ private slots:
                                   ") is not a removable disk: it is " + what + "."),
                  qPrintable(r.err));
         QVERIFY(r.out.contains("Please insert diskette #1 into drive"));
-        QVERIFY2(r.out.endsWith("movie.mkv: 1 segment, 4.88 KB, on diskettes in r:\n"),
+        QVERIFY2(r.out.endsWith("movie.mkv: 1 segment, 4.88 KiB, on diskettes in r:\n"),
                  qPrintable(r.out));
         QCOMPARE(filesIn(folder), QStringList({"movie.000", "movie.kdl", "notes.txt"}));
     }
@@ -554,7 +554,7 @@ private slots:
         QCOMPARE(split.status, 0);
         QCOMPARE(asked, QList<int>({1, 2, 3}));
         // The summary counts the segments, as after a split into a folder.
-        QVERIFY2(split.out.endsWith("movie.mkv: 3 segments, 146.48 KB, on diskettes in a:\n"),
+        QVERIFY2(split.out.endsWith("movie.mkv: 3 segments, 146.48 KiB, on diskettes in a:\n"),
                  qPrintable(split.out));
         QCOMPARE(filesIn(sticks.path(1)), QStringList("movie.000"));
         QCOMPARE(filesIn(sticks.path(2)), QStringList("movie.001"));

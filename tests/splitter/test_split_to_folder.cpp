@@ -125,6 +125,9 @@ private slots:
         QTest::addColumn<bool>("runs");
         QTest::newRow("999") << qint64(999) << true;
         QTest::newRow("1000") << qint64(1000) << false;
+        // Counts past 32 bits, as the command line can plan them.
+        QTest::newRow("2^31") << qint64(2147483648) << false;
+        QTest::newRow("2^32 + 5") << qint64(4294967301) << false;
     }
     void segmentLimit()
     {
@@ -138,14 +141,14 @@ private slots:
         ScriptedHost host;
         QCOMPARE(splitToHardDrive(host, r), runs ? Outcome::Completed : Outcome::Refused);
         if (!runs) {
-            QCOMPARE(host.log(),
-                     QStringList() << "status: Splitting file to hard drive"
-                                   << "error: With the segment size you've selected, the "
-                                      "destination\nfile would be split into 1000 pieces.\n\nTo "
-                                      "maintain compatibility between Windows 95\nsystems and "
-                                      "Windows 3.1 systems, split files\ncannot have more than "
-                                      "999 segments."
-                                   << "status: Ready");
+            const QString refusal = "error: With the segment size you've selected, the "
+                                    "destination\nfile would be split into " +
+                                    planned +
+                                    " pieces.\n\nTo maintain compatibility between Windows 95\n"
+                                    "systems and Windows 3.1 systems, split files\ncannot have "
+                                    "more than 999 segments.";
+            QCOMPARE(host.log(), QStringList() << "status: Splitting file to hard drive" << refusal
+                                               << "status: Ready");
             QVERIFY(f.destFiles().isEmpty());
         }
     }
