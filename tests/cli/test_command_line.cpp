@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(testfiles::read(dir.filePath("out/a.bin")), bytes);
         // The summary counts the segments joined.
         QCOMPARE(join.out,
-                 "a.bin: 244.14 KB joined from 3 segments, in " + dir.filePath("out") + "\n");
+                 "a.bin: 244.14 KiB joined from 3 segments, in " + dir.filePath("out") + "\n");
 
         const Run verify = run(TOVRIN_PATH, {"--verify", info});
         QCOMPARE(verify.status, 0);

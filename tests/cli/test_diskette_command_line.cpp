@@ -384,7 +384,7 @@ private slots:
         QVERIFY2(split.err.startsWith("kardel: warning: Drive R: (" + sets + ")"),
                  qPrintable(split.err));
         QVERIFY(split.out.contains("Please insert diskette #1 into drive \nR: "));
-        QVERIFY2(split.out.endsWith("movie.mkv: 1 segment, 68.36 KB, on diskettes in r:\n"),
+        QVERIFY2(split.out.endsWith("movie.mkv: 1 segment, 68.36 KiB, on diskettes in r:\n"),
                  qPrintable(split.out));
         QCOMPARE(filesIn(sets), QStringList({"movie.000", "movie.kdl"}));
 
@@ -416,7 +416,7 @@ private slots:
             KARDEL_PATH,
             {"--split", dir.filePath("movie.mkv"), "--to-diskettes", sticks.slot + "/*"}, user);
         QCOMPARE(split.status, 0);
-        QVERIFY2(split.out.endsWith("movie.mkv: 1 segment, 39.06 KB, on diskettes in s:\n"),
+        QVERIFY2(split.out.endsWith("movie.mkv: 1 segment, 39.06 KiB, on diskettes in s:\n"),
                  qPrintable(split.out));
         QCOMPARE(filesIn(sticks.path(1)), QStringList({"movie.000", "movie.kdl"}));
 

@@ -143,7 +143,7 @@ private slots:
         if (!runs) {
             const QString refusal = "error: With the segment size you've selected, the "
                                     "destination\nfile would be split into " +
-                                    planned +
+                                    QString::number(planned) +
                                     " pieces.\n\nTo maintain compatibility between Windows 95\n"
                                     "systems and Windows 3.1 systems, split files\ncannot have "
                                     "more than 999 segments.";
