@@ -47,9 +47,15 @@ for ((i = 0; i < repeat; ++i)); do
     read -r flush digests <<<"$kind"
     for side in before after; do
       dir=${!side}
+      # A build that records digests unless told not to is told so for the
+      # runs without them.
+      without=
+      if [ -z "$digests" ] && "$dir/kardel" --help | grep -q -- --no-digests; then
+        without=--no-digests
+      fi
       # shellcheck disable=SC2086
       times["$side split $kind"]+=" $(seconds "$work/set" "$dir/kardel" --split "$work/src/data.bin" \
-        --to "$work/set" --segment-size 10240 --flush "$flush" $digests --quiet)"
+        --to "$work/set" --segment-size 10240 --flush "$flush" $digests $without --quiet)"
       times["$side join $kind"]+=" $(seconds "$work/out" "$dir/tovrin" --join "$work/set/data.kdl" \
         --to "$work/out" --flush "$flush" --quiet)"
       cmp -s "$work/src/data.bin" "$work/out/data.bin" || { echo "$side: joined file differs" >&2; exit 1; }

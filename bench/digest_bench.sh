@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# What the SHA-256 digests cost: split and join of a file of random bytes at
-# 1420 KB through the command-line mode, in the block-flush mode (each block
-# on the device before the next read), with and without digests. Runs are
-# taken in turns, ROUNDS times each; the fastest of each kind and the median
-# are shown, with the ratio with digests / without. Beside them the bare loop
-# bench/minimal_copy splits and joins the same way, with and without a second
-# thread that hashes every block twice: what digests on a second thread cost
-# on this machine at the least.
+# What the SHA-256 digests cost: split and join of a file of random bytes
+# through the command line, with and without digests, under the flush mode
+# FLUSH (segment, the command line's default, or block) and at the segment
+# size SEGMENT (1420 KB by default; any --segment-size). Runs are taken in
+# turns, ROUNDS times each; the fastest of each kind and the median are shown,
+# with the ratio with digests / without, and the load average before and
+# after. Under FLUSH=block the bare loop bench/minimal_copy splits and joins
+# the same way beside them, with and without a second thread that hashes
+# every block twice: what digests on a second thread cost on this machine at
+# the least.
 #
-#   bench/digest_bench.sh [SIZE_MIB] [ROUNDS] [WORK_FOLDER]
+#   [FLUSH=segment|block] [SEGMENT=SIZE] bench/digest_bench.sh [SIZE_MIB] [ROUNDS] [WORK_FOLDER]
 #
 # Run by hand after scripts/build.sh; not part of the tests.
 set -euo pipefail
@@ -17,6 +19,8 @@ size_mib=${1:-256}
 rounds=${2:-3}
 work=${3:-$(mktemp -d -p "${TMPDIR:-/var/tmp}" kardel-digest-bench.XXXXXX)}
 build=${BUILD_DIR:-build}
+flush=${FLUSH:-segment}
+segment=${SEGMENT:-1420}
 kardel="$build/splitter/kardel"
 tovrin="$build/joiner/tovrin"
 minimal="$build/bench/minimal_copy"
@@ -28,6 +32,7 @@ export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work"/{src,plain,digests,out,bare}
 trap 'rm -rf "$work"' EXIT
 
+echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Creating $size_mib MiB of random bytes in $work ..."
 head -c $((size_mib * 1024 * 1024)) /dev/urandom > "$work/src/data.bin"
 sync
@@ -58,14 +63,18 @@ bare_split_plain=(); bare_split_digests=(); bare_join_plain=(); bare_join_digest
 for round in $(seq "$rounds"); do
   rm -f "$work"/plain/* "$work"/digests/*
   split_plain+=("$(seconds "$kardel" --split "$work/src/data.bin" --to "$work/plain" \
-    --segment-size 1420 --quiet)")
+    --segment-size "$segment" --flush "$flush" --no-digests --quiet)")
   split_digests+=("$(seconds "$kardel" --split "$work/src/data.bin" --to "$work/digests" \
-    --segment-size 1420 --digests --quiet)")
+    --segment-size "$segment" --flush "$flush" --digests --quiet)")
   rm -f "$work"/out/*
-  join_plain+=("$(seconds "$tovrin" --join "$work/plain/data.kdl" --to "$work/out" --quiet)")
+  join_plain+=("$(seconds "$tovrin" --join "$work/plain/data.kdl" --to "$work/out" \
+    --flush "$flush" --quiet)")
   rm -f "$work"/out/*
-  join_digests+=("$(seconds "$tovrin" --join "$work/digests/data.kdl" --to "$work/out" --quiet)")
+  join_digests+=("$(seconds "$tovrin" --join "$work/digests/data.kdl" --to "$work/out" \
+    --flush "$flush" --quiet)")
   cmp -s "$work/src/data.bin" "$work/out/data.bin" || { echo "joined file differs" >&2; exit 1; }
+  [ "$flush" = block ] || { echo "round $round: split ${split_plain[-1]} s / ${split_digests[-1]} s," \
+       "join ${join_plain[-1]} s / ${join_digests[-1]} s (without / with digests)"; continue; }
   for digests in "" --digests; do
     rm -f "$work"/bare/*
     times=$(seconds "$minimal" split "$work/src/data.bin" "$work/bare" $((1420 * 1024)) 49152 $digests)
@@ -86,7 +95,7 @@ report() {
     printf "%-12s without %7.2f s   with digests %7.2f s   ratio %.3f\n", l, p, d, d / p }'
 }
 echo
-echo "Best of $rounds rounds, $size_mib MiB at 1420 KB, block flush:"
+echo "Best of $rounds rounds, $size_mib MiB at $segment, --flush $flush:"
 report "split wall" "$(min "${split_plain[@]}")" "$(min "${split_digests[@]}")"
 report "split cpu" "$(mincpu "${split_plain[@]}")" "$(mincpu "${split_digests[@]}")"
 report "join wall" "$(min "${join_plain[@]}")" "$(min "${join_digests[@]}")"
@@ -94,6 +103,8 @@ report "join cpu" "$(mincpu "${join_plain[@]}")" "$(mincpu "${join_digests[@]}")
 echo "Median of $rounds rounds, wall clock:"
 report "split wall" "$(median "${split_plain[@]}")" "$(median "${split_digests[@]}")"
 report "join wall" "$(median "${join_plain[@]}")" "$(median "${join_digests[@]}")"
+echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ "$flush" = block ] || exit 0
 echo "The bare loop with a hashing thread, median of $rounds rounds, wall clock:"
 report "split wall" "$(median "${bare_split_plain[@]}")" "$(median "${bare_split_digests[@]}")"
 report "join wall" "$(median "${bare_join_plain[@]}")" "$(median "${bare_join_digests[@]}")"

@@ -419,8 +419,11 @@ bool SplitToDiskettes::finishPiece()
             splitAborted(QStringLiteral("Error writing to segment file"), m_piecePath, error.text);
         return false;
     }
-    if (m_hasher)
-        m_digests.append({m_hasher->endSegment(), fileNameOf(m_piecePath)});
+    if (m_hasher) {
+        // The digest is collected with the others once all are written.
+        m_hasher->markSegmentEnd();
+        m_digests.append({QByteArray(), fileNameOf(m_piecePath)});
+    }
     m_finished.push_back(std::move(m_segment));
     notePiece(m_piecePath);
     ++m_written;
@@ -435,6 +438,9 @@ Outcome SplitToDiskettes::finishSet()
     const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
     if (m_hasher) {
         const QString infoName = infoFilePath(QStringLiteral("/"), m_request.baseSourcePath());
+        const QList<QByteArray> segments = m_hasher->endedSegments();
+        for (int k = 0; k < m_digests.size(); ++k)
+            m_digests[k].hex = segments.value(k);
         m_digests.append({m_hasher->wholeHex(), joinedFileName(infoName, ext)});
     }
     const qint64 infoBytes = infoFileText(ext, m_written, size, m_digests).size();

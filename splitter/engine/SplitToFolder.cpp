@@ -117,8 +117,12 @@ bool SplitToFolder::prepareInfoFile(const QString& infoPath)
 {
     m_source.close();
     const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
-    if (m_hasher)
+    if (m_hasher) {
+        const QList<QByteArray> segments = m_hasher->endedSegments();
+        for (int k = 0; k < m_digests.size(); ++k)
+            m_digests[k].hex = segments.value(k);
         m_digests.append({m_hasher->wholeHex(), joinedFileName(infoPath, ext)});
+    }
     const QByteArray text =
         infoFileText(ext, qint64(m_segments.size()), m_request.sourceSize, m_digests);
     m_info = std::make_unique<OutputFile>(infoPath);
@@ -165,8 +169,11 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
                 splitAborted(QStringLiteral("Error writing to segment file"), path, error.text);
             return false;
         }
-        if (m_hasher)
-            m_digests.append({m_hasher->endSegment(), fileNameOf(path)});
+        if (m_hasher) {
+            // The digest is collected with the others once all are written.
+            m_hasher->markSegmentEnd();
+            m_digests.append({QByteArray(), fileNameOf(path)});
+        }
         if (copier.copied() >= size)
             break;
     }

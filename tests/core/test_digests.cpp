@@ -69,25 +69,56 @@ private slots:
     {
         QTest::addColumn<int>("block");
         QTest::addColumn<QList<int>>("segments");
-        QTest::newRow("one small segment") << 7 << QList<int>{5};
-        QTest::newRow("blocks across the queue") << 1000 << QList<int>{100000, 33333, 1};
-        QTest::newRow("empty last segment") << 4096 << QList<int>{8192, 0};
+        QTest::addColumn<bool>("endsMarked"); // segment ends that do not wait
+        for (const bool marked : {false, true}) {
+            const char* const how = marked ? ", ends marked" : "";
+            QTest::addRow("one small segment%s", how) << 7 << QList<int>{5} << marked;
+            QTest::addRow("blocks across the queue%s", how)
+                << 1000 << QList<int>{100000, 33333, 1} << marked;
+            QTest::addRow("empty last segment%s", how) << 4096 << QList<int>{8192, 0} << marked;
+            QTest::addRow("empty first segments%s", how) << 100 << QList<int>{0, 0, 950} << marked;
+        }
     }
+    // The blocks are handed over as a copy hands them: each stays in place
+    // until the hasher lets it go, and the copy goes on meanwhile.
     void hasherGivesSegmentAndWholeDigests()
     {
         QFETCH(int, block);
         QFETCH(QList<int>, segments);
+        QFETCH(bool, endsMarked);
         const QByteArray all =
             testfiles::pattern(std::accumulate(segments.begin(), segments.end(), 0));
         BlockHasher hasher;
+        QList<QByteArray> expected;
+        QList<QByteArray> got;
         int at = 0;
         for (const int size : segments) {
-            for (int done = 0; done < size; done += block)
-                hasher.add(all.constData() + at + done, qMin(block, size - done));
-            QCOMPARE(hasher.endSegment(), Sha256::hexOf(all.mid(at, size)));
+            for (int done = 0; done < size; done += block) {
+                hasher.waitUntilPending(BlockHasher::kMostPending - 1);
+                hasher.consume(all.constData() + at + done, qMin(block, size - done));
+            }
+            expected << Sha256::hexOf(all.mid(at, size));
+            if (endsMarked)
+                hasher.markSegmentEnd();
+            else
+                got << hasher.endSegment();
             at += size;
         }
+        if (endsMarked)
+            got = hasher.endedSegments();
+        QCOMPARE(got, expected);
         QCOMPARE(hasher.wholeHex(), Sha256::hexOf(all));
+    }
+
+    // A join hashes the segments alone.
+    void hasherCanSkipTheWholeFile()
+    {
+        const QByteArray bytes = testfiles::pattern(70000, 4);
+        BlockHasher hasher(BlockHasher::Whole::Skip);
+        hasher.add(bytes.constData(), bytes.size());
+        QCOMPARE(hasher.endSegment(), Sha256::hexOf(bytes));
+        QVERIFY(hasher.wholeHex().isEmpty());
+        QVERIFY(!hasher.hashesWhole());
     }
 
     void hasherDropsASegmentReadAgain()

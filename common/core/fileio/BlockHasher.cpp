@@ -79,10 +79,41 @@ void BlockHasher::work(Lane& lane)
             lane.sha.add(block.data, block.size);
             lock.lock();
             ++lane.done;
+            if (&lane == &m_segment)
+                closeSegmentsAt(lane.done);
             if (m_callerWaits)
                 m_finished.notify_all();
         }
     }
+}
+
+// Under the lock, with the segment lane at `done` blocks and not hashing:
+// the segments that end there are complete.
+void BlockHasher::closeSegmentsAt(qint64 done)
+{
+    while (!m_segmentEnds.empty() && m_segmentEnds.front() == done) {
+        m_segmentEnds.pop_front();
+        m_endedSegments.append(m_segment.sha.hex());
+        m_segment.sha.reset();
+    }
+}
+
+void BlockHasher::markSegmentEnd()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_segmentEnds.push_back(m_handedCount);
+    // A lane that has hashed everything is waiting, not hashing.
+    if (m_segment.done == m_handedCount)
+        closeSegmentsAt(m_segment.done);
+}
+
+QList<QByteArray> BlockHasher::endedSegments()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    waitUntilIdle(lock);
+    QList<QByteArray> ended;
+    ended.swap(m_endedSegments);
+    return ended;
 }
 
 void BlockHasher::waitUntilIdle(std::unique_lock<std::mutex>& lock)

@@ -4,9 +4,11 @@
 #include "Sha256.h"
 
 #include <QByteArray>
+#include <QList>
 
 #include <array>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 
@@ -46,6 +48,13 @@ public:
     // Ends the current segment and returns its digest. The next block starts
     // the next segment.
     QByteArray endSegment();
+    // Ends the current segment without waiting for its digest, which is kept
+    // for endedSegments(): a copy that needs the digests only at its end (a
+    // split) never waits for the hashing between segments.
+    void markSegmentEnd();
+    // The digests of the segments ended by markSegmentEnd() since the last
+    // call, in order, once they are complete.
+    QList<QByteArray> endedSegments();
     // Forgets the blocks given since the last endSegment(), in the whole
     // file's digest too: for a segment that is read again from another copy.
     void dropSegment();
@@ -72,6 +81,7 @@ private:
     };
 
     void work(Lane& lane);
+    void closeSegmentsAt(qint64 done);
     qint64 leastDone() const;
     void waitUntilIdle(std::unique_lock<std::mutex>& lock);
 
@@ -83,6 +93,10 @@ private:
     bool m_stop = false;
     bool m_callerWaits = false;
     int m_lanesWaiting = 0;
+    // markSegmentEnd(): the blocks handed over when each segment ended, and
+    // the digests of those the segment lane has passed.
+    std::deque<qint64> m_segmentEnds;
+    QList<QByteArray> m_endedSegments;
 
     Lane m_segment;
     Lane m_whole;
