@@ -143,15 +143,16 @@ void JoinFromDiskettes::startCopy(ProgressMeter& progress)
     m_copier->addConsumer(m_hasher.get());
 }
 
-// Once segment k is joined: with the set's size reached, the checks of the
-// whole file; past it, no later diskette can make the join come out right,
-// as the segments do not belong to this info file.
+// Once segment k is joined: the set's size reached ends the join (with
+// digests every segment matched its own, so the whole is not hashed again);
+// past it, no later diskette can make the join come out right, as the
+// segments do not belong to this info file.
 QString JoinFromDiskettes::checkReached(qint64 k)
 {
     const qint64 total = m_request.totalSize;
     if (m_copier->copied() == total) {
         m_joined = k + 1;
-        return checkJoinedFile(m_request, m_hasher.get());
+        return QString();
     }
     if (m_copier->copied() > total)
         return QStringLiteral("The segments hold more bytes than the split set's size of ") +

@@ -100,9 +100,12 @@ QString JoinFromFolder::copySegments(OutputFile& joined)
             return joinWriteFailedText(joined.path(), error.text);
         if (hasher && !check.segmentIntact(k, hasher->endSegment()))
             return joinAborted(segmentDamagedText(fileNameOf(segmentPath), 0));
+        // The size ends a join ("Total Files" is only shown). With digests
+        // each segment matched its own, in order and of the size it had, so
+        // the file is the one that was split: the whole is not hashed again.
         if (copier.copied() == total) {
             m_joined = k + 1;
-            return checkJoinedFile(m_request, hasher.get());
+            return QString();
         }
         // More bytes than the set's size: the segments do not match it.
         if (copier.copied() > total)

@@ -1,6 +1,5 @@
 #include "JoinRules.h"
 
-#include "BlockHasher.h"
 #include "Drives.h"
 #include "FileIdentity.h"
 #include "FileIo.h"
@@ -123,15 +122,6 @@ bool checkSetDigests(EngineHost& host, const JoinRequest& request)
         return true;
     host.showError(joinAborted(digestsDamagedText(request.infoPath)));
     return false;
-}
-
-QString checkJoinedFile(const JoinRequest& request, BlockHasher* hasher)
-{
-    // A join hashes the segments only: each matched its digest, in order and
-    // of the size it had, so the file is the one that was split.
-    if (hasher && hasher->hashesWhole() && !request.check.wholeIntact(hasher->wholeHex()))
-        return joinAborted(joinedDamagedText(request.joinedName));
-    return QString();
 }
 
 void signalJoinFinished(EngineHost& host)

@@ -7,7 +7,6 @@
 #include <QString>
 
 namespace pellam {
-class BlockHasher;
 class OutputFile;
 }
 
@@ -29,12 +28,6 @@ bool checkJoinSpace(pellam::EngineHost& host, const QString& destFolder, qint64 
 // Both joins refuse a set whose info file carries damaged digest lines.
 // Returns false after telling the user.
 bool checkSetDigests(pellam::EngineHost& host, const JoinRequest& request);
-
-// The check of both joins once the set's size is reached: with digests
-// (`hasher` not null) the whole file's digest. The count that "Total Files"
-// gives is not checked: the size ends a join. The message that stops the
-// join, or an empty text when all holds.
-QString checkJoinedFile(const JoinRequest& request, pellam::BlockHasher* hasher);
 
 // The message for a set whose info file or segment at `path` is no longer the
 // file that was read.

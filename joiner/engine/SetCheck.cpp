@@ -66,12 +66,6 @@ QString segmentSizeText(const QString& segmentName, qint64 diskette)
            + QStringLiteral(" is damaged: its size differs from when it was split.");
 }
 
-QString joinedDamagedText(const QString& joinedName)
-{
-    return QStringLiteral("The joined file ") + joinedName
-           + QStringLiteral(" differs from the file that was split.");
-}
-
 QString digestsDamagedText(const QString& infoPath)
 {
     return QStringLiteral("The digest lines of the info file\n") + infoPath

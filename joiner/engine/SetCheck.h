@@ -52,8 +52,6 @@ QString countDisagreementText(const SetCheck& check, qint64 held);
 QString segmentDamagedText(const QString& segmentName, qint64 diskette);
 // "Report.003 is damaged: its size differs from when it was split."
 QString segmentSizeText(const QString& segmentName, qint64 diskette);
-// The whole joined file's digest is not the recorded one.
-QString joinedDamagedText(const QString& joinedName);
 // The info file's digest lines cannot be used.
 QString digestsDamagedText(const QString& infoPath);
 // Appended to each of them when the join stops.
