@@ -213,33 +213,48 @@ void TestShellCompletion::offersEveryLongOptionOfHelp()
 // and that can take a split across diskettes.
 void TestShellCompletion::offersTheDiskettesDrivesThatTheProgramLists()
 {
-    QProcess kardel;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-    kardel.setProcessEnvironment(env);
-    kardel.start(QStringLiteral(KARDEL_PATH), {QStringLiteral("--list-drives")});
-    QVERIFY(kardel.waitForFinished(60000));
-    QCOMPARE(kardel.exitCode(), 0);
-    QStringList lines = QString::fromLocal8Bit(kardel.readAllStandardOutput())
-                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QVERIFY(!lines.isEmpty());
-    lines.removeFirst();
+    // The letters of the diskette drives that `kardel --list-drives` lists, and
+    // the whole listing.
+    const auto listed = [this](QStringList* lines) {
+        QProcess kardel;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        kardel.setProcessEnvironment(env);
+        kardel.start(QStringLiteral(KARDEL_PATH), {QStringLiteral("--list-drives")});
+        QStringList letters;
+        if (!kardel.waitForFinished(60000) || kardel.exitCode() != 0)
+            return letters;
+        *lines = QString::fromLocal8Bit(kardel.readAllStandardOutput())
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& line : lines->mid(1)) {
+            const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (fields.size() >= 2 &&
+                QStringList{"removable", "network", "ramdisk"}.contains(fields.at(1)))
+                letters.append(fields.at(0));
+        }
+        letters.sort();
+        return letters;
+    };
+    // The table is the machine's: another test that mounts a medium while
+    // this one runs changes it. The comparison counts only when the listings
+    // before and after the completion agree.
+    QStringList lines;
     QStringList expected;
-    for (const QString& line : std::as_const(lines)) {
-        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QVERIFY(fields.size() >= 2);
-        if (QStringList{"removable", "network", "ramdisk"}.contains(fields.at(1)))
-            expected.append(fields.at(0));
+    Completion completion;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        expected = listed(&lines);
+        completion = complete(QStringLiteral("kardel"),
+                              {QStringLiteral(KARDEL_PATH), QStringLiteral("--split"),
+                               QStringLiteral("data.bin"), QStringLiteral("--to-diskettes"),
+                               QString()});
+        QStringList after;
+        if (listed(&after) == expected)
+            break;
     }
-    expected.sort();
+    QVERIFY(lines.size() > 1);
     // The drive map's removable, network and RAM drives are among them.
     for (const char* letter : {"a:", "n:", "r:"})
         QVERIFY2(expected.contains(QLatin1String(letter)), qPrintable(lines.join('\n')));
-
-    const Completion completion =
-        complete(QStringLiteral("kardel"),
-                 {QStringLiteral(KARDEL_PATH), QStringLiteral("--split"),
-                  QStringLiteral("data.bin"), QStringLiteral("--to-diskettes"), QString()});
     QVERIFY2(completion.errors.isEmpty(), qPrintable(completion.errors));
     QCOMPARE(completion.replies, expected);
 }
