@@ -451,12 +451,13 @@ private slots:
             }();
             return kardel.out.split('\n', Qt::SkipEmptyParts);
         };
-        // Each line with its blanks run together, but for the slot's.
+        // Letter, type and folder of each line but the slot's; labels and
+        // free space are left out, as other tests write and mount meanwhile.
         const auto others = [](QStringList lines) {
             lines.removeFirst();
             lines.removeIf([](const QString& line) { return line.startsWith("a:"); });
             for (QString& line : lines)
-                line = line.simplified();
+                line = line.simplified().section(' ', 0, 2);
             return lines;
         };
 
