@@ -1,0 +1,78 @@
+#include "Gf16.h"
+#include "Par2Format.h"
+
+#include <QtTest>
+
+#include <vector>
+
+using namespace pellam;
+
+// The field and the constants that every recovery slice is made from; the
+// files themselves are checked with par2 in the split and join tests.
+class TestPar2Arithmetic : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void inputConstantsAreThePublishedOnes()
+    {
+        const QList<quint16> expected = {2,    4,    16,    128,  256,  2048,
+                                         8192, 16384, 4107, 32856, 17132};
+        for (int k = 0; k < expected.size(); ++k)
+            QCOMPARE(par2::inputConstant(k), expected[k]);
+    }
+
+    void fieldIsTheOneWithPolynomial0x1100B()
+    {
+        // x^15 * x = x^16 = x^12 + x^3 + x + 1.
+        QCOMPARE(gf16::multiply(0x8000, 2), quint16(0x100B));
+        QCOMPARE(gf16::power(2, 16), quint16(0x100B));
+        QCOMPARE(gf16::multiply(gf16::divide(1234, 4321), 4321), quint16(1234));
+    }
+
+    // A region product equals the word-by-word one, whatever the regions'
+    // alignment and length, an odd last byte included.
+    void regionMultiplyMatchesWords_data()
+    {
+        QTest::addColumn<int>("srcOffset");
+        QTest::addColumn<int>("destOffset");
+        QTest::addColumn<int>("bytes");
+        QTest::newRow("aligned") << 0 << 0 << 4096;
+        QTest::newRow("same misalignment") << 6 << 6 << 1000;
+        QTest::newRow("different alignment") << 1 << 8 << 70000;
+        QTest::newRow("odd length") << 0 << 0 << 333;
+        QTest::newRow("odd and misaligned") << 3 << 2 << 99;
+        QTest::newRow("two bytes") << 0 << 0 << 2;
+    }
+    void regionMultiplyMatchesWords()
+    {
+        QFETCH(int, srcOffset);
+        QFETCH(int, destOffset);
+        QFETCH(int, bytes);
+        std::vector<char> src(size_t(bytes + 64)), dest(size_t(bytes + 64));
+        for (size_t k = 0; k < src.size(); ++k) {
+            src[k] = char(k * 131 + 7);
+            dest[k] = char(k * 17 + 3);
+        }
+        const std::vector<char> before = dest;
+        const quint16 factor = 0x4107;
+        gf16::multiplyAdd(src.data() + srcOffset, dest.data() + destOffset, bytes, factor);
+        for (int w = 0; w < bytes; w += 2) {
+            const quint16 word = quint16(quint8(src[size_t(srcOffset + w)]) |
+                                         (w + 1 < bytes ? quint8(src[size_t(srcOffset + w + 1)])
+                                                        : 0) << 8);
+            const quint16 was = quint16(quint8(before[size_t(destOffset + w)]) |
+                                        quint8(before[size_t(destOffset + w + 1)]) << 8);
+            const quint16 now = quint16(quint8(dest[size_t(destOffset + w)]) |
+                                        quint8(dest[size_t(destOffset + w + 1)]) << 8);
+            QCOMPARE(now, quint16(was ^ gf16::multiply(word, factor)));
+        }
+        // Nothing past the region (and its high byte for an odd length).
+        const size_t end = size_t(destOffset + bytes + (bytes % 2));
+        for (size_t k = end; k < dest.size(); ++k)
+            QCOMPARE(dest[k], before[k]);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPar2Arithmetic)
+#include "test_par2_arithmetic.moc"
