@@ -104,4 +104,16 @@ QString segmentPathOfSet(const QString& infoPath, qint64 k)
     return exact;
 }
 
+QString recoveryIndexPath(const QString& infoPath)
+{
+    return replaceExtension(infoPath, QStringLiteral(".par2"));
+}
+
+QString recoveryVolumePath(const QString& infoPath, int exponent, int lastExponent)
+{
+    const int width = int(QString::number(lastExponent).size());
+    return replaceExtension(infoPath, QStringLiteral(".vol%1+1.par2")
+                                          .arg(exponent, width, 10, QLatin1Char('0')));
+}
+
 } // namespace pellam

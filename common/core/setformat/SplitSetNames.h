@@ -48,4 +48,11 @@ bool isPlainFileName(const QString& name);
 // exactly formed path is returned.
 QString segmentPathOfSet(const QString& infoPath, qint64 k);
 
+// The recovery files of the set described by `infoPath`, in its folder: the
+// index "<name>.par2" and the volume holding the recovery slice with
+// `exponent`, "<name>.vol<exponent>+1.par2", the exponent zero-padded to
+// the digits of the set's highest, `lastExponent`.
+QString recoveryIndexPath(const QString& infoPath);
+QString recoveryVolumePath(const QString& infoPath, int exponent, int lastExponent);
+
 } // namespace pellam
