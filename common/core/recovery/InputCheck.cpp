@@ -1,0 +1,47 @@
+#include "InputCheck.h"
+
+#include "FileIo.h"
+#include "ReadAt.h"
+
+#include <QFile>
+
+#include <memory>
+
+namespace pellam {
+
+QList<bool> intactSlices(const QString& path, const RecoveryInput& input, qint64 sliceSize,
+                         const std::function<bool()>& stop, Error* error)
+{
+    QList<bool> intact(input.sliceCount, false);
+    QFile file;
+    Error ignored;
+    if (input.checksums.size() != input.sliceCount || !openForReading(file, path, &ignored))
+        return intact;
+    constexpr qint64 kBlock = 1024 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kBlock]);
+    for (int j = 0; j < input.sliceCount; ++j) {
+        if (stop && stop()) {
+            *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+            return intact;
+        }
+        const qint64 start = qint64(j) * sliceSize;
+        const qint64 length = qMin(sliceSize, input.file.length - start);
+        Md5 md5;
+        qint64 done = 0;
+        while (done < length) {
+            const qint64 want = qMin(kBlock, length - done);
+            const qint64 got = readAt(file, start + done, buffer.get(), want, &ignored);
+            if (got <= 0)
+                break;
+            md5.add(buffer.get(), got);
+            done += got;
+        }
+        if (done < length)
+            break; // the file ends here: no later slice is whole either
+        md5.addZeros(sliceSize - length);
+        intact[j] = md5.digest() == input.checksums[j].md5;
+    }
+    return intact;
+}
+
+} // namespace pellam

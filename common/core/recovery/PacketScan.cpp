@@ -1,0 +1,161 @@
+#include "PacketScan.h"
+
+#include "FileIo.h"
+#include "Md5.h"
+#include "ReadAt.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <memory>
+
+namespace pellam::par2 {
+
+namespace {
+
+constexpr qint64 kStreamBlock = 1024 * 1024;
+const char kMagic[8] = {'P', 'A', 'R', '2', '\0', 'P', 'K', 'T'};
+
+class Scan
+{
+public:
+    Scan(QFile& file, const std::function<bool()>& stop)
+        : m_file(file), m_size(file.size()), m_stop(stop), m_buffer(new char[kStreamBlock + 8])
+    {
+    }
+
+    Error run(const std::function<void(const ScannedPacket&)>& found)
+    {
+        qint64 at = 0;
+        while (at + kHeaderSize <= m_size) {
+            if (m_stop && m_stop())
+                return Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+            ScannedPacket packet;
+            bool whole = false;
+            if (!packetAt(at, &packet, &whole))
+                return m_error;
+            if (whole) {
+                if (packet.type != PacketType::Unknown)
+                    found(packet);
+                at += packet.header.length;
+                continue;
+            }
+            if (!nextMagic(at + 4, &at))
+                return m_error;
+            if (at < 0)
+                break;
+        }
+        return Error();
+    }
+
+private:
+    // Whether a whole packet starts at `at`; false only when the file cannot
+    // be read.
+    bool packetAt(qint64 at, ScannedPacket* packet, bool* whole)
+    {
+        char head[kHeaderSize];
+        const qint64 got = readAt(m_file, at, head, kHeaderSize, &m_error);
+        if (got < 0)
+            return false;
+        if (got < kHeaderSize || !parseHeader(head, &packet->header) ||
+            packet->header.length > m_size - at)
+            return true;
+        const qint64 bodyLength = packet->header.length - kHeaderSize;
+        packet->type = typeOf(packet->header.type);
+        Md5 md5;
+        md5.add(head + 32, kHeaderSize - 32);
+        const bool slice = packet->type == PacketType::RecoverySlice;
+        if (slice || packet->type == PacketType::Unknown || bodyLength > kMaxHeldBody) {
+            // Streamed: a slice's exponent is all that is kept of it.
+            char exponent[4] = {};
+            if (slice &&
+                (bodyLength < 4 || readAt(m_file, at + kHeaderSize, exponent, 4, &m_error) != 4))
+                return !m_error.failed();
+            bool complete = false;
+            if (!hashRange(at + kHeaderSize, bodyLength, md5, &complete))
+                return false;
+            if (!complete || md5.digest() != packet->header.md5)
+                return true;
+            if (slice) {
+                packet->exponent = quint32(readLe(exponent, 4));
+                packet->dataOffset = at + kHeaderSize + 4;
+                packet->dataLength = bodyLength - 4;
+            } else if (packet->type != PacketType::Unknown) {
+                packet->type = PacketType::Unknown; // too long to hold: passed over
+            }
+            *whole = true;
+            return true;
+        }
+        packet->body.resize(bodyLength);
+        const qint64 read =
+            readAt(m_file, at + kHeaderSize, packet->body.data(), bodyLength, &m_error);
+        if (read < 0)
+            return false;
+        md5.add(packet->body);
+        *whole = read == bodyLength && md5.digest() == packet->header.md5;
+        return true;
+    }
+
+    // Adds `length` bytes from `offset` to `md5`; `complete` false when the
+    // file ended first. False only when it cannot be read.
+    bool hashRange(qint64 offset, qint64 length, Md5& md5, bool* complete)
+    {
+        for (qint64 done = 0; done < length;) {
+            if (m_stop && m_stop()) {
+                m_error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+                return false;
+            }
+            const qint64 want = qMin(kStreamBlock, length - done);
+            const qint64 got = readAt(m_file, offset + done, m_buffer.get(), want, &m_error);
+            if (got < 0)
+                return false;
+            md5.add(m_buffer.get(), got);
+            done += got;
+            if (got < want)
+                return true;
+        }
+        *complete = true;
+        return true;
+    }
+
+    // The first offset from `from` on, in steps of 4, where the magic
+    // stands: `*at` -1 when there is none. False only when the file cannot
+    // be read.
+    bool nextMagic(qint64 from, qint64* at)
+    {
+        for (qint64 window = from; window + 8 <= m_size; window += kStreamBlock) {
+            const qint64 got = readAt(m_file, window, m_buffer.get(),
+                                      qMin(kStreamBlock + 8, m_size - window), &m_error);
+            if (got < 0)
+                return false;
+            for (qint64 k = 0; k + 8 <= got && k < kStreamBlock; k += 4) {
+                if (std::memcmp(m_buffer.get() + k, kMagic, 8) == 0) {
+                    *at = window + k;
+                    return true;
+                }
+            }
+        }
+        *at = -1;
+        return true;
+    }
+
+    QFile& m_file;
+    qint64 m_size;
+    const std::function<bool()>& m_stop;
+    std::unique_ptr<char[]> m_buffer;
+    Error m_error;
+};
+
+} // namespace
+
+Error scanPackets(const QString& path, const std::function<void(const ScannedPacket&)>& found,
+                  const std::function<bool()>& stop)
+{
+    QFile file;
+    Error error;
+    if (!openForReading(file, path, &error))
+        return error;
+    return Scan(file, stop).run(found);
+}
+
+} // namespace pellam::par2

@@ -1,0 +1,268 @@
+#include "InputCheck.h"
+#include "Md5.h"
+#include "OutputFile.h"
+#include "RebuildPieces.h"
+#include "RecoveryData.h"
+#include "RecoveryFiles.h"
+#include "RecoveryFixtures.h"
+#include "TestFiles.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using namespace pellam;
+namespace fx = recoveryfixtures;
+
+// Reading a set's recovery files back, and rebuilding its pieces from them,
+// against files that Debian's par2 made.
+class TestRecoveryData : public QObject
+{
+    Q_OBJECT
+
+    // Three pieces of a set, Report.000 to Report.002, the last one shorter.
+    struct Set
+    {
+        QTemporaryDir dir;
+        QList<QByteArray> pieces;
+        QString path(int k) const
+        {
+            return dir.filePath(QStringLiteral("Report.%1").arg(k, 3, 10, QLatin1Char('0')));
+        }
+        QString info() const { return dir.filePath("Report.kdl"); }
+    };
+
+    static QStringList pieceNames() { return {"Report.000", "Report.001", "Report.002"}; }
+
+    // par2 create over the pieces: `recovery` slices of `sliceSize` in
+    // `volumes` files.
+    static bool makeSet(Set& set, qint64 pieceSize, qint64 sliceSize, int recovery, int volumes)
+    {
+        const QList<qint64> sizes = {pieceSize, pieceSize, pieceSize * 2 / 3};
+        for (int k = 0; k < 3; ++k) {
+            set.pieces.append(testfiles::pattern(sizes[k], quint32(40 + k)));
+            if (!testfiles::write(set.path(k), set.pieces[k]))
+                return false;
+        }
+        return testfiles::write(set.info(), "File Ext=.doc\r\nTotal Files=3\r\n") &&
+               fx::par2Create(set.dir.path(), "Report", pieceNames(), sliceSize, recovery, volumes);
+    }
+
+    // What a check finds of each input file: good by its MD5, or the slices
+    // that are intact.
+    static QList<InputOnDisk> check(const RecoveryData& data, const QString& folder)
+    {
+        QList<InputOnDisk> found;
+        for (const RecoveryInput& input : data.inputs()) {
+            InputOnDisk onDisk;
+            const QString path = folder + "/" + QString::fromUtf8(input.file.name);
+            if (QFileInfo(path).isFile()) {
+                onDisk.path = path;
+                const QByteArray bytes = testfiles::read(path);
+                onDisk.good = bytes.size() == input.file.length && Md5::of(bytes) == input.file.md5;
+                Error error;
+                if (!onDisk.good)
+                    onDisk.intactSlices = intactSlices(path, input, data.sliceSize(), {}, &error);
+            }
+            found.append(onDisk);
+        }
+        return found;
+    }
+
+private slots:
+    void init()
+    {
+        if (!fx::havePar2())
+            QSKIP("par2 is not installed");
+    }
+
+    // The index and volumes are found beside the info file, and read back
+    // whole: one slice per piece as kardel makes them, and several slices per
+    // piece and per volume as par2 makes them by default.
+    void readsWhatPar2Wrote_data()
+    {
+        QTest::addColumn<qint64>("sliceSize");
+        QTest::addColumn<int>("recovery");
+        QTest::addColumn<int>("volumes");
+        QTest::addColumn<int>("slices");
+        QTest::newRow("one slice per piece") << qint64(100000) << 2 << 2 << 3;
+        QTest::newRow("several slices per piece and volume") << qint64(16384) << 6 << 2 << 19;
+    }
+    void readsWhatPar2Wrote()
+    {
+        QFETCH(qint64, sliceSize);
+        QFETCH(int, recovery);
+        QFETCH(int, volumes);
+        QFETCH(int, slices);
+        Set set;
+        QVERIFY(makeSet(set, 100000, sliceSize, recovery, volumes));
+        const QStringList files = recoveryFilesOfSet(set.info());
+        QCOMPARE(files.size(), 1 + volumes);
+        QCOMPARE(files.first(), set.dir.filePath("Report.par2"));
+        const RecoveryData data = RecoveryData::read(files);
+        QVERIFY2(data.usable(), qPrintable(data.problem()));
+        QCOMPARE(data.sliceSize(), sliceSize);
+        QCOMPARE(data.sliceCount(), slices);
+        QCOMPARE(data.recoverySlices().size(), recovery);
+        QStringList names;
+        for (const RecoveryInput& input : data.inputs()) {
+            names.append(QString::fromUtf8(input.file.name));
+            QCOMPARE(input.checksums.size(), input.sliceCount);
+        }
+        names.sort();
+        QCOMPARE(names, pieceNames());
+        QCOMPARE(data.inputNamed("REPORT.001"), data.inputNamed("Report.001"));
+    }
+
+    // Damaged and foreign packets are passed over: what is whole elsewhere
+    // still serves.
+    void damagedAndForeignPacketsArePassedOver_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("recoverySlices");
+        QTest::newRow("index damaged") << "index damaged" << 2;
+        QTest::newRow("index missing") << "index missing" << 2;
+        QTest::newRow("a volume's slice damaged") << "slice damaged" << 1;
+        QTest::newRow("junk before the packets") << "junk" << 2;
+        QTest::newRow("another set's packets in the index") << "foreign" << 2;
+    }
+    void damagedAndForeignPacketsArePassedOver()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, recoverySlices);
+        Set set;
+        QVERIFY(makeSet(set, 50000, 50000, 2, 2));
+        const QString index = set.dir.filePath("Report.par2");
+        QByteArray bytes = testfiles::read(index);
+        if (change == "index damaged") {
+            for (qsizetype at = 100; at < bytes.size(); at += 200)
+                bytes[at] = char(bytes[at] ^ 0x55);
+        } else if (change == "junk") {
+            bytes.prepend(QByteArray(1000, 'x'));
+        } else if (change == "foreign") {
+            QTemporaryDir other;
+            QVERIFY(testfiles::write(other.filePath("Other.000"), testfiles::pattern(3000, 9)));
+            QVERIFY(fx::par2Create(other.path(), "Other", {"Other.000"}, 1024, 1, 1));
+            bytes = testfiles::read(other.filePath("Other.par2")) + bytes +
+                    testfiles::read(other.filePath("Other.vol0+1.par2"));
+        } else if (change == "slice damaged") {
+            const QString volume = set.dir.filePath("Report.vol1+1.par2");
+            QByteArray slice = testfiles::read(volume);
+            slice[slice.size() / 2] = char(slice[slice.size() / 2] ^ 1);
+            QVERIFY(testfiles::write(volume, slice));
+        }
+        if (change == "index missing")
+            QVERIFY(QFile::remove(index));
+        else
+            QVERIFY(testfiles::write(index, bytes));
+        const RecoveryData data = RecoveryData::read(recoveryFilesOfSet(set.info()), "Report");
+        QVERIFY2(data.usable(), qPrintable(data.problem()));
+        QCOMPARE(data.sliceSize(), qint64(50000));
+        QCOMPARE(data.inputs().size(), 3);
+        QCOMPARE(data.recoverySlices().size(), recoverySlices);
+    }
+
+    void noRecoveryFiles()
+    {
+        QTemporaryDir dir;
+        QVERIFY(testfiles::write(dir.filePath("Report.kdl"), "File Ext=.doc\r\n"));
+        QVERIFY(testfiles::write(dir.filePath("Report.par2.txt"), "x"));
+        QVERIFY(testfiles::write(dir.filePath("Other.par2"), "x"));
+        QVERIFY(recoveryFilesOfSet(dir.filePath("Report.kdl")).isEmpty());
+        QVERIFY(!RecoveryData::read({}).found());
+    }
+
+    // Missing, cut and changed pieces are rebuilt byte for byte, as far as
+    // the recovery slices go: 2 of them rebuild any 2 pieces of one slice,
+    // and as many slices of pieces of several as they hold.
+    void rebuildsPieces_data()
+    {
+        QTest::addColumn<qint64>("pieceSize");
+        QTest::addColumn<qint64>("sliceSize");
+        QTest::addColumn<int>("recovery");
+        QTest::addColumn<QStringList>("damage"); // per piece: "", or how
+        QTest::addColumn<int>("toRebuild");      // slices
+        QTest::newRow("whole") << qint64(100000) << qint64(100000) << 2 << QStringList{"", "", ""}
+                               << 0;
+        QTest::newRow("one missing")
+            << qint64(100000) << qint64(100000) << 2 << QStringList{"", "delete", ""} << 1;
+        QTest::newRow("one cut short")
+            << qint64(100000) << qint64(100000) << 2 << QStringList{"truncate", "", ""} << 1;
+        QTest::newRow("one with a flipped bit")
+            << qint64(100000) << qint64(100000) << 2 << QStringList{"", "", "flip"} << 1;
+        QTest::newRow("one too long")
+            << qint64(100000) << qint64(100000) << 2 << QStringList{"", "grow", ""} << 0;
+        QTest::newRow("missing and flipped")
+            << qint64(100000) << qint64(100000) << 2 << QStringList{"delete", "", "flip"} << 2;
+        QTest::newRow("cut and missing, the last")
+            << qint64(100000) << qint64(100000) << 2 << QStringList{"", "truncate", "delete"} << 2;
+        QTest::newRow("several slices a piece: two flipped")
+            << qint64(100000) << qint64(16384) << 2 << QStringList{"flip", "", "flip"} << 2;
+        QTest::newRow("several slices a piece: one missing")
+            << qint64(100000) << qint64(16384) << 8 << QStringList{"", "delete", ""} << 7;
+        QTest::newRow("several slices a piece: cut and flipped")
+            << qint64(100000) << qint64(16384) << 8 << QStringList{"truncate", "flip", ""} << 5;
+        QTest::newRow("slices larger than a chunk")
+            << qint64(2500000) << qint64(2500000) << 2 << QStringList{"flip", "", "delete"} << 2;
+    }
+    void rebuildsPieces()
+    {
+        QFETCH(qint64, pieceSize);
+        QFETCH(qint64, sliceSize);
+        QFETCH(int, recovery);
+        QFETCH(QStringList, damage);
+        QFETCH(int, toRebuild);
+        Set set;
+        QVERIFY(makeSet(set, pieceSize, sliceSize, recovery, 1));
+        for (int k = 0; k < 3; ++k) {
+            if (!damage[k].isEmpty())
+                QVERIFY(fx::damage(set.path(k), damage[k]));
+        }
+        const RecoveryData data = RecoveryData::read(recoveryFilesOfSet(set.info()));
+        QVERIFY(data.usable());
+        const QList<InputOnDisk> found = check(data, set.dir.path());
+        QCOMPARE(slicesToRebuild(data, found).size(), toRebuild);
+
+        QTemporaryDir out;
+        std::vector<std::unique_ptr<OutputFile>> files;
+        QList<PieceOutput> outputs;
+        QList<int> pieceOf;
+        for (int i = 0; i < found.size(); ++i) {
+            if (found[i].good)
+                continue;
+            const QString name = QString::fromUtf8(data.inputs()[i].file.name);
+            files.push_back(std::make_unique<OutputFile>(out.filePath(name)));
+            outputs.append({i, files.back().get(), QByteArray()});
+            pieceOf.append(pieceNames().indexOf(name));
+        }
+        const Error error = rebuildPieces(data, found, outputs);
+        QVERIFY2(!error.failed(), qPrintable(error.text));
+        for (int p = 0; p < outputs.size(); ++p) {
+            Error committed;
+            QVERIFY(files[size_t(p)]->commit(&committed));
+            QCOMPARE(testfiles::read(files[size_t(p)]->path()), set.pieces[pieceOf[p]]);
+        }
+        // Nothing else was left: no scratch file, no temporary name.
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), outputs.size());
+    }
+
+    // More damage than recovery slices: nothing is written.
+    void tooMuchDamageWritesNothing()
+    {
+        Set set;
+        QVERIFY(makeSet(set, 30000, 30000, 2, 1));
+        for (int k = 0; k < 3; ++k)
+            QVERIFY(fx::damage(set.path(k), "flip"));
+        const RecoveryData data = RecoveryData::read(recoveryFilesOfSet(set.info()));
+        const QList<InputOnDisk> found = check(data, set.dir.path());
+        QCOMPARE(slicesToRebuild(data, found).size(), 3);
+        QTemporaryDir out;
+        OutputFile file(out.filePath("Report.000"));
+        const Error error = rebuildPieces(data, found, {{0, &file, QByteArray()}});
+        QVERIFY(error.failed());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecoveryData)
+#include "test_recovery_data.moc"
