@@ -7,7 +7,7 @@ _tovrin()
     _init_completion || return
 
     case $prev in
-        --join | --verify)
+        --join | --verify | --repair)
             # Info files, in any case of their extension.
             _filedir '[kK][dD][lL]'
             return
@@ -23,8 +23,8 @@ _tovrin()
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--join --verify --to --from-diskettes --flush --quiet --list-drives
-            --help --version -q -h -V' -- "$cur"))
+        COMPREPLY=($(compgen -W '--join --verify --repair --to --from-diskettes --flush --quiet
+            --list-drives --help --version -q -h -V' -- "$cur"))
         return
     fi
     # The window mode takes an info file to select.

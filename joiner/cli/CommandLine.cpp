@@ -9,6 +9,7 @@
 #include "JoinFromFolder.h"
 #include "JoinerSettings.h"
 #include "MessageBoxes.h"
+#include "RepairSet.h"
 #include "SetLock.h"
 #include "SetPlacement.h"
 #include "TerminalHost.h"
@@ -46,6 +47,14 @@ const char* const kUsage =
     "      with the segments that held the whole file, --join and --verify print a\n"
     "      warning on standard error and keep their exit status.\n"
     "      Ctrl-C or a termination signal ends the check at the next block.\n"
+    "      A set with recovery files beside its info file (name.par2 and\n"
+    "      name.vol*.par2, PAR 2.0) is checked against them too, and a last line\n"
+    "      tells whether they can rebuild what is missing or damaged.\n"
+    "  tovrin --repair INFOFILE [--quiet]\n"
+    "      Rebuilds the missing or damaged segments of a set from its recovery\n"
+    "      files, in the set's folder, each under a temporary name until it is\n"
+    "      whole and checked, and names each one rebuilt. With more damage than\n"
+    "      the recovery data covers, it says so and writes nothing.\n"
     "  tovrin --list-drives\n"
     "      Lists the drive table: each drive's letter, type, folder, label and\n"
     "      free space. A slot shows the stick mounted in it now: its folder is\n"
@@ -55,6 +64,8 @@ const char* const kUsage =
     "\n"
     "Options:\n"
     "  --from-diskettes   join from diskettes, starting with the last one\n"
+    "  --repair INFOFILE  rebuild the set's missing or damaged segments from its\n"
+    "                     recovery files\n"
     "  --flush MODE       segment (the default): the joined data starts on its way\n"
     "                     to the device at the end of each segment, while the next\n"
     "                     one is read, and the joined file takes its name only once\n"
@@ -73,9 +84,14 @@ const char* const kUsage =
     "Answers: an empty line, y, yes or ok for OK or Yes; n, no, c or cancel for\n"
     "Cancel or No; the end of input cancels.\n"
     "\n"
-    "Exit status: 0 when the join completed (or every piece checked is good, or\n"
-    "the drives were listed), 1 when it was refused, failed or cancelled, 2 for a\n"
-    "usage error.\n";
+    "A join of a set with recovery files checks every segment first and rebuilds\n"
+    "the missing or damaged ones from them (in temporary files in FOLDER,\n"
+    "removed at the end), naming each one; the set's own files are only read.\n"
+    "\n"
+    "Exit status: 0 when the join or repair completed (or every piece checked is\n"
+    "good, or the drives were listed), 1 when it was refused, failed or cancelled,\n"
+    "2 for a usage error, 3 from --verify when pieces are missing or damaged and\n"
+    "the set's recovery data can rebuild them all (tovrin --repair).\n";
 
 int usageError(const QString& message)
 {
@@ -93,8 +109,8 @@ bool infoFileFound(EngineHost& host, const QString& infoPath)
     const int error = errno;
     host.showError((error == ENOENT || error == ENOTDIR
                         ? QStringLiteral("Cannot find the info file:\n")
-                        : QStringLiteral("Cannot read the info file:\n"))
-                   + infoPath + QStringLiteral("\n\n") + reasonOfErrno(error));
+                        : QStringLiteral("Cannot read the info file:\n")) +
+                   infoPath + QStringLiteral("\n\n") + reasonOfErrno(error));
     return false;
 }
 
@@ -127,6 +143,8 @@ void warnOfCount(TerminalHost& host, const SetSelection& set, qint64 held)
         host.showError(QStringLiteral("warning: ") + text);
 }
 
+// --verify: 0 for a whole set, 3 for one that its recovery data can make
+// whole again, 1 otherwise.
 int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool fromDiskettes)
 {
     const QString infoPath = QFileInfo(infoArgument).absoluteFilePath();
@@ -143,7 +161,7 @@ int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool 
     if (!selectNamedSet(host, infoPath, fromDiskettes, &drive, &set))
         return 1;
     qint64 held = 0;
-    const bool good = verifySet(
+    const VerifyResult result = verifySetPieces(
         host, set, drive ? drive->entryText() : QString(),
         [](const QString& line) {
             std::printf("%s\n", qPrintable(line));
@@ -151,7 +169,34 @@ int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool 
         },
         &held);
     warnOfCount(host, set, held);
-    return good ? 0 : 1;
+    switch (result) {
+    case VerifyResult::Whole:
+        return 0;
+    case VerifyResult::Repairable:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+int repairFromCommandLine(TerminalHost& host, const QString& infoArgument)
+{
+    const QString infoPath = QFileInfo(infoArgument).absoluteFilePath();
+    // What a killed split left of its placement is dealt with before the info
+    // file is looked for; the repair itself holds the set's lock again.
+    {
+        SetLock lock(infoPath);
+        Error claimError;
+        if (!claimSet(lock, infoPath, &claimError)) {
+            host.showError(claimError.text);
+            return 1;
+        }
+    }
+    std::optional<Drive> drive;
+    SetSelection set;
+    if (!selectNamedSet(host, infoPath, false, &drive, &set))
+        return 1;
+    return repairSet(host, set) == Outcome::Completed ? 0 : 1;
 }
 
 } // namespace
@@ -165,14 +210,18 @@ int runCommandLine(const QStringList& arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption join(QStringLiteral("join"), QString(), QStringLiteral("INFOFILE"));
     const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("FOLDER"));
-    const QCommandLineOption verify(QStringLiteral("verify"), QString(), QStringLiteral("INFOFILE"));
+    const QCommandLineOption verify(QStringLiteral("verify"), QString(),
+                                    QStringLiteral("INFOFILE"));
+    const QCommandLineOption repair(QStringLiteral("repair"), QString(),
+                                    QStringLiteral("INFOFILE"));
     const QCommandLineOption fromDiskettes(QStringLiteral("from-diskettes"));
     const QCommandLineOption flush(QStringLiteral("flush"), QString(), QStringLiteral("MODE"));
     const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
     const QCommandLineOption listDrives(QStringLiteral("list-drives"));
-    parser.addOptions({join, to, verify, fromDiskettes, flush, quiet, listDrives, help, version});
+    parser.addOptions(
+        {join, to, verify, repair, fromDiskettes, flush, quiet, listDrives, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -190,9 +239,14 @@ int runCommandLine(const QStringList& arguments)
         return cli::printDriveListing();
     }
     const bool verifying = parser.isSet(verify);
-    if (verifying && (parser.isSet(join) || parser.isSet(to)))
-        return usageError(QStringLiteral("--verify goes without --join and --to."));
-    if (!verifying && (!parser.isSet(join) || !parser.isSet(to)))
+    const bool repairing = parser.isSet(repair);
+    if (verifying && (parser.isSet(join) || parser.isSet(to) || repairing))
+        return usageError(QStringLiteral("--verify goes without --join, --to and --repair."));
+    if (repairing && (parser.isSet(join) || parser.isSet(to) || parser.isSet(fromDiskettes) ||
+                      parser.isSet(flush)))
+        return usageError(
+            QStringLiteral("--repair goes without --join, --to, --from-diskettes and --flush."));
+    if (!verifying && !repairing && (!parser.isSet(join) || !parser.isSet(to)))
         return usageError(QStringLiteral("--join INFOFILE and --to FOLDER are both needed."));
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("unexpected argument: ") +
@@ -202,8 +256,8 @@ int runCommandLine(const QStringList& arguments)
     // takes its name, without a flush of every block.
     FlushPolicy policy = FlushPolicy::Segment;
     if (parser.isSet(flush) && !cli::parseFlushPolicy(parser.value(flush), &policy))
-        return usageError(QStringLiteral("--flush takes block or segment, not '%1'.")
-                              .arg(parser.value(flush)));
+        return usageError(
+            QStringLiteral("--flush takes block or segment, not '%1'.").arg(parser.value(flush)));
 
     setProductName(QStringLiteral("Tovrin"));
     TerminalHost host;
@@ -214,6 +268,8 @@ int runCommandLine(const QStringList& arguments)
         WriteDefaultSettings(WindowPlacement());
     if (verifying)
         return verifyFromCommandLine(host, parser.value(verify), parser.isSet(fromDiskettes));
+    if (repairing)
+        return repairFromCommandLine(host, parser.value(repair));
 
     const QFileInfo folder(parser.value(to));
     if (!folder.isDir()) {

@@ -45,6 +45,13 @@ Outcome JoinFromFolder::run()
     if (minimizeWhileJoining())
         m_host.minimize();
 
+    // Removed when the join ends, however it ends.
+    std::vector<RebuiltSegment> rebuilt;
+    QStringList notes;
+    const Outcome repaired = rebuildBadSegments(&rebuilt, &notes);
+    if (repaired != Outcome::Completed)
+        return repaired;
+
     // Written under a temporary name and renamed when complete, so that a
     // failed join leaves nothing behind and an older file (or a link) of the
     // same name is replaced only by a whole one, never written through.
@@ -62,7 +69,61 @@ Outcome JoinFromFolder::run()
         failure = setChangedSince(infoId);
     if (failure.isEmpty() && !joined.commit(&error))
         failure = commitFailedText(joined, error.text);
-    return endJoin(m_host, joined, failure);
+    return endJoin(m_host, joined, failure, false, notes);
+}
+
+Outcome JoinFromFolder::rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt, QStringList* notes)
+{
+    const auto stop = [this](const QString& text, Outcome outcome) {
+        m_host.showError(text);
+        m_host.leaveBusy();
+        m_host.setProgress(0);
+        return outcome;
+    };
+    const RecoveryData recovery = readSetRecovery(m_host, m_request.infoPath);
+    if (recovery.error().kind == Error::Kind::Interrupted)
+        return stop(joinInterruptedText(), Outcome::Failed);
+    // Without recovery data that describes the set, it is joined as any other.
+    if (!recoveryCoversSet(recovery, m_request.infoPath))
+        return Outcome::Completed;
+    const SetPieces pieces = checkSetPieces(m_host, m_request.infoPath, m_request.totalSize,
+                                            m_request.check, recovery, false);
+    if (pieces.interrupted)
+        return stop(joinInterruptedText(), Outcome::Failed);
+    const RepairNeed need = repairNeed(pieces, recovery);
+    if (!need.needed()) {
+        m_host.setProgress(0);
+        return Outcome::Completed;
+    }
+    if (!need.possible())
+        return stop(joinAborted(repairNeedText(need)), Outcome::Refused);
+    qint64 rebuiltBytes = 0;
+    for (const SegmentFound& segment : pieces.segments) {
+        if (segment.bad())
+            rebuiltBytes += recovery.inputs()[segment.input].file.length;
+    }
+    if (!checkJoinSpace(m_host, m_request.destFolder, m_request.totalSize + rebuiltBytes)) {
+        m_host.leaveBusy();
+        m_host.setProgress(0);
+        return Outcome::Refused;
+    }
+    // Read back once and then removed: no need to push them to the device
+    // block by block.
+    const Error error = rebuildSegments(m_host, pieces, recovery, m_request.check,
+                                        m_request.destFolder, FlushPolicy::Segment, rebuilt);
+    if (error.kind == Error::Kind::Interrupted)
+        return stop(joinInterruptedText(), Outcome::Failed);
+    if (error.failed())
+        return stop(joinAborted(QStringLiteral("The missing or damaged segments could not be "
+                                               "rebuilt from the recovery data:\n") +
+                                error.text),
+                    Outcome::Failed);
+    for (const RebuiltSegment& made : *rebuilt) {
+        m_replaced.insert(made.segment.segment, made.file->writtenPath());
+        notes->append(rebuiltText(made.segment));
+    }
+    m_host.setProgress(0);
+    return Outcome::Completed;
 }
 
 QString JoinFromFolder::copySegments(OutputFile& joined)
@@ -78,7 +139,7 @@ QString JoinFromFolder::copySegments(OutputFile& joined)
     Copier copier(copyBlockSize(m_request.flush, kBlockSize), std::move(hooks));
     copier.addConsumer(hasher.get());
     for (qint64 k = 0;; ++k) {
-        const QString segmentPath = segmentPathOfSet(m_request.infoPath, k);
+        const QString segmentPath = m_replaced.value(k, segmentPathOfSet(m_request.infoPath, k));
         QFile segment;
         Error error;
         if (!openForReading(segment, segmentPath, &error))
@@ -86,7 +147,8 @@ QString JoinFromFolder::copySegments(OutputFile& joined)
         const qint64 size = segment.size();
         m_read.append({segmentPath, FileIdentity::ofHandle(int(segment.handle())), size});
         if (check.hasDigests() && !check.sizeFits(k, size, copier.copied(), total))
-            return joinAborted(segmentSizeText(fileNameOf(segmentPath), 0));
+            return joinAborted(
+                segmentSizeText(fileNameOf(segmentPathOfSet(m_request.infoPath, k)), 0));
         const CopyOutcome copied = copier.copy(segment, size, &joined);
         if (copied.kind == CopyOutcome::Kind::Interrupted)
             return joinInterruptedText();
@@ -99,7 +161,8 @@ QString JoinFromFolder::copySegments(OutputFile& joined)
         if (!joined.endSegment(&error))
             return joinWriteFailedText(joined.path(), error.text);
         if (hasher && !check.segmentIntact(k, hasher->endSegment()))
-            return joinAborted(segmentDamagedText(fileNameOf(segmentPath), 0));
+            return joinAborted(
+                segmentDamagedText(fileNameOf(segmentPathOfSet(m_request.infoPath, k)), 0));
         // The size ends a join ("Total Files" is only shown). With digests
         // each segment matched its own, in order and of the size it had, so
         // the file is the one that was split: the whole is not hashed again.

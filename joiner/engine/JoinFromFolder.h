@@ -5,8 +5,13 @@
 #include "JoinRules.h"
 
 #include "FileIdentity.h"
+#include "SetRepair.h"
 
+#include <QHash>
 #include <QList>
+#include <QStringList>
+
+#include <vector>
 
 namespace pellam {
 class OutputFile;
@@ -18,6 +23,13 @@ namespace tovrin {
 // are appended to a new file in the destination folder until the size from
 // the info file is reached exactly. The file appears under its name only once
 // complete; after any failure nothing of it is left.
+//
+// A set with recovery files beside its info file is checked first, every
+// segment: those missing or damaged are rebuilt from the recovery data into
+// temporary files in the destination folder, which the join reads in their
+// place and removes at its end, and the user is told of each. With more
+// damage than the recovery data covers, the join is refused before anything
+// is written. The set's own files are only read.
 class JoinFromFolder
 {
 public:
@@ -29,6 +41,11 @@ public:
     qint64 segmentsJoined() const { return m_joined; }
 
 private:
+    // Checks a set that carries recovery data and rebuilds its bad segments
+    // into `rebuilt`, telling of each in `notes`. Completed when the join
+    // can go on (also for a set without recovery data); otherwise the user
+    // was told and the busy state left.
+    Outcome rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt, QStringList* notes);
     // Appends the segments to `joined`; the message that stops the join, or
     // an empty text once the set's size is reached and checked.
     QString copySegments(pellam::OutputFile& joined);
@@ -45,6 +62,8 @@ private:
     pellam::EngineHost& m_host;
     const JoinRequest& m_request;
     QList<ReadSegment> m_read;
+    // Segments read from elsewhere: those rebuilt from the recovery data.
+    QHash<qint64, QString> m_replaced;
     qint64 m_joined = 0;
 };
 

@@ -84,8 +84,8 @@ bool joinedFileIsPartOfSet(const JoinRequest& request)
 
 QString partOfSetMessage(const QString& joinedPath)
 {
-    return QStringLiteral("The joined file would replace a file of the split set itself:\n")
-           + joinedPath + QStringLiteral("\n\nChoose another destination folder.\n\nJoin aborted.");
+    return QStringLiteral("The joined file would replace a file of the split set itself:\n") +
+           joinedPath + QStringLiteral("\n\nChoose another destination folder.\n\nJoin aborted.");
 }
 
 bool checkJoinSpace(EngineHost& host, const QString& destFolder, qint64 totalSize)
@@ -94,9 +94,9 @@ bool checkJoinSpace(EngineHost& host, const QString& destFolder, qint64 totalSiz
     const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
     if (freeBytes >= totalSize && freeBytes >= 0)
         return true;
-    host.showSpaceError(QStringLiteral("Insufficient space on drive ")
-                            + (drive ? QString(drive->letter) : QString())
-                            + QStringLiteral(": to join file.\n\nJoin aborted."),
+    host.showSpaceError(QStringLiteral("Insufficient space on drive ") +
+                            (drive ? QString(drive->letter) : QString()) +
+                            QStringLiteral(": to join file.\n\nJoin aborted."),
                         destFolder, totalSize, freeBytes);
     return false;
 }
@@ -124,20 +124,23 @@ bool checkSetDigests(EngineHost& host, const JoinRequest& request)
     return false;
 }
 
-void signalJoinFinished(EngineHost& host)
+void signalJoinFinished(EngineHost& host, const QStringList& notes)
 {
     if (joinFinishedPlaySound())
         host.playSound(joinFinishedSound());
     host.leaveBusy();
+    for (const QString& note : notes)
+        host.showInfo(note);
     if (joinFinishedMessage())
         host.showInfo(QStringLiteral("Join complete!"));
     host.setProgress(0);
 }
 
-Outcome endJoin(EngineHost& host, OutputFile& joined, const QString& failure, bool cancelled)
+Outcome endJoin(EngineHost& host, OutputFile& joined, const QString& failure, bool cancelled,
+                const QStringList& notes)
 {
     if (!cancelled && failure.isEmpty()) {
-        signalJoinFinished(host);
+        signalJoinFinished(host, notes);
         return Outcome::Completed;
     }
     joined.discard();

@@ -5,6 +5,7 @@
 #include "JoinRequest.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace pellam {
 class OutputFile;
@@ -38,14 +39,16 @@ QString setChangedText(const QString& path);
 QString commitFailedText(const pellam::OutputFile& joined, const QString& reason);
 
 // The signals of a join that ended well, in their order: the finished sound,
-// the busy state left, "Join complete!", the progress bar back to 0.
-void signalJoinFinished(pellam::EngineHost& host);
+// the busy state left, each of `notes` (what the user must hear of, such as a
+// segment rebuilt from the recovery data) as an info message, "Join
+// complete!", the progress bar back to 0.
+void signalJoinFinished(pellam::EngineHost& host, const QStringList& notes = {});
 
 // The end of both joins: with no failure and no cancel, the signals above;
 // otherwise the joined file goes, the failure is shown (a cancel shows
 // nothing) and the busy state and the progress bar are left.
 Outcome endJoin(pellam::EngineHost& host, pellam::OutputFile& joined, const QString& failure,
-                bool cancelled = false);
+                bool cancelled = false, const QStringList& notes = {});
 
 // "Error writing to destination file\n<path>\n\n<reason>\n\nJoin aborted."
 QString joinWriteFailedText(const QString& joinedPath, const QString& reason);

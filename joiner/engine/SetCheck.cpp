@@ -38,6 +38,12 @@ bool SetCheck::segmentIntact(qint64 k, const QByteArray& hex) const
     return !hasDigests() || (k < m_digests.segments.size() && m_digests.segments[k].hex == hex);
 }
 
+QByteArray SetCheck::segmentHex(qint64 k) const
+{
+    return hasDigests() && k >= 0 && k < m_digests.segments.size() ? m_digests.segments[k].hex
+                                                                   : QByteArray();
+}
+
 bool SetCheck::wholeIntact(const QByteArray& hex) const
 {
     return !hasDigests() || m_digests.whole.hex == hex;
@@ -56,20 +62,20 @@ QString countDisagreementText(const SetCheck& check, qint64 held)
 
 QString segmentDamagedText(const QString& segmentName, qint64 diskette)
 {
-    return onDiskette(segmentName, diskette)
-           + QStringLiteral(" is damaged: its contents differ from when it was split.");
+    return onDiskette(segmentName, diskette) +
+           QStringLiteral(" is damaged: its contents differ from when it was split.");
 }
 
 QString segmentSizeText(const QString& segmentName, qint64 diskette)
 {
-    return onDiskette(segmentName, diskette)
-           + QStringLiteral(" is damaged: its size differs from when it was split.");
+    return onDiskette(segmentName, diskette) +
+           QStringLiteral(" is damaged: its size differs from when it was split.");
 }
 
 QString digestsDamagedText(const QString& infoPath)
 {
-    return QStringLiteral("The digest lines of the info file\n") + infoPath
-           + QStringLiteral("\nare damaged: the segments cannot be checked.");
+    return QStringLiteral("The digest lines of the info file\n") + infoPath +
+           QStringLiteral("\nare damaged: the segments cannot be checked.");
 }
 
 QString joinAborted(const QString& text)

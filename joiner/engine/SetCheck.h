@@ -34,6 +34,8 @@ public:
     bool sizeFits(qint64 k, qint64 size, qint64 before, qint64 total) const;
     // With digests: whether segment k's digest is the recorded one.
     bool segmentIntact(qint64 k, const QByteArray& hex) const;
+    // With digests: segment k's recorded digest (64 hex digits), or empty.
+    QByteArray segmentHex(qint64 k) const;
     // With digests: whether the whole file's digest is the recorded one.
     bool wholeIntact(const QByteArray& hex) const;
 

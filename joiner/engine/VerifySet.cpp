@@ -8,6 +8,8 @@
 #include "MessageBoxes.h"
 #include "NextDiskette.h"
 #include "SetCheck.h"
+#include "SetPieces.h"
+#include "SetRepair.h"
 #include "SplitSetNames.h"
 
 #include <QFile>
@@ -79,7 +81,8 @@ bool locateOnDiskettes(EngineHost& host, const DisketteSegments& segments,
 // The line for the whole file once every segment was looked at (`wholeKnown`:
 // each there, of a size that fits, `before` bytes in all); true when it holds.
 bool reportWhole(const SetSelection& set, bool digests, bool wholeKnown, qint64 before,
-                 BlockHasher& hasher, const std::function<void(const QString&)>& report)
+                 const std::function<QByteArray()>& wholeHex,
+                 const std::function<void(const QString&)>& report)
 {
     const QString whole = set.joinedName;
     if (!digests) {
@@ -94,14 +97,10 @@ bool reportWhole(const SetSelection& set, bool digests, bool wholeKnown, qint64 
         report(whole + QStringLiteral(": not checked, a segment is missing or unusable"));
         return false;
     }
-    const bool intact = set.check.wholeIntact(hasher.wholeHex());
+    const bool intact = set.check.wholeIntact(wholeHex());
     report(whole + (intact ? QStringLiteral(": OK") : QStringLiteral(": damaged")));
     return intact;
 }
-
-} // namespace
-
-namespace {
 
 // What the check has found so far.
 struct Tally
@@ -157,18 +156,11 @@ Next checkSegment(EngineHost& host, const SetSelection& set, qint64 k, const QSt
     return Next::Go;
 }
 
-} // namespace
-
-bool verifySet(EngineHost& host, const SetSelection& set, const QString& disketteDrive,
-               const std::function<void(const QString&)>& report, qint64* segmentsHeld)
+// The check of a set without recovery data, from a folder or diskettes.
+bool verifyPlain(EngineHost& host, const SetSelection& set, const QString& disketteDrive,
+                 const std::function<void(const QString&)>& report, qint64* segmentsHeld)
 {
-    if (segmentsHeld)
-        *segmentsHeld = 0;
     const SetCheck& check = set.check;
-    if (check.digestsDamaged()) {
-        host.showError(digestsDamagedText(set.infoPath));
-        return false;
-    }
     const bool digests = check.hasDigests();
     const bool diskettes = !disketteDrive.isEmpty();
     if (!digests)
@@ -207,7 +199,104 @@ bool verifySet(EngineHost& host, const SetSelection& set, const QString& diskett
     }
     if (segmentsHeld && tally.wholeKnown && tally.before == total)
         *segmentsHeld = looked;
-    return reportWhole(set, digests, tally.wholeKnown, tally.before, hasher, report) && tally.good;
+    return reportWhole(
+               set, digests, tally.wholeKnown, tally.before,
+               [&hasher] { return hasher.wholeHex(); }, report) &&
+           tally.good;
+}
+
+QString stateText(const SegmentFound& segment)
+{
+    switch (segment.state) {
+    case SegmentFound::State::Good:
+        return QStringLiteral(": OK");
+    case SegmentFound::State::Damaged:
+        return QStringLiteral(": damaged");
+    case SegmentFound::State::WrongSize:
+        return QStringLiteral(": wrong size");
+    case SegmentFound::State::Missing:
+        return QStringLiteral(": missing");
+    case SegmentFound::State::Unreadable:
+        return QStringLiteral(": unreadable (") + segment.reason + QLatin1Char(')');
+    case SegmentFound::State::Unchecked:
+        break;
+    }
+    return QStringLiteral(": present");
+}
+
+// The check of a folder set with recovery data that describes it: each
+// segment by its digest, or by the recovery data's MD5 without digests, then
+// whether the recovery data can rebuild what is missing or damaged.
+VerifyResult verifyWithRecovery(EngineHost& host, const SetSelection& set,
+                                const RecoveryData& recovery,
+                                const std::function<void(const QString&)>& report,
+                                qint64* segmentsHeld)
+{
+    const bool digests = set.check.hasDigests();
+    if (!digests)
+        report(fileNameOf(set.infoPath) +
+               QStringLiteral(" carries no digests: the segments are checked against the "
+                              "recovery data."));
+    const SetPieces pieces =
+        checkSetPieces(host, set.infoPath, set.totalSize, set.check, recovery, true);
+    if (pieces.interrupted) {
+        host.showError(kInterrupted);
+        return VerifyResult::Failed;
+    }
+    for (const SegmentFound& segment : pieces.segments)
+        report(segment.name + stateText(segment));
+    if (segmentsHeld && pieces.wholeKnown && pieces.bytes == set.totalSize)
+        *segmentsHeld = pieces.segments.size();
+    const bool whole = reportWhole(
+        set, digests, pieces.wholeKnown, pieces.bytes, [&pieces] { return pieces.wholeHex; },
+        report);
+    const RepairNeed need = repairNeed(pieces, recovery);
+    report(fileNameOf(recovery.files().first()) + QStringLiteral(": ") + repairNeedText(need));
+    if (whole && !need.needed())
+        return VerifyResult::Whole;
+    return need.needed() && need.possible() ? VerifyResult::Repairable : VerifyResult::Damaged;
+}
+
+} // namespace
+
+VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
+                             const QString& disketteDrive,
+                             const std::function<void(const QString&)>& report,
+                             qint64* segmentsHeld)
+{
+    if (segmentsHeld)
+        *segmentsHeld = 0;
+    if (set.check.digestsDamaged()) {
+        host.showError(digestsDamagedText(set.infoPath));
+        return VerifyResult::Failed;
+    }
+    if (disketteDrive.isEmpty()) {
+        const RecoveryData recovery = readSetRecovery(host, set.infoPath);
+        if (recovery.error().kind == Error::Kind::Interrupted) {
+            host.showError(kInterrupted);
+            return VerifyResult::Failed;
+        }
+        if (recoveryCoversSet(recovery, set.infoPath))
+            return verifyWithRecovery(host, set, recovery, report, segmentsHeld);
+        if (recovery.found()) {
+            const bool good = verifyPlain(host, set, disketteDrive, report, segmentsHeld);
+            report(fileNameOf(recovery.files().first()) +
+                   QStringLiteral(": the recovery data cannot be used: ") +
+                   (recovery.usable() ? QStringLiteral("it describes none of the segments")
+                    : recovery.problem().isEmpty() ? recovery.error().text
+                                                   : recovery.problem()) +
+                   QLatin1Char('.'));
+            return good ? VerifyResult::Whole : VerifyResult::Damaged;
+        }
+    }
+    return verifyPlain(host, set, disketteDrive, report, segmentsHeld) ? VerifyResult::Whole
+                                                                       : VerifyResult::Damaged;
+}
+
+bool verifySet(EngineHost& host, const SetSelection& set, const QString& disketteDrive,
+               const std::function<void(const QString&)>& report, qint64* segmentsHeld)
+{
+    return verifySetPieces(host, set, disketteDrive, report, segmentsHeld) == VerifyResult::Whole;
 }
 
 } // namespace tovrin

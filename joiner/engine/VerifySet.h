@@ -26,4 +26,22 @@ namespace tovrin {
 bool verifySet(pellam::EngineHost& host, const SetSelection& set, const QString& disketteDrive,
                const std::function<void(const QString&)>& report, qint64* segmentsHeld = nullptr);
 
+// How a check ended: every piece good (Whole); some missing or damaged, and
+// the set's recovery data can rebuild them all (Repairable); some missing or
+// damaged beyond that (Damaged); or the check could not be made or was
+// stopped (Failed, with an error shown).
+enum class VerifyResult { Whole, Repairable, Damaged, Failed };
+
+// The check of verifySet(), telling a set that its recovery data can make
+// whole again from one that it cannot. A folder set with recovery files
+// beside its info file ("<name>.par2", "<name>.vol*.par2") that describe it
+// is checked against them too (without digests, each segment by the MD5
+// they record: "OK" or "damaged" rather than "present"), and a last line
+// tells what they can rebuild: "Report.par2: 1 segment is missing or
+// damaged, and the recovery data can rebuild it: the set can be repaired."
+VerifyResult verifySetPieces(pellam::EngineHost& host, const SetSelection& set,
+                             const QString& disketteDrive,
+                             const std::function<void(const QString&)>& report,
+                             qint64* segmentsHeld = nullptr);
+
 } // namespace tovrin

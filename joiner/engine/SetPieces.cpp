@@ -1,0 +1,241 @@
+#include "SetPieces.h"
+
+#include "BlockHasher.h"
+#include "Copier.h"
+#include "FileIo.h"
+#include "InputCheck.h"
+#include "OutputFile.h"
+#include "ProgressMeter.h"
+#include "RecoveryFiles.h"
+#include "SplitSetNames.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <memory>
+
+using namespace pellam;
+
+namespace tovrin {
+
+namespace {
+
+constexpr qint64 kBlockSize = 256 * 1024;
+
+// The segment numbers of the input files that the recovery data names as
+// segments of the set "<base>.000", "<base>.001", ...; -1 for the others.
+QList<qint64> segmentNumbers(const RecoveryData& recovery, const QString& infoPath)
+{
+    const QString base = withoutExtension(fileNameOf(infoPath));
+    static const QRegularExpression suffix(QStringLiteral("^\\.([0-9]{3,9})$"));
+    QList<qint64> numbers;
+    for (const RecoveryInput& input : recovery.inputs()) {
+        const QString name = QString::fromUtf8(input.file.name);
+        qint64 k = -1;
+        if (name.startsWith(base, Qt::CaseInsensitive)) {
+            const QRegularExpressionMatch match = suffix.match(name.mid(base.size()));
+            if (match.hasMatch() &&
+                name.compare(base + SegmentSuffix(match.captured(1).toLongLong()),
+                             Qt::CaseInsensitive) == 0)
+                k = match.captured(1).toLongLong();
+        }
+        numbers.append(k);
+    }
+    return numbers;
+}
+
+// Where an input file that is no segment lies: beside the info file, when
+// its recorded name stays inside that folder.
+QString pathOfOtherInput(const QString& infoPath, const QByteArray& recordedName)
+{
+    const QString name = QString::fromUtf8(recordedName);
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')))
+        return QString();
+    for (const QString& part : name.split(QLatin1Char('/'))) {
+        if (part.isEmpty() || part == QLatin1String("..") || part == QLatin1String("."))
+            return QString();
+    }
+    return joinPath(folderOf(infoPath), name);
+}
+
+enum class Read { Whole, Unreadable, Stopped };
+
+Read readThrough(Copier& copier, const QString& path, qint64 size, QString* reason)
+{
+    QFile file;
+    Error error;
+    if (!openForReading(file, path, &error)) {
+        *reason = error.text;
+        return Read::Unreadable;
+    }
+    const CopyOutcome read = copier.copy(file, size, nullptr);
+    switch (read.kind) {
+    case CopyOutcome::Kind::Done:
+        return Read::Whole;
+    case CopyOutcome::Kind::Interrupted:
+        return Read::Stopped;
+    case CopyOutcome::Kind::SourceShort:
+        *reason = QStringLiteral("shorter than its size");
+        return Read::Unreadable;
+    default:
+        *reason = read.reason;
+        return Read::Unreadable;
+    }
+}
+
+} // namespace
+
+int SetPieces::badCount() const
+{
+    int count = 0;
+    for (const SegmentFound& segment : segments)
+        count += segment.bad() ? 1 : 0;
+    return count;
+}
+
+RecoveryData readSetRecovery(EngineHost& host, const QString& infoPath)
+{
+    return RecoveryData::read(recoveryFilesOfSet(infoPath), withoutExtension(fileNameOf(infoPath)),
+                              [&host] { return host.stopRequested(); });
+}
+
+bool recoveryCoversSet(const RecoveryData& recovery, const QString& infoPath)
+{
+    if (!recovery.usable())
+        return false;
+    for (const qint64 k : segmentNumbers(recovery, infoPath))
+        if (k >= 0)
+            return true;
+    return false;
+}
+
+SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 totalSize,
+                         const SetCheck& check, const RecoveryData& recovery, bool hashWhole)
+{
+    SetPieces pieces;
+    const QList<qint64> numbers = segmentNumbers(recovery, infoPath);
+    qint64 count = check.count();
+    if (count < 0) {
+        for (const qint64 k : numbers)
+            count = qMax(count, k + 1);
+    }
+    // What each segment is expected to be, and where it is.
+    QList<qint64> sizes;
+    for (qint64 k = 0; k < count; ++k) {
+        SegmentFound found;
+        found.segment = k;
+        found.path = segmentPathOfSet(infoPath, k);
+        found.name = fileNameOf(found.path);
+        found.input = int(numbers.indexOf(k));
+        const QFileInfo info(found.path);
+        found.state = info.isFile() ? SegmentFound::State::Good : SegmentFound::State::Missing;
+        sizes.append(info.isFile() ? info.size() : 0);
+        pieces.segments.append(found);
+    }
+    qint64 toRead = 0;
+    for (const qint64 size : sizes)
+        toRead += size;
+
+    const bool digests = check.hasDigests();
+    std::unique_ptr<BlockHasher> hasher;
+    if (digests)
+        hasher.reset(
+            new BlockHasher(hashWhole ? BlockHasher::Whole::Hash : BlockHasher::Whole::Skip));
+    Md5Consumer md5;
+    ProgressMeter progress(host, toRead);
+    CopyHooks hooks;
+    hooks.stopRequested = [&host] { return host.stopRequested(); };
+    hooks.progress = [&progress](qint64 copied) { progress.update(copied); };
+    Copier copier(kBlockSize, std::move(hooks));
+    if (hasher)
+        copier.addConsumer(hasher.get());
+    else
+        copier.addConsumer(&md5);
+
+    bool sizesKnown = true; // no segment missing before: the digests' size rule holds
+    for (SegmentFound& found : pieces.segments) {
+        const qint64 size = sizes[found.segment];
+        const RecoveryInput* input = found.input >= 0 ? &recovery.inputs()[found.input] : nullptr;
+        if (found.state == SegmentFound::State::Missing) {
+            pieces.wholeKnown = sizesKnown = false;
+            continue;
+        }
+        const bool fits = input ? size == input->file.length
+                                : !digests || !sizesKnown ||
+                                      check.sizeFits(found.segment, size, pieces.bytes, totalSize);
+        pieces.bytes += size;
+        if (!fits) {
+            found.state = SegmentFound::State::WrongSize;
+            pieces.wholeKnown = false;
+            continue;
+        }
+        if (!digests && !input) {
+            found.state = SegmentFound::State::Unchecked;
+            continue;
+        }
+        const Read read = readThrough(copier, found.path, size, &found.reason);
+        if (read == Read::Stopped) {
+            pieces.interrupted = true;
+            return pieces;
+        }
+        if (read == Read::Unreadable) {
+            found.state = SegmentFound::State::Unreadable;
+            pieces.wholeKnown = false;
+            if (hasher)
+                hasher->dropSegment();
+            else
+                md5.take();
+            continue;
+        }
+        const bool intact = hasher ? check.segmentIntact(found.segment, hasher->endSegment())
+                                   : md5.take() == input->file.md5;
+        if (!intact)
+            found.state = SegmentFound::State::Damaged;
+    }
+    if (hasher && hashWhole && pieces.wholeKnown)
+        pieces.wholeHex = hasher->wholeHex();
+
+    // What a rebuild works from: each input file of the recovery data, good
+    // or with the slices of it that are intact.
+    for (int i = 0; i < recovery.inputs().size(); ++i) {
+        const RecoveryInput& input = recovery.inputs()[i];
+        InputOnDisk onDisk;
+        const qint64 k = i < numbers.size() ? numbers[i] : -1;
+        if (k >= 0 && k < pieces.segments.size()) {
+            const SegmentFound& found = pieces.segments[k];
+            if (found.state != SegmentFound::State::Missing)
+                onDisk.path = found.path;
+            onDisk.good = found.state == SegmentFound::State::Good;
+        } else {
+            // Another file that the recovery data protects (the info file,
+            // say): checked by its MD5.
+            const QString path = pathOfOtherInput(infoPath, input.file.name);
+            QFile file;
+            Error error;
+            if (!path.isEmpty() && openForReading(file, path, &error)) {
+                onDisk.path = path;
+                Md5Consumer whole;
+                Copier reader(kBlockSize);
+                reader.addConsumer(&whole);
+                onDisk.good = file.size() == input.file.length &&
+                              reader.copy(file, input.file.length, nullptr).done() &&
+                              whole.take() == input.file.md5;
+            }
+        }
+        if (!onDisk.good && !onDisk.path.isEmpty()) {
+            Error error;
+            onDisk.intactSlices = intactSlices(
+                onDisk.path, input, recovery.sliceSize(), [&host] { return host.stopRequested(); },
+                &error);
+            if (error.kind == Error::Kind::Interrupted) {
+                pieces.interrupted = true;
+                return pieces;
+            }
+        }
+        pieces.inputs.append(onDisk);
+    }
+    return pieces;
+}
+
+} // namespace tovrin
