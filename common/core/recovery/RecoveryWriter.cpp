@@ -5,7 +5,6 @@
 #include "OutputFile.h"
 #include "Par2Format.h"
 #include "SplitSetNames.h"
-#include "Version.h"
 
 #include <QFileDevice>
 
@@ -19,17 +18,10 @@ namespace pellam {
 
 namespace {
 
-// Where a volume's recovery slice data starts: after the packet header and
-// the exponent.
-constexpr qint64 kDataOffset = par2::kHeaderSize + 4;
+constexpr qint64 kDataOffset = RecoveryDescription::kDataOffset;
 // The part of a sum read, added to and written back at a time when the sums
 // are in the files.
 constexpr qint64 kChunk = 1 << 20;
-
-QByteArray creatorText()
-{
-    return QByteArrayLiteral("Created by kardel ") + kVersion;
-}
 
 } // namespace
 
@@ -66,28 +58,15 @@ struct RecoveryWriter::PieceState
 {
     int piece = 0;
     qint64 offset = 0;
-    Md5 md5;
-    quint32 crc = 0;
+    PieceSums sums;
     std::unique_ptr<char[]> scratch{new char[kChunk + 16]};
 };
 
 RecoveryWriter::RecoveryWriter(const QString& infoPath, const QList<RecoveryPiece>& pieces,
                                int count, qint64 memoryBytes)
-    : m_infoPath(infoPath), m_pieces(pieces), m_count(count), m_memoryBytes(memoryBytes),
+    : m_infoPath(infoPath), m_description(pieces), m_count(count), m_memoryBytes(memoryBytes),
       m_state(new PieceState)
 {
-    qint64 largest = 0;
-    for (const RecoveryPiece& piece : m_pieces) {
-        largest = qMax(largest, piece.length);
-        m_ids.append(par2::fileId(piece.headMd5, piece.length, piece.name.toUtf8()));
-    }
-    m_sliceSize = (largest + 3) / 4 * 4;
-    // The input slices are numbered in the order of their files' IDs.
-    m_sortedIds = m_ids;
-    std::sort(m_sortedIds.begin(), m_sortedIds.end());
-    for (const QByteArray& id : m_ids)
-        m_constants.append(par2::inputConstant(int(m_sortedIds.indexOf(id))));
-    m_setId = Md5::of(par2::mainBody(m_sliceSize, m_sortedIds));
 }
 
 RecoveryWriter::~RecoveryWriter()
@@ -104,7 +83,7 @@ RecoveryWriter::~RecoveryWriter()
 
 bool RecoveryWriter::open(Error* error)
 {
-    if (m_sliceSize <= 0) {
+    if (sliceSize() <= 0) {
         *error = Error::of(Error::Kind::Io, QStringLiteral("An empty file needs no recovery data"));
         return false;
     }
@@ -117,8 +96,8 @@ bool RecoveryWriter::open(Error* error)
         if (!m_volumes.back()->open(error))
             return false;
     }
-    if (qint64(m_count) * m_sliceSize <= m_memoryBytes) {
-        const size_t bytes = size_t((m_sliceSize + 63) / 64 * 64);
+    if (qint64(m_count) * sliceSize() <= m_memoryBytes) {
+        const size_t bytes = size_t((sliceSize() + 63) / 64 * 64);
         for (int e = 0; e < m_count; ++e) {
             void* sum = std::aligned_alloc(64, bytes);
             if (!sum)
@@ -178,17 +157,16 @@ void RecoveryWriter::work()
 bool RecoveryWriter::take(const char* data, qint64 size)
 {
     PieceState& state = *m_state;
+    const qsizetype pieces = m_description.pieceCount();
     while (size > 0) {
-        while (state.piece < m_pieces.size() && state.offset == m_pieces[state.piece].length)
+        while (state.piece < pieces && state.offset == m_description.piece(state.piece).length)
             endPiece();
-        if (state.piece >= m_pieces.size()) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_failure = Error::of(Error::Kind::Io, QStringLiteral("The file is longer than planned"));
+        if (state.piece >= pieces) {
+            fail(Error::of(Error::Kind::Io, QStringLiteral("The file is longer than planned")));
             return false;
         }
-        const qint64 n = qMin(size, m_pieces[state.piece].length - state.offset);
-        state.md5.add(data, n);
-        state.crc = par2::crc32(state.crc, data, n);
+        const qint64 n = qMin(size, m_description.piece(state.piece).length - state.offset);
+        state.sums.add(data, n);
         if (!addToSums(state.offset, data, n))
             return false;
         state.offset += n;
@@ -198,12 +176,18 @@ bool RecoveryWriter::take(const char* data, qint64 size)
     return true;
 }
 
+void RecoveryWriter::fail(const Error& error)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failure = error;
+}
+
 // sum_e[offset...] += c^e * data for every exponent e, c being the current
 // piece's constant.
 bool RecoveryWriter::addToSums(qint64 offset, const char* data, qint64 size)
 {
     PieceState& state = *m_state;
-    const quint16 constant = m_constants[state.piece];
+    const quint16 constant = m_description.constant(state.piece);
     quint16 factor = 1;
     for (int e = 0; e < m_count; ++e, factor = gf16::multiply(factor, constant)) {
         // A part that starts at an odd offset: its first byte is the high
@@ -230,8 +214,7 @@ bool RecoveryWriter::addToSums(qint64 offset, const char* data, qint64 size)
             Error error;
             const qint64 got = volume.readAt(kDataOffset + start, buffer, span, &error);
             if (got < 0) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_failure = error;
+                fail(error);
                 return false;
             }
             std::memset(buffer + got, 0, size_t(span - got));
@@ -244,8 +227,7 @@ bool RecoveryWriter::addToSums(qint64 offset, const char* data, qint64 size)
                 gf16::multiplyAdd(part, buffer, partSize, factor);
             }
             if (!volume.writeAt(kDataOffset + start, buffer, span, &error)) {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                m_failure = error;
+                fail(error);
                 return false;
             }
         }
@@ -256,15 +238,10 @@ bool RecoveryWriter::addToSums(qint64 offset, const char* data, qint64 size)
 void RecoveryWriter::endPiece()
 {
     PieceState& state = *m_state;
-    const qint64 padding = m_sliceSize - state.offset;
-    m_fileMd5.append(state.md5.digest());
-    state.md5.addZeros(padding);
-    m_sliceMd5.append(state.md5.digest());
-    m_sliceCrc.append(par2::crc32Zeros(state.crc, padding));
+    m_checksums.append(state.sums.end(sliceSize()));
     ++state.piece;
     state.offset = 0;
-    state.md5 = Md5();
-    state.crc = 0;
+    state.sums = PieceSums();
 }
 
 bool RecoveryWriter::finish(Error* error)
@@ -278,51 +255,35 @@ bool RecoveryWriter::finish(Error* error)
         }
     }
     PieceState& state = *m_state;
-    while (state.piece < m_pieces.size() && state.offset == m_pieces[state.piece].length)
+    const qsizetype pieces = m_description.pieceCount();
+    while (state.piece < pieces && state.offset == m_description.piece(state.piece).length)
         endPiece();
-    if (state.piece < m_pieces.size()) {
+    if (state.piece < pieces) {
         *error = Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than planned"));
         return false;
     }
+    m_description.setChecksums(m_checksums);
+    const QByteArray packets = m_description.packets();
     for (int e = 0; e < m_count; ++e)
-        if (!writeVolume(e, error))
+        if (!writeVolume(e, packets, error))
             return false;
-    return writeIndex(error);
-}
-
-QByteArray RecoveryWriter::describingPackets() const
-{
-    using par2::PacketType;
-    QByteArray packets = par2::packet(PacketType::Main, m_setId, par2::mainBody(m_sliceSize, m_sortedIds));
-    for (int k = 0; k < m_pieces.size(); ++k) {
-        par2::FileDescription file;
-        file.id = m_ids[k];
-        file.md5 = m_fileMd5[k];
-        file.headMd5 = m_pieces[k].headMd5;
-        file.length = m_pieces[k].length;
-        file.name = m_pieces[k].name.toUtf8();
-        packets += par2::packet(PacketType::FileDesc, m_setId, par2::fileDescriptionBody(file));
-    }
-    for (int k = 0; k < m_pieces.size(); ++k)
-        packets += par2::packet(PacketType::SliceChecksums, m_setId,
-                                par2::sliceChecksumsBody(m_ids[k], {{m_sliceMd5[k], m_sliceCrc[k]}}));
-    return packets + par2::packet(PacketType::Creator, m_setId, par2::creatorBody(creatorText()));
+    return m_index->writeAt(0, packets.constData(), packets.size(), error) &&
+           m_index->finish(error);
 }
 
 // The MD5 of a recovery slice packet after its header's MD5 field.
 QByteArray RecoveryWriter::sliceMd5(int exponent, Error* error)
 {
     Md5 md5;
-    md5.add(m_setId + par2::typeField(par2::PacketType::RecoverySlice) +
-            par2::exponentField(quint32(exponent)));
+    md5.add(m_description.recoverySliceStart(exponent));
     if (!m_sums.empty()) {
-        md5.add(m_sums[size_t(exponent)].get(), m_sliceSize);
+        md5.add(m_sums[size_t(exponent)].get(), sliceSize());
         return md5.digest();
     }
     OutputFile& volume = *m_volumes[size_t(exponent)];
     char* buffer = m_state->scratch.get();
-    for (qint64 done = 0; done < m_sliceSize; done += kChunk) {
-        const qint64 n = qMin(kChunk, m_sliceSize - done);
+    for (qint64 done = 0; done < sliceSize(); done += kChunk) {
+        const qint64 n = qMin(kChunk, sliceSize() - done);
         const qint64 got = volume.readAt(kDataOffset + done, buffer, n, error);
         if (got < 0)
             return {};
@@ -332,28 +293,19 @@ QByteArray RecoveryWriter::sliceMd5(int exponent, Error* error)
     return md5.digest();
 }
 
-bool RecoveryWriter::writeVolume(int exponent, Error* error)
+bool RecoveryWriter::writeVolume(int exponent, const QByteArray& packets, Error* error)
 {
     OutputFile& volume = *m_volumes[size_t(exponent)];
-    const QByteArray packets = describingPackets();
     if (!m_sums.empty() &&
-        !volume.writeAt(kDataOffset, m_sums[size_t(exponent)].get(), m_sliceSize, error))
+        !volume.writeAt(kDataOffset, m_sums[size_t(exponent)].get(), sliceSize(), error))
         return false;
-    if (!volume.writeAt(kDataOffset + m_sliceSize, packets.constData(), packets.size(), error))
+    if (!volume.writeAt(kDataOffset + sliceSize(), packets.constData(), packets.size(), error))
         return false;
     const QByteArray md5 = sliceMd5(exponent, error);
     if (md5.isEmpty())
         return false;
-    const QByteArray head =
-        par2::header(par2::PacketType::RecoverySlice, m_setId, 4 + m_sliceSize, md5) +
-        par2::exponentField(quint32(exponent));
+    const QByteArray head = m_description.sliceHead(exponent, md5);
     return volume.writeAt(0, head.constData(), head.size(), error) && volume.finish(error);
-}
-
-bool RecoveryWriter::writeIndex(Error* error)
-{
-    const QByteArray packets = describingPackets();
-    return m_index->writeAt(0, packets.constData(), packets.size(), error) && m_index->finish(error);
 }
 
 std::vector<OutputFile*> RecoveryWriter::files() const

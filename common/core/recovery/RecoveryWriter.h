@@ -2,6 +2,7 @@
 
 #include "ByteConsumer.h"
 #include "Error.h"
+#include "RecoveryDescription.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,14 +19,6 @@ class QFileDevice;
 namespace pellam {
 
 class OutputFile;
-
-// One piece of a set as its recovery data describes it.
-struct RecoveryPiece
-{
-    QString name;       // its file name in the set's folder
-    qint64 length = 0;  // bytes
-    QByteArray headMd5; // MD5 of its first 16 KiB (of all of it when shorter)
-};
 
 // The MD5s of the first 16 KiB of each piece of `source` when it is cut
 // into pieces of `lengths` in turn, read without moving its position: the
@@ -79,7 +72,7 @@ public:
     // Removes the files (none committed).
     void discard();
 
-    qint64 sliceSize() const { return m_sliceSize; }
+    qint64 sliceSize() const { return m_description.sliceSize(); }
 
 private:
     struct Block
@@ -92,28 +85,20 @@ private:
     void work();
     bool take(const char* data, qint64 size);
     bool addToSums(qint64 offset, const char* data, qint64 size);
+    void fail(const Error& error);
     void endPiece();
-    bool writeVolume(int exponent, Error* error);
-    bool writeIndex(Error* error);
-    QByteArray describingPackets() const;
+    bool writeVolume(int exponent, const QByteArray& packets, Error* error);
     QByteArray sliceMd5(int exponent, Error* error);
 
     QString m_infoPath;
-    QList<RecoveryPiece> m_pieces;
+    RecoveryDescription m_description;
     int m_count;
     qint64 m_memoryBytes;
-    qint64 m_sliceSize = 0;
-    QByteArray m_setId;
-    QList<QByteArray> m_ids;            // per piece, in the set's order
-    QList<quint16> m_constants;         // per piece
-    QList<QByteArray> m_sortedIds;      // the main packet's order
     std::vector<std::unique_ptr<char[], void (*)(void*)>> m_sums; // in memory, per exponent
     std::unique_ptr<OutputFile> m_index;
     std::vector<std::unique_ptr<OutputFile>> m_volumes;
     std::unique_ptr<PieceState> m_state;
-    QList<QByteArray> m_fileMd5;
-    QList<QByteArray> m_sliceMd5;
-    QList<quint32> m_sliceCrc;
+    QList<PieceChecksums> m_checksums;
 
     std::mutex m_mutex;
     std::condition_variable m_handed;
