@@ -1,5 +1,6 @@
 #include "OutputFile.h"
 #include "ProgramRun.h"
+#include "RecoveryFromSource.h"
 #include "RecoveryWriter.h"
 #include "SplitSetNames.h"
 #include "TestFiles.h"
@@ -109,6 +110,86 @@ private slots:
             }
         }
         const ProgramRun repaired = par2({QStringLiteral("repair"), index});
+        QVERIFY2(repaired.status == 0, qPrintable(repaired.out + repaired.err));
+        for (qsizetype k = 0; k < lengths.size(); ++k)
+            QCOMPARE(testfiles::read(segmentPath(dir.path(), QStringLiteral("Report.doc"), k)),
+                     contents[k]);
+    }
+
+    // The same from the source read again, as a split across disks makes
+    // it: slices smaller than the pieces, volumes made in two passes.
+    void volumesFromTheSource_data()
+    {
+        QTest::addColumn<QList<qint64>>("lengths");
+        QTest::addColumn<qint64>("sliceSize");
+        QTest::addColumn<int>("lost");
+        QTest::newRow("one slice a piece") << QList<qint64>{9000, 9000, 4001} << qint64(9000) << 2;
+        QTest::newRow("four slices a piece")
+            << QList<qint64>{8000, 7999, 3001} << qint64(2000) << 1;
+        QTest::newRow("odd pieces, two lost")
+            << QList<qint64>{5001, 4999, 5001, 17} << qint64(1252) << 2;
+    }
+    void volumesFromTheSource()
+    {
+        QFETCH(QList<qint64>, lengths);
+        QFETCH(qint64, sliceSize);
+        QFETCH(int, lost);
+        QTemporaryDir dir;
+        const QString info = dir.filePath(QStringLiteral("Report.kdl"));
+        qint64 total = 0;
+        for (const qint64 length : lengths)
+            total += length;
+        const QByteArray bytes = testfiles::pattern(total, 11);
+        QFile source(dir.filePath(QStringLiteral("source")));
+        QVERIFY(testfiles::write(source.fileName(), bytes));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        Error error;
+        const QList<QByteArray> heads = pieceHeadDigests(source, lengths, &error);
+        QList<RecoveryPiece> pieces;
+        QList<QByteArray> contents;
+        qint64 at = 0;
+        for (qsizetype k = 0; k < lengths.size(); ++k) {
+            const QString path = segmentPath(dir.path(), QStringLiteral("Report.doc"), k);
+            contents.append(bytes.mid(at, lengths[k]));
+            QVERIFY(testfiles::write(path, contents.last()));
+            pieces.append({fileNameOf(path), lengths[k], heads.value(k)});
+            at += lengths[k];
+        }
+        RecoveryDescription description(pieces, sliceSize);
+        const QList<PieceChecksums> checksums =
+            checksumsFromSource(source, lengths, sliceSize, &error);
+        QCOMPARE(checksums.size(), lengths.size());
+        description.setChecksums(checksums);
+
+        // Enough recovery slices for `lost` pieces of the most slices.
+        const int count = int(description.mostSlices()) * lost;
+        std::vector<std::unique_ptr<OutputFile>> files;
+        for (const QList<int>& pass : {QList<int>{0}, QList<int>{}}) {
+            QList<int> exponents = pass;
+            if (exponents.isEmpty())
+                for (int e = 1; e < count; ++e)
+                    exponents.append(e);
+            std::vector<OutputFile*> volumes;
+            for (const int e : exponents) {
+                files.push_back(std::make_unique<OutputFile>(recoveryVolumePath(info, e, count - 1)));
+                QVERIFY(files.back()->open(&error));
+                volumes.push_back(files.back().get());
+            }
+            QVERIFY2(writeVolumesFromSource(source, description, exponents, volumes, &error),
+                     qPrintable(error.text));
+        }
+        files.push_back(std::make_unique<OutputFile>(recoveryIndexPath(info)));
+        const QByteArray packets = description.packets();
+        QVERIFY(files.back()->open(&error));
+        QVERIFY(files.back()->write(packets.constData(), packets.size(), &error));
+        for (const std::unique_ptr<OutputFile>& file : files)
+            QVERIFY2(file->commit(&error), qPrintable(error.text));
+
+        const ProgramRun verified = par2({QStringLiteral("verify"), recoveryIndexPath(info)});
+        QVERIFY2(verified.status == 0, qPrintable(verified.out + verified.err));
+        for (int k = 0; k < lost; ++k)
+            QVERIFY(QFile::remove(segmentPath(dir.path(), QStringLiteral("Report.doc"), k * 2)));
+        const ProgramRun repaired = par2({QStringLiteral("repair"), recoveryIndexPath(info)});
         QVERIFY2(repaired.status == 0, qPrintable(repaired.out + repaired.err));
         for (qsizetype k = 0; k < lengths.size(); ++k)
             QCOMPARE(testfiles::read(segmentPath(dir.path(), QStringLiteral("Report.doc"), k)),

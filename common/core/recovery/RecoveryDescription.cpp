@@ -18,58 +18,91 @@ QByteArray creatorText()
 
 void PieceSums::add(const char* data, qint64 size)
 {
-    m_md5.add(data, size);
-    m_crc = par2::crc32(m_crc, data, size);
+    m_file.add(data, size);
+    m_size += size;
+    while (size > 0) {
+        if (m_inSlice == m_sliceSize)
+            endSlice();
+        const qint64 n = qMin(size, m_sliceSize - m_inSlice);
+        m_slice.add(data, n);
+        m_crc = par2::crc32(m_crc, data, n);
+        m_inSlice += n;
+        data += n;
+        size -= n;
+    }
+}
+
+void PieceSums::endSlice()
+{
+    m_slice.addZeros(m_sliceSize - m_inSlice);
+    m_slices.append({m_slice.digest(), par2::crc32Zeros(m_crc, m_sliceSize - m_inSlice)});
+    m_slice = Md5();
+    m_crc = 0;
+    m_inSlice = 0;
+}
+
+PieceChecksums PieceSums::end() const
+{
+    PieceSums last = *this;
+    if (last.m_inSlice > 0)
+        last.endSlice();
+    return {m_file.digest(), last.m_slices};
+}
+
+void PieceDigests::consume(const char* data, qint64 size)
+{
+    m_current.add(data, size);
     m_size += size;
 }
 
-PieceChecksums PieceSums::end(qint64 sliceSize) const
+void PieceDigests::endPiece()
 {
-    PieceChecksums sums;
-    sums.fileMd5 = m_md5.digest();
-    Md5 slice = m_md5;
-    slice.addZeros(sliceSize - m_size);
-    sums.sliceMd5 = slice.digest();
-    sums.sliceCrc = par2::crc32Zeros(m_crc, sliceSize - m_size);
-    return sums;
+    m_digests.append(m_current.digest());
+    m_lengths.append(m_size);
+    m_current = Md5();
+    m_size = 0;
 }
 
-void PieceChecksummer::endPiece()
-{
-    m_ended.append(m_current);
-    m_current = PieceSums();
-}
-
-QList<PieceChecksums> PieceChecksummer::checksums(qint64 sliceSize) const
-{
-    QList<PieceChecksums> all;
-    for (const PieceSums& piece : m_ended)
-        all.append(piece.end(sliceSize));
-    return all;
-}
-
-QList<qint64> PieceChecksummer::lengths() const
-{
-    QList<qint64> lengths;
-    for (const PieceSums& piece : m_ended)
-        lengths.append(piece.size());
-    return lengths;
-}
-
-RecoveryDescription::RecoveryDescription(const QList<RecoveryPiece>& pieces) : m_pieces(pieces)
+RecoveryDescription::RecoveryDescription(const QList<RecoveryPiece>& pieces, qint64 sliceSize)
+    : m_pieces(pieces), m_sliceSize(sliceSize)
 {
     qint64 largest = 0;
     for (const RecoveryPiece& piece : m_pieces) {
         largest = qMax(largest, piece.length);
         m_ids.append(par2::fileId(piece.headMd5, piece.length, piece.name.toUtf8()));
     }
-    m_sliceSize = (largest + 3) / 4 * 4;
-    // The input slices are numbered in the order of their files' IDs.
+    if (m_sliceSize <= 0)
+        m_sliceSize = (largest + 3) / 4 * 4;
+    // The slices are numbered file by file in the order of the files' IDs.
     m_sortedIds = m_ids;
     std::sort(m_sortedIds.begin(), m_sortedIds.end());
-    for (const QByteArray& id : m_ids)
-        m_constants.append(par2::inputConstant(int(m_sortedIds.indexOf(id))));
+    QList<qint64> firstOfSorted;
+    qint64 next = 0;
+    for (const QByteArray& id : std::as_const(m_sortedIds)) {
+        firstOfSorted.append(next);
+        next += slicesOf(m_ids.indexOf(id));
+    }
+    for (const QByteArray& id : std::as_const(m_ids))
+        m_firstSlice.append(firstOfSorted[m_sortedIds.indexOf(id)]);
     m_setId = Md5::of(par2::mainBody(m_sliceSize, m_sortedIds));
+}
+
+qint64 RecoveryDescription::slicesOf(qsizetype k) const
+{
+    return m_sliceSize > 0 ? (m_pieces[k].length + m_sliceSize - 1) / m_sliceSize : 0;
+}
+
+qint64 RecoveryDescription::mostSlices() const
+{
+    qint64 most = 0;
+    for (qsizetype k = 0; k < m_pieces.size(); ++k)
+        most = qMax(most, slicesOf(k));
+    return most;
+}
+
+quint16 RecoveryDescription::constant(qsizetype k, qint64 j) const
+{
+    return par2::inputConstant(int(m_firstSlice[k] + j));
 }
 
 QByteArray RecoveryDescription::packets() const
@@ -86,11 +119,9 @@ QByteArray RecoveryDescription::packets() const
         file.name = m_pieces[k].name.toUtf8();
         packets += par2::packet(PacketType::FileDesc, m_setId, par2::fileDescriptionBody(file));
     }
-    for (qsizetype k = 0; k < m_pieces.size(); ++k) {
-        const PieceChecksums sums = m_checksums.value(k);
+    for (qsizetype k = 0; k < m_pieces.size(); ++k)
         packets += par2::packet(PacketType::SliceChecksums, m_setId,
-                                par2::sliceChecksumsBody(m_ids[k], {{sums.sliceMd5, sums.sliceCrc}}));
-    }
+                                par2::sliceChecksumsBody(m_ids[k], m_checksums.value(k).slices));
     return packets + par2::packet(PacketType::Creator, m_setId, par2::creatorBody(creatorText()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "ByteConsumer.h"
 #include "Md5.h"
+#include "Par2Format.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,49 +19,58 @@ struct RecoveryPiece
 };
 
 // The checksums of a piece that the recovery files record: of the piece,
-// and of its slice (the piece padded with zeros to the slice size).
+// and of each of its slices (the last padded with zeros to the slice size).
 struct PieceChecksums
 {
     QByteArray fileMd5;
-    QByteArray sliceMd5;
-    quint32 sliceCrc = 0;
+    QList<par2::SliceChecksum> slices;
 };
 
-// The running checksums of one piece as its bytes pass.
+// The running checksums of one piece as its bytes pass, for slices of a
+// given size.
 class PieceSums
 {
 public:
+    explicit PieceSums(qint64 sliceSize = 0) : m_sliceSize(sliceSize) {}
     void add(const char* data, qint64 size);
     qint64 size() const { return m_size; }
-    // The checksums once the piece is whole, for slices of `sliceSize`.
-    PieceChecksums end(qint64 sliceSize) const;
+    // The checksums once the piece is whole.
+    PieceChecksums end() const;
 
 private:
-    Md5 m_md5;
+    void endSlice();
+
+    qint64 m_sliceSize;
+    Md5 m_file;
+    Md5 m_slice;
     quint32 m_crc = 0;
+    qint64 m_inSlice = 0;
     qint64 m_size = 0;
+    QList<par2::SliceChecksum> m_slices;
 };
 
-// Checksums piece by piece of a copy whose pieces' lengths are known only
-// as it goes (a split across disks): endPiece() closes each.
-class PieceChecksummer : public ByteConsumer
+// The MD5 of each piece of a copy whose pieces' lengths are known only as
+// it goes (a split across disks), endPiece() closing each: to tell that
+// the source read again later is what went into the pieces.
+class PieceDigests : public ByteConsumer
 {
 public:
-    void consume(const char* data, qint64 size) override { m_current.add(data, size); }
+    void consume(const char* data, qint64 size) override;
     void endPiece();
-    // Every piece ended so far, for slices of `sliceSize`.
-    QList<PieceChecksums> checksums(qint64 sliceSize) const;
-    QList<qint64> lengths() const;
+    const QList<QByteArray>& digests() const { return m_digests; }
+    const QList<qint64>& lengths() const { return m_lengths; }
 
 private:
-    QList<PieceSums> m_ended;
-    PieceSums m_current;
+    Md5 m_current;
+    qint64 m_size = 0;
+    QList<QByteArray> m_digests;
+    QList<qint64> m_lengths;
 };
 
-// What a set's recovery files say of it: the pieces (one slice each, the
-// slice size the largest piece rounded up to a multiple of 4), their IDs and
-// constants, the recovery set's ID, and the packets that describe it all,
-// which the index and every volume carry.
+// What a set's recovery files say of it: the pieces, cut into slices (by
+// default one slice each, the slice size the largest piece rounded up to a
+// multiple of 4), their IDs and constants, the recovery set's ID, and the
+// packets that describe it all, which the index and every volume carry.
 class RecoveryDescription
 {
 public:
@@ -68,14 +78,19 @@ public:
     // and the exponent.
     static constexpr qint64 kDataOffset = 64 + 4;
 
-    explicit RecoveryDescription(const QList<RecoveryPiece>& pieces);
+    // `sliceSize` a multiple of 4, or 0 for one slice a piece.
+    explicit RecoveryDescription(const QList<RecoveryPiece>& pieces, qint64 sliceSize = 0);
 
     qint64 sliceSize() const { return m_sliceSize; }
     qsizetype pieceCount() const { return m_pieces.size(); }
     const RecoveryPiece& piece(qsizetype k) const { return m_pieces[k]; }
-    // The constant that piece k's slice is multiplied by, raised to the
+    // How many slices piece k has, and the most any piece has: a lost piece
+    // takes that many recovery slices to rebuild.
+    qint64 slicesOf(qsizetype k) const;
+    qint64 mostSlices() const;
+    // The constant that slice j of piece k is multiplied by, raised to the
     // recovery slice's exponent.
-    quint16 constant(qsizetype k) const { return m_constants[k]; }
+    quint16 constant(qsizetype k, qint64 j = 0) const;
     const QByteArray& setId() const { return m_setId; }
 
     // The checksums of every piece, in the set's order, once read.
@@ -96,7 +111,7 @@ private:
     QList<RecoveryPiece> m_pieces;
     qint64 m_sliceSize = 0;
     QList<QByteArray> m_ids;       // per piece, in the set's order
-    QList<quint16> m_constants;    // per piece
+    QList<qint64> m_firstSlice;    // per piece: the index of its first slice
     QList<QByteArray> m_sortedIds; // the main packet's order
     QByteArray m_setId;
     QList<PieceChecksums> m_checksums;

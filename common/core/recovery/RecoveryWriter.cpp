@@ -67,6 +67,7 @@ RecoveryWriter::RecoveryWriter(const QString& infoPath, const QList<RecoveryPiec
     : m_infoPath(infoPath), m_description(pieces), m_count(count), m_memoryBytes(memoryBytes),
       m_state(new PieceState)
 {
+    m_state->sums = PieceSums(sliceSize());
 }
 
 RecoveryWriter::~RecoveryWriter()
@@ -238,10 +239,10 @@ bool RecoveryWriter::addToSums(qint64 offset, const char* data, qint64 size)
 void RecoveryWriter::endPiece()
 {
     PieceState& state = *m_state;
-    m_checksums.append(state.sums.end(sliceSize()));
+    m_checksums.append(state.sums.end());
     ++state.piece;
     state.offset = 0;
-    state.sums = PieceSums();
+    state.sums = PieceSums(sliceSize());
 }
 
 bool RecoveryWriter::finish(Error* error)
