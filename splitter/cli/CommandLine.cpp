@@ -34,7 +34,7 @@ const char* const kUsage =
     "  kardel [FILE]\n"
     "      Opens the window, with FILE chosen when it names an existing file.\n"
     "  kardel --split FILE --to FOLDER [--segment-size SIZE | --pieces N]\n"
-    "         [--dos-names] [--flush MODE] [--no-digests] [--quiet]\n"
+    "         [--dos-names] [--flush MODE] [--no-digests] [--recovery N] [--quiet]\n"
     "      Splits FILE into numbered segments and an info file in FOLDER.\n"
     "  kardel --split FILE --to-diskettes DRIVE [--erase] [--eject] [--dos-names]\n"
     "         [--flush MODE] [--no-digests] [--quiet]\n"
@@ -71,6 +71,11 @@ const char* const kUsage =
     "                       whole file that the info file records by default, for\n"
     "                       tovrin and sha256sum to check; --digests, the default,\n"
     "                       is accepted\n"
+    "  --recovery N         also write PAR 2.0 recovery data beside the set, from\n"
+    "                       which any N missing or damaged segments can be rebuilt\n"
+    "                       (by tovrin, or by par2 repair): an index NAME.par2 and\n"
+    "                       N volumes NAME.volE+1.par2, each as large as a\n"
+    "                       segment; N from 1 to 99\n"
     "  -q, --quiet          no progress line and no summary line\n"
     "  --list-drives        list the drives, then exit\n"
     "  -h, --help           show this help and exit\n"
@@ -98,6 +103,8 @@ const char* const kUsage =
 
 // The most segments of a split into a folder.
 constexpr qint64 kMostPieces = 999;
+// The most recovery slices a set gets: each is as large as a segment.
+constexpr qint64 kMostRecovery = 99;
 
 int usageError(const QString& message)
 {
@@ -196,8 +203,9 @@ int runCommandLine(const QStringList& arguments)
     const QCommandLineOption digests(QStringLiteral("digests"));
     const QCommandLineOption noDigests(QStringLiteral("no-digests"));
     const QCommandLineOption listDrives(QStringLiteral("list-drives"));
+    const QCommandLineOption recovery(QStringLiteral("recovery"), QString(), QStringLiteral("N"));
     parser.addOptions({split, to, size, pieces, toDiskettes, erase, eject, dos, flush, digests,
-                       noDigests, quiet, listDrives, help, version});
+                       noDigests, recovery, quiet, listDrives, help, version});
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
 
@@ -263,6 +271,18 @@ int runCommandLine(const QStringList& arguments)
     if (parser.isSet(pieces) &&
         (pieceCount = parseCountArgument(parser.value(pieces), &reason)) == 0)
         return usageError(QStringLiteral("--pieces: ") + reason);
+    qint64 recoveryCount = 0;
+    if (parser.isSet(recovery)) {
+        recoveryCount = parseCountArgument(parser.value(recovery), &reason);
+        if (recoveryCount == 0)
+            return usageError(QStringLiteral("--recovery: ") + reason);
+        if (recoveryCount > kMostRecovery)
+            return usageError(QStringLiteral("--recovery takes a number from 1 to %1, not %2.")
+                                  .arg(kMostRecovery)
+                                  .arg(recoveryCount));
+        if (diskettes)
+            return usageError(QStringLiteral("--recovery is for --to FOLDER."));
+    }
 
     setProductName(QStringLiteral("Kardel"));
     TerminalHost host;
@@ -302,6 +322,11 @@ int runCommandLine(const QStringList& arguments)
         request.shortSourcePath = shortPathOf(request.sourcePath);
     request.sourceSize = source.size();
     request.flush = policy;
+    request.recovery = int(recoveryCount);
+    if (request.recovery > 0 && request.sourceSize == 0) {
+        host.showError(QStringLiteral("An empty file needs no recovery data: leave out --recovery."));
+        return 1;
+    }
 
     if (diskettes) {
         const std::optional<Drive> drive = disketteDrive(host, driveLetter);

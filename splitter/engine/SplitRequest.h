@@ -37,6 +37,9 @@ struct SplitRequest
     // Record the SHA-256 of each segment and of the whole file after the
     // info file's three lines.
     bool digests = false;
+    // Write PAR 2.0 recovery data beside the set that rebuilds this many
+    // missing or damaged pieces; 0 for none.
+    int recovery = 0;
 
     // The file name that the set's names are formed from.
     QString baseSourcePath() const

@@ -3,8 +3,10 @@
 #include "FileIdentity.h"
 #include "FileIo.h"
 #include "InfoFile.h"
+#include "OutputFile.h"
 #include "SplitSetNames.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -76,6 +78,14 @@ bool setWouldReplaceSource(const SplitRequest& request, const QString& destinati
     const qint64 names = qMax(planned, olderSetCount(info));
     if (entryReaches(info, sourceId))
         return true;
+    QStringList recoveryNames = olderRecoveryFiles(info, 0);
+    if (request.recovery > 0)
+        recoveryNames.append(recoveryIndexPath(info));
+    for (int e = 0; e < request.recovery; ++e)
+        recoveryNames.append(recoveryVolumePath(info, e, request.recovery - 1));
+    for (const QString& path : recoveryNames)
+        if (entryReaches(path, sourceId))
+            return true;
     for (qint64 k = 0; k < names; ++k) {
         if (entryReaches(segmentPath(destination, base, k), sourceId))
             return true;
@@ -88,7 +98,7 @@ bool setWouldReplaceSource(const SplitRequest& request, const QString& destinati
     if (withoutExtension(sourceName) != withoutExtension(fileNameOf(base)))
         return false;
     const QString ext = extensionOf(sourceName);
-    if (ext == QLatin1String(".kdl"))
+    if (ext == QLatin1String(".kdl") || (request.recovery > 0 && ext == QLatin1String(".par2")))
         return true;
     // A segment suffix: a dot and at least three digits.
     static const QRegularExpression suffix(QStringLiteral("^\\.[0-9]{3,}$"));
@@ -96,6 +106,30 @@ bool setWouldReplaceSource(const SplitRequest& request, const QString& destinati
         return false;
     const qint64 k = ext.mid(1).toLongLong();
     return SegmentSuffix(k) == ext;
+}
+
+QStringList olderRecoveryFiles(const QString& infoPath, int newCount)
+{
+    QStringList kept;
+    if (newCount > 0)
+        kept.append(fileNameOf(recoveryIndexPath(infoPath)));
+    for (int e = 0; e < newCount; ++e)
+        kept.append(fileNameOf(recoveryVolumePath(infoPath, e, newCount - 1)));
+    const QString name = fileNameOf(withoutExtension(infoPath));
+    const QString folder = folderOf(infoPath);
+    static const QRegularExpression volume(QStringLiteral("^\\.vol[0-9]+\\+[0-9]+\\.par2$"));
+    QStringList older;
+    const QStringList entries = QDir(folder).entryList(
+        {QStringLiteral("*.par2")}, QDir::Files | QDir::System | QDir::Hidden | QDir::CaseSensitive);
+    for (const QString& entry : entries) {
+        if (!entry.startsWith(name + QLatin1Char('.')) || kept.contains(entry))
+            continue;
+        const QString rest = entry.mid(name.size());
+        const QString path = joinPath(folder, entry);
+        if ((rest == QLatin1String(".par2") || volume.match(rest).hasMatch()) && isRegularEntry(path))
+            older.append(path);
+    }
+    return older;
 }
 
 QString replacesSourceMessage(const QString& sourcePath)

@@ -4,6 +4,7 @@
 #include "SplitRequest.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kardel {
 
@@ -25,6 +26,11 @@ QString replacesSourceMessage(const QString& sourcePath);
 // The number of pieces that the info file at `infoPath` counts, when it is a
 // regular file of the current layout with a count from 1 to 999; else 0.
 qint64 olderSetCount(const QString& infoPath);
+
+// The recovery files (index and volumes, regular files) beside the info file
+// at `infoPath` that a new set with `newCount` recovery slices does not write
+// over: an older set's, which describe its pieces only.
+QStringList olderRecoveryFiles(const QString& infoPath, int newCount);
 
 // "<what>\n<path>\n\n<reason>\n\nSplit aborted."
 QString splitAborted(const QString& what, const QString& path, const QString& reason);

@@ -33,6 +33,9 @@ Outcome SplitToFolder::fail(const QString& message)
     for (const std::unique_ptr<OutputFile>& segment : m_segments)
         segment->discard();
     m_segments.clear();
+    if (m_recovery)
+        m_recovery->discard();
+    m_recovery.reset();
     if (m_info)
         m_info->discard();
     m_info.reset();
@@ -52,7 +55,13 @@ bool SplitToFolder::checkSpace()
     const qint64 planned = m_request.plannedCount;
     const std::optional<Drive> drive = Drives::ofPath(resolvedPath(m_request.destFolder));
     const qint64 freeBytes = drive ? Drives::freeBytes(*drive) : -1;
-    const qint64 needed = m_request.sourceSize + 512 * planned + 512;
+    qint64 needed = m_request.sourceSize + 512 * planned + 512;
+    if (m_request.recovery > 0) {
+        // Each volume holds a slice as large as the largest segment, and the
+        // index and each volume a few packets of about 200 bytes a segment.
+        const qint64 largest = planned > 0 ? segmentLengths().value(0) : 0;
+        needed += m_request.recovery * (largest + 4096) + (m_request.recovery + 1) * 256 * planned;
+    }
     if (freeBytes < 0 || freeBytes >= needed)
         return true;
     m_host.showSpaceError(QStringLiteral("Insufficient space on drive ") +
@@ -62,9 +71,41 @@ bool SplitToFolder::checkSpace()
     return false;
 }
 
-qint64 SplitToFolder::firstSegmentBytes() const
+QList<qint64> SplitToFolder::segmentLengths() const
 {
-    return qMin(m_request.segmentBytes, m_request.sourceSize);
+    const qint64 size = m_request.sourceSize;
+    QList<qint64> lengths;
+    qint64 planned = 0;
+    for (qint64 k = 0;; ++k) {
+        qint64 length = m_request.pieces > 0 ? plan::pieceBytes(size, m_request.pieces, k)
+                                             : m_request.segmentBytes;
+        length = qMin(length, size - planned);
+        lengths.append(length);
+        planned += length;
+        if (planned >= size)
+            return lengths;
+    }
+}
+
+bool SplitToFolder::prepareRecovery(const QString& infoPath, const QList<qint64>& lengths)
+{
+    Error error;
+    const QList<QByteArray> heads = pieceHeadDigests(m_source, lengths, &error);
+    if (heads.isEmpty()) {
+        m_failure = splitAborted(QStringLiteral("Error reading source file"),
+                                 m_request.sourcePath, error.text);
+        return false;
+    }
+    QList<RecoveryPiece> pieces;
+    const QString base = m_request.baseSourcePath();
+    for (qsizetype k = 0; k < lengths.size(); ++k)
+        pieces.append({fileNameOf(segmentPath(m_request.destFolder, base, k)), lengths[k], heads[k]});
+    m_recovery = std::make_unique<RecoveryWriter>(infoPath, pieces, m_request.recovery);
+    if (m_recovery->open(&error))
+        return true;
+    m_failure = splitAborted(QStringLiteral("Error creating the recovery data"),
+                             recoveryIndexPath(infoPath), error.text);
+    return false;
 }
 
 Outcome SplitToFolder::run()
@@ -94,7 +135,11 @@ Outcome SplitToFolder::run()
 
     if (m_request.digests)
         m_hasher = std::make_unique<BlockHasher>();
-    if (!copySegments(firstSegmentBytes()) || !prepareInfoFile(infoPath) || !publish(infoPath))
+    const QList<qint64> lengths = segmentLengths();
+    if (m_request.recovery > 0 && !prepareRecovery(infoPath, lengths))
+        return fail(m_failure);
+    if (!copySegments(lengths) || !finishRecovery(infoPath) || !prepareInfoFile(infoPath) ||
+        !publish(infoPath))
         return fail(m_failure);
     signalFinished();
     return Outcome::Completed;
@@ -134,7 +179,7 @@ bool SplitToFolder::prepareInfoFile(const QString& infoPath)
     return false;
 }
 
-bool SplitToFolder::copySegments(qint64 segmentBytes)
+bool SplitToFolder::copySegments(const QList<qint64>& lengths)
 {
     const qint64 size = m_request.sourceSize;
     ProgressMeter progress(m_host, size);
@@ -143,11 +188,10 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
     hooks.progress = [&progress](qint64 copied) { progress.update(copied); };
     Copier copier(copyBlockSize(m_request.flush, kBlockSize), std::move(hooks));
     copier.addConsumer(m_hasher.get());
+    copier.addConsumer(m_recovery.get());
     const QString base = m_request.baseSourcePath();
-    for (qint64 k = 0;; ++k) {
-        if (m_request.pieces > 0)
-            segmentBytes = plan::pieceBytes(size, m_request.pieces, k);
-        segmentBytes = qMin(segmentBytes, size - copier.copied());
+    for (qsizetype k = 0; k < lengths.size(); ++k) {
+        const qint64 segmentBytes = lengths[k];
         const QString path = segmentPath(m_request.destFolder, base, k);
         m_segments.push_back(std::make_unique<OutputFile>(path, m_request.flush));
         OutputFile& segment = *m_segments.back();
@@ -174,12 +218,21 @@ bool SplitToFolder::copySegments(qint64 segmentBytes)
             m_hasher->markSegmentEnd();
             m_digests.append({QByteArray(), fileNameOf(path)});
         }
-        if (copier.copied() >= size)
-            break;
     }
     if (size == 0)
         progress.update(0);
     return true;
+}
+
+// The recovery files, complete beside the segments (under temporary names).
+bool SplitToFolder::finishRecovery(const QString& infoPath)
+{
+    Error error;
+    if (!m_recovery || m_recovery->finish(&error))
+        return true;
+    m_failure = splitAborted(QStringLiteral("Error writing the recovery data"),
+                             recoveryIndexPath(infoPath), error.text);
+    return false;
 }
 
 bool SplitToFolder::publish(const QString& infoPath)
@@ -191,6 +244,9 @@ bool SplitToFolder::publish(const QString& infoPath)
     SetPlacement placement(m_request.destFolder, infoPath);
     for (const std::unique_ptr<OutputFile>& segment : m_segments)
         placement.addSegment(*segment);
+    if (m_recovery)
+        for (OutputFile* file : m_recovery->files())
+            placement.addSegment(*file);
     placement.setInfoFile(*m_info);
     placement.setStopCheck([this] { return m_host.stopRequested(); });
     // The older set's pieces past the new set's end are no set's once the
@@ -202,6 +258,12 @@ bool SplitToFolder::publish(const QString& infoPath)
         if (isRegularEntry(path) && !entryReaches(path, m_sourceId))
             placement.retire(path);
     }
+    // So are the older set's recovery files that this set does not replace:
+    // they describe pieces that are no more.
+    if (older > 0)
+        for (const QString& path : olderRecoveryFiles(infoPath, m_request.recovery))
+            if (!entryReaches(path, m_sourceId))
+                placement.retire(path);
     if (placement.place())
         return true;
     const SetPlacement::Failure& failure = placement.failure();

@@ -5,6 +5,7 @@
 #include "InfoFile.h"
 #include "FileIdentity.h"
 #include "OutputFile.h"
+#include "RecoveryWriter.h"
 #include "SetLock.h"
 #include "SplitRequest.h"
 #include "SplitRules.h"
@@ -42,10 +43,16 @@ private:
     // Free-space rule: room for the data plus 512 bytes a segment and the
     // info file; false after telling the user.
     bool checkSpace();
-    qint64 firstSegmentBytes() const;
-    // Copies the source into segment files under temporary names; false with
-    // m_failure set.
-    bool copySegments(qint64 segmentBytes);
+    // The length of each segment, in order.
+    QList<qint64> segmentLengths() const;
+    // Sets up the recovery data for segments of `lengths`; false with
+    // m_failure.
+    bool prepareRecovery(const QString& infoPath, const QList<qint64>& lengths);
+    // Copies the source into segment files of `lengths` under temporary
+    // names; false with m_failure set.
+    bool copySegments(const QList<qint64>& lengths);
+    // Writes out the recovery files, when asked for; false with m_failure.
+    bool finishRecovery(const QString& infoPath);
     // Prepares the info file beside the last segment; false with m_failure.
     bool prepareInfoFile(const QString& infoPath);
     // Gives the segments and the info file their names; false with m_failure.
@@ -62,6 +69,7 @@ private:
     std::unique_ptr<pellam::OutputFile> m_info;
     std::unique_ptr<pellam::BlockHasher> m_hasher; // with digests only
     QList<pellam::DigestLine> m_digests;
+    std::unique_ptr<pellam::RecoveryWriter> m_recovery; // with recovery data only
     QString m_failure;
     bool m_busy = false;
 };

@@ -37,26 +37,30 @@ private slots:
         QTest::addColumn<int>("srcOffset");
         QTest::addColumn<int>("destOffset");
         QTest::addColumn<int>("bytes");
-        QTest::newRow("aligned") << 0 << 0 << 4096;
-        QTest::newRow("same misalignment") << 6 << 6 << 1000;
-        QTest::newRow("different alignment") << 1 << 8 << 70000;
-        QTest::newRow("odd length") << 0 << 0 << 333;
-        QTest::newRow("odd and misaligned") << 3 << 2 << 99;
-        QTest::newRow("two bytes") << 0 << 0 << 2;
+        QTest::addColumn<int>("factor");
+        QTest::newRow("aligned") << 0 << 0 << 4096 << 0x4107;
+        QTest::newRow("same misalignment") << 6 << 6 << 1000 << 0x4107;
+        QTest::newRow("different alignment") << 1 << 8 << 70000 << 0x4107;
+        QTest::newRow("odd length") << 0 << 0 << 333 << 0x4107;
+        QTest::newRow("odd and misaligned") << 3 << 2 << 99 << 0x4107;
+        QTest::newRow("two bytes") << 0 << 0 << 2 << 0x4107;
+        QTest::newRow("short, misaligned") << 8 << 8 << 6 << 0x4107;
+        QTest::newRow("plain sum") << 0 << 0 << 4096 << 1;
+        QTest::newRow("plain sum, short and odd") << 8 << 8 << 7 << 1;
     }
     void regionMultiplyMatchesWords()
     {
         QFETCH(int, srcOffset);
         QFETCH(int, destOffset);
         QFETCH(int, bytes);
+        QFETCH(int, factor);
         std::vector<char> src(size_t(bytes + 64)), dest(size_t(bytes + 64));
         for (size_t k = 0; k < src.size(); ++k) {
             src[k] = char(k * 131 + 7);
             dest[k] = char(k * 17 + 3);
         }
         const std::vector<char> before = dest;
-        const quint16 factor = 0x4107;
-        gf16::multiplyAdd(src.data() + srcOffset, dest.data() + destOffset, bytes, factor);
+        gf16::multiplyAdd(src.data() + srcOffset, dest.data() + destOffset, bytes, quint16(factor));
         for (int w = 0; w < bytes; w += 2) {
             const quint16 word = quint16(quint8(src[size_t(srcOffset + w)]) |
                                          (w + 1 < bytes ? quint8(src[size_t(srcOffset + w + 1)])
@@ -65,7 +69,7 @@ private slots:
                                         quint8(before[size_t(destOffset + w + 1)]) << 8);
             const quint16 now = quint16(quint8(dest[size_t(destOffset + w)]) |
                                         quint8(dest[size_t(destOffset + w + 1)]) << 8);
-            QCOMPARE(now, quint16(was ^ gf16::multiply(word, factor)));
+            QCOMPARE(now, quint16(was ^ gf16::multiply(word, quint16(factor))));
         }
         // Nothing past the region (and its high byte for an odd length).
         const size_t end = size_t(destOffset + bytes + (bytes % 2));

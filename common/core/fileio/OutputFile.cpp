@@ -27,7 +27,7 @@ bool syncUnsupported(int error)
 int createExclusive(const QString& path)
 {
     return ::open(QFile::encodeName(path).constData(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+                  O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
 }
 
 } // namespace
@@ -107,6 +107,48 @@ bool OutputFile::truncate(qint64 size, Error* error)
     }
     m_size = size;
     return true;
+}
+
+bool OutputFile::writeAt(qint64 offset, const char* data, qint64 size, Error* error)
+{
+    if (m_fd < 0) {
+        *error = Error::fromErrno(EBADF);
+        return false;
+    }
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pwrite(m_fd, data + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = Error::fromErrno(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += n;
+    }
+    m_size = qMax(m_size, offset + size);
+    return true;
+}
+
+qint64 OutputFile::readAt(qint64 offset, char* data, qint64 size, Error* error)
+{
+    if (m_fd < 0) {
+        *error = Error::fromErrno(EBADF);
+        return -1;
+    }
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(m_fd, data + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = Error::fromErrno(errno);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
 }
 
 bool OutputFile::endSegment(Error* error)

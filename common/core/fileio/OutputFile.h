@@ -71,6 +71,13 @@ public:
     // (TooLarge: the file system holds no larger file), and size() counts the
     // bytes of this call that the file took before it.
     bool write(const char* data, qint64 size, Error* error);
+    // Writes all of `size` bytes at `offset`, before the end or past it (a
+    // gap reads as zeros): for data worked out in place. The flush policy
+    // does not apply; finish() puts everything on the device.
+    bool writeAt(qint64 offset, const char* data, qint64 size, Error* error);
+    // Reads back up to `size` bytes at `offset`: how many there were, or -1
+    // with `error`.
+    qint64 readAt(qint64 offset, char* data, qint64 size, Error* error);
     // The end of a segment of input: under FlushPolicy::Segment the data
     // written so far starts on its way to the device (see commit()).
     bool endSegment(Error* error);

@@ -24,6 +24,8 @@ gf_t& field()
     return gf;
 }
 
+void multiplyRegion(const char* src, char* dest, qint64 even, quint16 factor);
+
 } // namespace
 
 quint16 multiply(quint16 a, quint16 b)
@@ -55,8 +57,34 @@ void multiplyAdd(const char* src, char* dest, qint64 bytes, quint16 factor)
     if (factor == 0 || bytes <= 0)
         return;
     Q_ASSERT(quintptr(dest) % 2 == 0);
-    gf_t& gf = field();
     const qint64 even = bytes & ~qint64(1);
+    if (factor == 1) {
+        // A plain sum (the first recovery slice): XOR, which the compiler
+        // vectorises; the library's own path for it reads past short regions.
+        for (qint64 k = 0; k < even; ++k)
+            dest[k] = char(dest[k] ^ src[k]);
+    } else if (even < 64) {
+        for (qint64 k = 0; k < even; k += 2) {
+            const quint16 word = quint16(quint8(src[k]) | quint8(src[k + 1]) << 8);
+            const quint16 product = multiply(word, factor);
+            dest[k] = char(quint8(dest[k]) ^ quint8(product & 0xff));
+            dest[k + 1] = char(quint8(dest[k + 1]) ^ quint8(product >> 8));
+        }
+    } else {
+        multiplyRegion(src, dest, even, factor);
+    }
+    if (even != bytes) {
+        const quint16 word = multiply(quint8(src[even]), factor);
+        dest[even] = char(quint8(dest[even]) ^ quint8(word & 0xff));
+        dest[even + 1] = char(quint8(dest[even + 1]) ^ quint8(word >> 8));
+    }
+}
+
+namespace {
+
+void multiplyRegion(const char* src, char* dest, qint64 even, quint16 factor)
+{
+    gf_t& gf = field();
     // The library wants both regions at the same offset from a 16-byte
     // boundary, and an int count of bytes: regions that differ go through a
     // buffer aligned as the destination, and every call is under 2 GiB.
@@ -72,11 +100,8 @@ void multiplyAdd(const char* src, char* dest, qint64 bytes, quint16 factor)
         }
         gf.multiply_region.w32(&gf, from, dest + done, factor, size, 1);
     }
-    if (even != bytes) {
-        const quint16 word = multiply(quint8(src[even]), factor);
-        dest[even] = char(quint8(dest[even]) ^ quint8(word & 0xff));
-        dest[even + 1] = char(quint8(dest[even + 1]) ^ quint8(word >> 8));
-    }
 }
+
+} // namespace
 
 } // namespace pellam::gf16

@@ -1,0 +1,148 @@
+#include "RecoveryFromSource.h"
+
+#include "Gf16.h"
+#include "Md5.h"
+#include "OutputFile.h"
+#include "RecoveryDescription.h"
+
+#include <QFileDevice>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <unistd.h>
+
+namespace pellam {
+
+namespace {
+
+// The most of the slices being made held at once.
+constexpr qint64 kWindow = qint64(96) << 20;
+
+using Buffer = std::unique_ptr<char[], void (*)(void*)>;
+
+Buffer alignedBuffer(qint64 bytes)
+{
+    void* memory = std::aligned_alloc(64, size_t((bytes + 63) / 64 * 64));
+    if (!memory)
+        qFatal("Out of memory for recovery data");
+    return Buffer(static_cast<char*>(memory), &std::free);
+}
+
+bool readFully(int fd, char* data, qint64 size, qint64 offset, Error* error)
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? Error::fromErrno(errno)
+                           : Error::of(Error::Kind::Io,
+                                       QStringLiteral("The file is shorter than it was"));
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<PieceChecksums> checksumsFromSource(QFileDevice& source, const QList<qint64>& lengths,
+                                          qint64 sliceSize, Error* error,
+                                          const std::function<bool()>& stop)
+{
+    constexpr qint64 kRead = 1 << 20;
+    Buffer buffer = alignedBuffer(kRead);
+    QList<PieceChecksums> checksums;
+    qint64 offset = 0;
+    for (const qint64 length : lengths) {
+        PieceSums sums(sliceSize);
+        for (qint64 done = 0; done < length; done += kRead) {
+            if (stop && stop()) {
+                *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+                return {};
+            }
+            const qint64 n = qMin(kRead, length - done);
+            if (!readFully(int(source.handle()), buffer.get(), n, offset + done, error))
+                return {};
+            sums.add(buffer.get(), n);
+        }
+        checksums.append(sums.end());
+        offset += length;
+    }
+    return checksums;
+}
+
+bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& description,
+                            const QList<int>& exponents, const std::vector<OutputFile*>& volumes,
+                            Error* error, const std::function<bool()>& stop)
+{
+    const qint64 sliceSize = description.sliceSize();
+    const qsizetype count = exponents.size();
+    const qint64 window = qMin(sliceSize, qMax(qint64(1) << 20, kWindow / qMax<qsizetype>(count, 1)) / 4 * 4);
+    std::vector<Buffer> sums;
+    for (qsizetype v = 0; v < count; ++v)
+        sums.push_back(alignedBuffer(window));
+    Buffer read = alignedBuffer(window);
+    // factors[v][slice]: each input slice's constant raised to the
+    // volume's exponent, slices counted piece by piece in the set's order.
+    std::vector<std::vector<quint16>> factors(static_cast<size_t>(count));
+    for (qsizetype k = 0; k < description.pieceCount(); ++k)
+        for (qint64 j = 0; j < description.slicesOf(k); ++j)
+            for (qsizetype v = 0; v < count; ++v)
+                factors[size_t(v)].push_back(
+                    gf16::power(description.constant(k, j), quint32(exponents[v])));
+
+    // The heads' places, filled in once the slices' MD5s are known.
+    const QByteArray placeholder(int(RecoveryDescription::kDataOffset), '\0');
+    std::vector<Md5> md5s(static_cast<size_t>(count));
+    for (qsizetype v = 0; v < count; ++v) {
+        if (!volumes[size_t(v)]->write(placeholder.constData(), placeholder.size(), error))
+            return false;
+        md5s[size_t(v)].add(description.recoverySliceStart(exponents[v]));
+    }
+    for (qint64 at = 0; at < sliceSize; at += window) {
+        if (stop && stop()) {
+            *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+            return false;
+        }
+        const qint64 size = qMin(window, sliceSize - at);
+        for (const Buffer& sum : sums)
+            std::memset(sum.get(), 0, size_t(size));
+        qint64 start = 0; // of the piece in the source
+        size_t slice = 0;
+        for (qsizetype k = 0; k < description.pieceCount(); ++k) {
+            const qint64 length = description.piece(k).length;
+            for (qint64 j = 0; j < description.slicesOf(k); ++j, ++slice) {
+                const qint64 from = j * sliceSize + at;
+                const qint64 n = qMin(size, length - from);
+                if (n <= 0)
+                    continue;
+                if (!readFully(int(source.handle()), read.get(), n, start + from, error))
+                    return false;
+                for (qsizetype v = 0; v < count; ++v)
+                    gf16::multiplyAdd(read.get(), sums[size_t(v)].get(), n,
+                                      factors[size_t(v)][slice]);
+            }
+            start += length;
+        }
+        for (qsizetype v = 0; v < count; ++v) {
+            md5s[size_t(v)].add(sums[size_t(v)].get(), size);
+            if (!volumes[size_t(v)]->write(sums[size_t(v)].get(), size, error))
+                return false;
+        }
+    }
+    const QByteArray packets = description.packets();
+    for (qsizetype v = 0; v < count; ++v) {
+        OutputFile& volume = *volumes[size_t(v)];
+        const QByteArray head = description.sliceHead(exponents[v], md5s[size_t(v)].digest());
+        if (!volume.write(packets.constData(), packets.size(), error) ||
+            !volume.writeAt(0, head.constData(), head.size(), error))
+            return false;
+    }
+    return true;
+}
+
+} // namespace pellam

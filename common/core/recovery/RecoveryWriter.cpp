@@ -1,0 +1,328 @@
+#include "RecoveryWriter.h"
+
+#include "Gf16.h"
+#include "Md5.h"
+#include "OutputFile.h"
+#include "Par2Format.h"
+#include "SplitSetNames.h"
+
+#include <QFileDevice>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace pellam {
+
+namespace {
+
+constexpr qint64 kDataOffset = RecoveryDescription::kDataOffset;
+// The part of a sum read, added to and written back at a time when the sums
+// are in the files.
+constexpr qint64 kChunk = 1 << 20;
+
+} // namespace
+
+QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& lengths,
+                                   Error* error)
+{
+    QList<QByteArray> digests;
+    QByteArray head(int(par2::kHeadBytes), '\0');
+    qint64 offset = 0;
+    for (const qint64 length : lengths) {
+        const qint64 want = qMin(length, par2::kHeadBytes);
+        qint64 got = 0;
+        while (got < want) {
+            const ssize_t n =
+                ::pread(int(source.handle()), head.data() + got, size_t(want - got), off_t(offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                *error = n < 0 ? Error::fromErrno(errno)
+                               : Error::of(Error::Kind::Io,
+                                           QStringLiteral("The file is shorter than it was"));
+                return {};
+            }
+            got += n;
+        }
+        digests.append(Md5::of(head.left(int(want))));
+        offset += length;
+    }
+    return digests;
+}
+
+// The running checksums of the piece being read.
+struct RecoveryWriter::PieceState
+{
+    int piece = 0;
+    qint64 offset = 0;
+    PieceSums sums;
+    std::unique_ptr<char[]> scratch{new char[kChunk + 16]};
+};
+
+RecoveryWriter::RecoveryWriter(const QString& infoPath, const QList<RecoveryPiece>& pieces,
+                               int count, qint64 memoryBytes)
+    : m_infoPath(infoPath), m_description(pieces), m_count(count), m_memoryBytes(memoryBytes),
+      m_state(new PieceState)
+{
+    m_state->sums = PieceSums(sliceSize());
+}
+
+RecoveryWriter::~RecoveryWriter()
+{
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_handed.notify_all();
+        m_thread.join();
+    }
+}
+
+bool RecoveryWriter::open(Error* error)
+{
+    if (sliceSize() <= 0) {
+        *error = Error::of(Error::Kind::Io, QStringLiteral("An empty file needs no recovery data"));
+        return false;
+    }
+    m_index = std::make_unique<OutputFile>(recoveryIndexPath(m_infoPath), FlushPolicy::Segment);
+    if (!m_index->open(error))
+        return false;
+    for (int e = 0; e < m_count; ++e) {
+        m_volumes.push_back(std::make_unique<OutputFile>(
+            recoveryVolumePath(m_infoPath, e, m_count - 1), FlushPolicy::Segment));
+        if (!m_volumes.back()->open(error))
+            return false;
+    }
+    if (qint64(m_count) * sliceSize() <= m_memoryBytes) {
+        const size_t bytes = size_t((sliceSize() + 63) / 64 * 64);
+        for (int e = 0; e < m_count; ++e) {
+            void* sum = std::aligned_alloc(64, bytes);
+            if (!sum)
+                qFatal("Out of memory for recovery data");
+            std::memset(sum, 0, bytes);
+            m_sums.emplace_back(static_cast<char*>(sum), &std::free);
+        }
+    }
+    m_thread = std::thread([this] { work(); });
+    return true;
+}
+
+void RecoveryWriter::consume(const char* data, qint64 size)
+{
+    if (size <= 0)
+        return;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return m_handedCount - m_doneCount < kRing; });
+        m_ring[m_handedCount % kRing] = {data, size};
+        ++m_handedCount;
+    }
+    m_handed.notify_one();
+}
+
+void RecoveryWriter::waitUntilPending(int blocks)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_done.wait(lock, [&] { return m_handedCount - m_doneCount <= blocks; });
+}
+
+void RecoveryWriter::work()
+{
+    bool failed = false;
+    for (;;) {
+        Block block;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_handed.wait(lock, [this] { return m_stop || m_doneCount < m_handedCount; });
+            if (m_doneCount == m_handedCount)
+                return;
+            block = m_ring[m_doneCount % kRing];
+        }
+        // After a failure the blocks are only let go: finish() reports it.
+        if (!failed)
+            failed = !take(block.data, block.size);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_doneCount;
+        }
+        m_done.notify_all();
+    }
+}
+
+// Adds bytes of the current piece (or pieces, when a block runs past one)
+// to the checksums and the sums.
+bool RecoveryWriter::take(const char* data, qint64 size)
+{
+    PieceState& state = *m_state;
+    const qsizetype pieces = m_description.pieceCount();
+    while (size > 0) {
+        while (state.piece < pieces && state.offset == m_description.piece(state.piece).length)
+            endPiece();
+        if (state.piece >= pieces) {
+            fail(Error::of(Error::Kind::Io, QStringLiteral("The file is longer than planned")));
+            return false;
+        }
+        const qint64 n = qMin(size, m_description.piece(state.piece).length - state.offset);
+        state.sums.add(data, n);
+        if (!addToSums(state.offset, data, n))
+            return false;
+        state.offset += n;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+void RecoveryWriter::fail(const Error& error)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failure = error;
+}
+
+// sum_e[offset...] += c^e * data for every exponent e, c being the current
+// piece's constant.
+bool RecoveryWriter::addToSums(qint64 offset, const char* data, qint64 size)
+{
+    PieceState& state = *m_state;
+    const quint16 constant = m_description.constant(state.piece);
+    quint16 factor = 1;
+    for (int e = 0; e < m_count; ++e, factor = gf16::multiply(factor, constant)) {
+        // A part that starts at an odd offset: its first byte is the high
+        // byte of the word before.
+        const auto addOddFirst = [&](char* word) {
+            const quint16 product = gf16::multiply(quint16(quint8(data[0]) << 8), factor);
+            word[0] = char(quint8(word[0]) ^ quint8(product & 0xff));
+            word[1] = char(quint8(word[1]) ^ quint8(product >> 8));
+        };
+        const qint64 odd = offset % 2;
+        if (!m_sums.empty()) {
+            char* sum = m_sums[size_t(e)].get();
+            if (odd)
+                addOddFirst(sum + offset - 1);
+            gf16::multiplyAdd(data + odd, sum + offset + odd, size - odd, factor);
+            continue;
+        }
+        OutputFile& volume = *m_volumes[size_t(e)];
+        for (qint64 done = 0; done < size; done += kChunk) {
+            const qint64 start = offset + done - ((offset + done) % 2);
+            const qint64 n = qMin(kChunk, size - done);
+            const qint64 span = (offset + done + n - start + 1) / 2 * 2;
+            char* buffer = state.scratch.get();
+            Error error;
+            const qint64 got = volume.readAt(kDataOffset + start, buffer, span, &error);
+            if (got < 0) {
+                fail(error);
+                return false;
+            }
+            std::memset(buffer + got, 0, size_t(span - got));
+            const char* part = data + done;
+            qint64 partSize = n;
+            if ((offset + done) % 2) {
+                addOddFirst(buffer);
+                gf16::multiplyAdd(part + 1, buffer + 2, partSize - 1, factor);
+            } else {
+                gf16::multiplyAdd(part, buffer, partSize, factor);
+            }
+            if (!volume.writeAt(kDataOffset + start, buffer, span, &error)) {
+                fail(error);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void RecoveryWriter::endPiece()
+{
+    PieceState& state = *m_state;
+    m_checksums.append(state.sums.end());
+    ++state.piece;
+    state.offset = 0;
+    state.sums = PieceSums(sliceSize());
+}
+
+bool RecoveryWriter::finish(Error* error)
+{
+    waitUntilPending(0);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_failure.failed()) {
+            *error = m_failure;
+            return false;
+        }
+    }
+    PieceState& state = *m_state;
+    const qsizetype pieces = m_description.pieceCount();
+    while (state.piece < pieces && state.offset == m_description.piece(state.piece).length)
+        endPiece();
+    if (state.piece < pieces) {
+        *error = Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than planned"));
+        return false;
+    }
+    m_description.setChecksums(m_checksums);
+    const QByteArray packets = m_description.packets();
+    for (int e = 0; e < m_count; ++e)
+        if (!writeVolume(e, packets, error))
+            return false;
+    return m_index->writeAt(0, packets.constData(), packets.size(), error) &&
+           m_index->finish(error);
+}
+
+// The MD5 of a recovery slice packet after its header's MD5 field.
+QByteArray RecoveryWriter::sliceMd5(int exponent, Error* error)
+{
+    Md5 md5;
+    md5.add(m_description.recoverySliceStart(exponent));
+    if (!m_sums.empty()) {
+        md5.add(m_sums[size_t(exponent)].get(), sliceSize());
+        return md5.digest();
+    }
+    OutputFile& volume = *m_volumes[size_t(exponent)];
+    char* buffer = m_state->scratch.get();
+    for (qint64 done = 0; done < sliceSize(); done += kChunk) {
+        const qint64 n = qMin(kChunk, sliceSize() - done);
+        const qint64 got = volume.readAt(kDataOffset + done, buffer, n, error);
+        if (got < 0)
+            return {};
+        std::memset(buffer + got, 0, size_t(n - got));
+        md5.add(buffer, n);
+    }
+    return md5.digest();
+}
+
+bool RecoveryWriter::writeVolume(int exponent, const QByteArray& packets, Error* error)
+{
+    OutputFile& volume = *m_volumes[size_t(exponent)];
+    if (!m_sums.empty() &&
+        !volume.writeAt(kDataOffset, m_sums[size_t(exponent)].get(), sliceSize(), error))
+        return false;
+    if (!volume.writeAt(kDataOffset + sliceSize(), packets.constData(), packets.size(), error))
+        return false;
+    const QByteArray md5 = sliceMd5(exponent, error);
+    if (md5.isEmpty())
+        return false;
+    const QByteArray head = m_description.sliceHead(exponent, md5);
+    return volume.writeAt(0, head.constData(), head.size(), error) && volume.finish(error);
+}
+
+std::vector<OutputFile*> RecoveryWriter::files() const
+{
+    std::vector<OutputFile*> files;
+    if (m_index)
+        files.push_back(m_index.get());
+    for (const std::unique_ptr<OutputFile>& volume : m_volumes)
+        files.push_back(volume.get());
+    return files;
+}
+
+void RecoveryWriter::discard()
+{
+    for (OutputFile* file : files())
+        file->discard();
+}
+
+} // namespace pellam
