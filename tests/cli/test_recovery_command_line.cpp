@@ -31,22 +31,30 @@ class TestRecoveryCommandLine : public QObject
 
     bool makeSet(Set& set, bool digests = true, qint64 sliceSize = 102400, int recovery = 2)
     {
+        return split(set, digests) &&
+               fx::par2Create(set.folder(), "Report",
+                              {"Report.000", "Report.001", "Report.002", "Report.003"}, sliceSize,
+                              recovery, 2);
+    }
+
+    // The split alone; with `kardelRecovery`, kardel writes that many recovery
+    // slices beside the set itself.
+    bool split(Set& set, bool digests, int kardelRecovery = 0)
+    {
         QDir().mkpath(set.folder());
         QDir().mkpath(set.out());
         const QString source = set.dir.filePath("Report.doc");
         if (!testfiles::write(source, set.bytes))
             return false;
-        const Run split =
-            run("kardel", {"--split", source, "--to", set.folder(), "--segment-size", "100K",
-                           "--quiet", digests ? "--digests" : "--no-digests"});
-        if (split.status != 0) {
-            qWarning("%s", qPrintable(split.err));
-            return false;
-        }
-        return QFile::remove(source) &&
-               fx::par2Create(set.folder(), "Report",
-                              {"Report.000", "Report.001", "Report.002", "Report.003"}, sliceSize,
-                              recovery, 2);
+        QStringList args{
+            "--split",        source, "--to",    set.folder(),
+            "--segment-size", "100K", "--quiet", digests ? "--digests" : "--no-digests"};
+        if (kardelRecovery > 0)
+            args << "--recovery" << QString::number(kardelRecovery);
+        const Run made = run("kardel", args);
+        if (made.status != 0)
+            qWarning("%s", qPrintable(made.err));
+        return made.status == 0 && QFile::remove(source);
     }
 
     Run run(const QString& program, const QStringList& args)
@@ -248,6 +256,48 @@ private slots:
         const Run again = run("tovrin", {"--repair", set.info()});
         QCOMPARE(again.status, 0);
         QCOMPARE(again.out, QString("The set is whole: every segment is good.\n"));
+    }
+
+    // A set with the recovery data that kardel wrote: what it lost, the
+    // join rebuilds and --repair puts back, and par2 then finds it whole.
+    void kardelsRecoveryData_data()
+    {
+        QTest::addColumn<bool>("digests");
+        QTest::addColumn<int>("recovery");
+        QTest::addColumn<QStringList>("damage");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("one lost") << true << 1 << QStringList{"", "", "delete", ""}
+                                  << "Report.002 was missing and has been rebuilt from the "
+                                     "recovery data.\n";
+        QTest::newRow("no digests, two damaged")
+            << false << 2 << QStringList{"flip", "", "", "truncate"}
+            << "Report.000 was damaged and has been rebuilt from the recovery data.\n"
+               "Report.003 was damaged and has been rebuilt from the recovery data.\n";
+    }
+    void kardelsRecoveryData()
+    {
+        QFETCH(bool, digests);
+        QFETCH(int, recovery);
+        QFETCH(QStringList, damage);
+        QFETCH(QString, told);
+        Set set;
+        QVERIFY(split(set, digests, recovery));
+        const QMap<QString, QByteArray> whole = contents(set.folder());
+        QVERIFY(whole.contains("Report.par2"));
+        for (int k = 0; k < damage.size(); ++k) {
+            if (!damage[k].isEmpty())
+                QVERIFY(fx::damage(set.segment(k), damage[k]));
+        }
+        QCOMPARE(run("tovrin", {"--verify", set.info()}).status, 3);
+        const Run join = run("tovrin", {"--join", set.info(), "--to", set.out(), "--quiet"});
+        QVERIFY2(join.status == 0, qPrintable(join.err));
+        QCOMPARE(join.out, told);
+        QCOMPARE(testfiles::read(set.joined()), set.bytes);
+        const Run repair = run("tovrin", {"--repair", set.info()});
+        QVERIFY2(repair.status == 0, qPrintable(repair.err));
+        QCOMPARE(repair.out, told);
+        QCOMPARE(contents(set.folder()), whole);
+        QCOMPARE(fx::par2(set.folder(), {"verify", "Report.par2"}), 0);
     }
 
     // What --repair cannot do it refuses, saying why, and writes nothing:

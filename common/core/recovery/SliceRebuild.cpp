@@ -21,8 +21,9 @@ namespace {
 constexpr qint64 kChunk = 1024 * 1024;
 constexpr qint64 kMinChunk = 64 * 1024;
 constexpr qint64 kMostBuffered = 64 * 1024 * 1024;
-// Files kept open at a time; a set has up to 999 segments.
-constexpr int kOpenFiles = 32;
+// Files kept open at a time: all of most sets (up to 999 segments), well
+// within the usual limit of 1024 open files.
+constexpr int kOpenFiles = 256;
 
 struct AlignedFree
 {
