@@ -25,8 +25,7 @@ constexpr qint64 kChunk = 1 << 20;
 
 } // namespace
 
-QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& lengths,
-                                   Error* error)
+QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& lengths, Error* error)
 {
     QList<QByteArray> digests;
     QByteArray head(int(par2::kHeadBytes), '\0');
@@ -35,8 +34,8 @@ QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& len
         const qint64 want = qMin(length, par2::kHeadBytes);
         qint64 got = 0;
         while (got < want) {
-            const ssize_t n =
-                ::pread(int(source.handle()), head.data() + got, size_t(want - got), off_t(offset + got));
+            const ssize_t n = ::pread(int(source.handle()), head.data() + got, size_t(want - got),
+                                      off_t(offset + got));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
