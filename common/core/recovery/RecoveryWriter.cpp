@@ -97,12 +97,14 @@ bool RecoveryWriter::open(Error* error)
             return false;
     }
     if (qint64(m_count) * sliceSize() <= m_memoryBytes) {
+        // Zeroed pages from the system (a region this large is mapped
+        // afresh) rather than a pass of memset over them; 16-byte aligned,
+        // as the copier's blocks are.
         const size_t bytes = size_t((sliceSize() + 63) / 64 * 64);
         for (int e = 0; e < m_count; ++e) {
-            void* sum = std::aligned_alloc(64, bytes);
+            void* sum = std::calloc(1, bytes);
             if (!sum)
                 qFatal("Out of memory for recovery data");
-            std::memset(sum, 0, bytes);
             m_sums.emplace_back(static_cast<char*>(sum), &std::free);
         }
     }
