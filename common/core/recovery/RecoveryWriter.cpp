@@ -322,6 +322,9 @@ std::vector<OutputFile*> RecoveryWriter::files() const
 
 void RecoveryWriter::discard()
 {
+    // Not while the worker may still be adding to the files.
+    if (m_thread.joinable())
+        waitUntilPending(0);
     for (OutputFile* file : files())
         file->discard();
 }
