@@ -480,11 +480,23 @@ Outcome SplitToDiskettes::finishSet()
         m_digests.append({m_hasher->wholeHex(), joinedFileName(infoName, ext)});
     }
     const qint64 infoBytes = infoFileText(ext, m_written, size, m_digests).size();
+    // With recovery data, its index goes beside the info file, so that a
+    // join knows from the start that lost disks can be rebuilt.
+    RecoveryDescription description({});
+    if (m_request.recovery > 0 && !describeRecovery(&description))
+        return fail(m_failure);
+    const QByteArray index = m_request.recovery > 0 ? description.packets() : QByteArray();
+    const auto roomNeeded = [&] {
+        const QString root = driveRoot();
+        const qint64 block = root.isEmpty() ? 0 : QStorageInfo(root).blockSize();
+        return infoFileRoom(infoBytes) +
+               (index.isEmpty() ? 0 : roundedToBlocks(index.size(), block));
+    };
 
     // Room for the info file: the diskette in the drive, or one more. A
     // diskette that cannot be read has no room.
     qint64 infoDisk = m_disk;
-    while (freeBytes() < infoFileRoom(infoBytes)) {
+    while (freeBytes() < roomNeeded()) {
         if (infoDisk == m_disk)
             mediumComplete(m_disk);
         if (!askForDiskette(m_disk + 1))
@@ -505,12 +517,22 @@ Outcome SplitToDiskettes::finishSet()
         return fail(splitAborted(QStringLiteral("Error writing the info file"), info, error.text));
     m_segmentCount = m_written;
     notePiece(info);
-    mediumComplete(infoDisk);
     // The set is whole: nothing of it goes again, whatever becomes of the
     // recovery data.
     m_finished.clear();
+    if (!index.isEmpty()) {
+        const QString indexPath = recoveryIndexPath(info);
+        OutputFile file(indexPath, m_request.flush, OutputFile::Replace::AtOnce);
+        if (isSource(indexPath))
+            return fail(replacesSourceMessage(m_request.sourcePath));
+        if (!file.open(&error) || !file.write(index.constData(), index.size(), &error) ||
+            !file.commit(&error))
+            return fail(recoveryFailed(indexPath, error.text));
+        notePiece(indexPath);
+    }
+    mediumComplete(infoDisk);
     if (m_request.recovery > 0) {
-        const Outcome recovery = writeRecovery(infoDisk);
+        const Outcome recovery = writeRecovery(infoDisk, description);
         if (recovery != Outcome::Completed)
             return recovery;
     }
@@ -523,11 +545,8 @@ Outcome SplitToDiskettes::finishSet()
 }
 
 // The recovery data on diskettes of its own after the disk `lastDisk`.
-Outcome SplitToDiskettes::writeRecovery(qint64 lastDisk)
+Outcome SplitToDiskettes::writeRecovery(qint64 lastDisk, const RecoveryDescription& description)
 {
-    RecoveryDescription description({});
-    if (!describeRecovery(&description))
-        return fail(m_failure);
     const int total = int(m_request.recovery * description.mostSlices());
     for (int first = 0; first < total;) {
         const qint64 number = ++lastDisk;
@@ -554,7 +573,8 @@ bool SplitToDiskettes::describeRecovery(RecoveryDescription* description)
     Error error;
     const QList<QByteArray> heads = pieceHeadDigests(m_source, lengths, &error);
     if (heads.size() != lengths.size()) {
-        m_failure = recoveryFailed(m_request.sourcePath, error.text);
+        m_failure = splitAborted(QStringLiteral("Error reading source file"), m_request.sourcePath,
+                                 error.text);
         return false;
     }
     QList<RecoveryPiece> pieces;
@@ -573,13 +593,17 @@ bool SplitToDiskettes::describeRecovery(RecoveryDescription* description)
             return m_host.stopRequested();
         });
     if (checksums.size() != lengths.size()) {
-        m_failure = recoveryFailed(m_request.sourcePath, error.text);
+        m_failure = error.kind == Error::Kind::Interrupted
+                        ? splitInterruptedText()
+                        : splitAborted(QStringLiteral("Error reading source file"),
+                                       m_request.sourcePath, error.text);
         return false;
     }
     for (qsizetype k = 0; k < lengths.size(); ++k) {
         if (checksums[k].fileMd5 != m_pieceDigests->digests().value(k)) {
-            m_failure = recoveryFailed(m_request.sourcePath,
-                                       QStringLiteral("The file changed while it was split."));
+            m_failure =
+                splitAborted(QStringLiteral("Error reading source file"), m_request.sourcePath,
+                             QStringLiteral("The file changed while it was split."));
             return false;
         }
     }

@@ -37,8 +37,9 @@ namespace kardel {
 // ever described by an info file that does not match it. Segments on
 // diskettes already taken out stay where they are.
 //
-// With recovery data asked for, the recovery files follow on diskettes of
-// their own: each takes the index and as many volumes as it holds. They are
+// With recovery data asked for, its index goes beside the info file and the
+// volumes follow on diskettes of their own: each takes the index and as many
+// volumes as it holds. They are
 // made from the source read again once the set is written (the pieces'
 // sizes are known only then), checked against what went into the pieces;
 // the slices are a sixteenth of the largest piece, so that volumes fit on
@@ -85,7 +86,7 @@ private:
     bool fillDiskette(bool* done);
     bool finishPiece();
     Outcome finishSet();
-    Outcome writeRecovery(qint64 lastDisk);
+    Outcome writeRecovery(qint64 lastDisk, const pellam::RecoveryDescription& description);
     bool describeRecovery(pellam::RecoveryDescription* description);
     Step acceptRecoveryDisk(qint64 number, const pellam::RecoveryDescription& description,
                             int left, int* fits);

@@ -744,7 +744,7 @@ private slots:
         QCOMPARE(asked.mid(0, 2), QList<int>({1, 2}));
         QVERIFY2(asked.size() >= 3, qPrintable(split.err));
         QCOMPARE(filesIn(shelves + "/1"), QStringList("movie.000"));
-        QCOMPARE(filesIn(shelves + "/2"), QStringList({"movie.001", "movie.kdl"}));
+        QCOMPARE(filesIn(shelves + "/2"), QStringList({"movie.001", "movie.kdl", "movie.par2"}));
         const QString all = dir.filePath("all");
         int volumes = 0;
         for (const int n : asked) {
@@ -755,6 +755,7 @@ private slots:
             }
             moveFiles(shelves + "/" + QString::number(n), all);
         }
+        QCOMPARE(asked.size(), 5); // 7 volumes fit on each disk
         QCOMPARE(volumes, 16);
         const Run verified = run("par2", {"verify", all + "/movie.par2"}, {});
         QVERIFY2(verified.status == 0, qPrintable(verified.out));
