@@ -105,8 +105,6 @@ const char* const kUsage =
 
 // The most segments of a split into a folder.
 constexpr qint64 kMostPieces = 999;
-// The most recovery slices a set gets: each is as large as a segment.
-constexpr qint64 kMostRecovery = 99;
 
 int usageError(const QString& message)
 {
@@ -278,9 +276,9 @@ int runCommandLine(const QStringList& arguments)
         recoveryCount = parseCountArgument(parser.value(recovery), &reason);
         if (recoveryCount == 0)
             return usageError(QStringLiteral("--recovery: ") + reason);
-        if (recoveryCount > kMostRecovery)
+        if (recoveryCount > kMostRecoverySlices)
             return usageError(QStringLiteral("--recovery takes a number from 1 to %1, not %2.")
-                                  .arg(kMostRecovery)
+                                  .arg(kMostRecoverySlices)
                                   .arg(recoveryCount));
     }
 
