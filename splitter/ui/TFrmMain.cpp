@@ -531,8 +531,9 @@ void TFrmMain::ToolBtnSplitClick()
     request.digests = recordDigests();
 
     if (PageDest->currentWidget() == TabDestFD) {
-        // A split onto diskettes writes no recovery data yet: recovery
-        // stays 0 there whatever the setting.
+        // A split onto diskettes from the window asks for the set's disks
+        // only, as it always did: recovery data across disks is the
+        // command line's (kardel --recovery N --to-diskettes).
         splitToDiskettes(*m_host, request, ComboDestFD->isEnabled());
     } else if (!ComboDestHD->isEnabled() || request.destFolder.isEmpty()) {
         m_host->showError(QStringLiteral("Cannot split file to a hard drive because no drive\n"
