@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config libxcb1-dev
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libssl-dev
-  libgf-complete-dev zlib1g-dev par2
+  libgf-complete-dev libdeflate-dev par2 time
   xvfb xauth desktop-file-utils
   man-db groff-base appstream bash-completion
   "$@"

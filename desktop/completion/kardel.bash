@@ -43,7 +43,7 @@ _kardel()
             fi
             return
             ;;
-        --segment-size | --pieces)
+        --segment-size | --pieces | --recovery)
             return
             ;;
         --flush)
@@ -54,8 +54,8 @@ _kardel()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--split --to --segment-size --pieces --to-diskettes --erase
-            --eject --dos-names --digests --no-digests --flush --quiet --list-drives --help \
-            --version -q -h -V' -- "$cur"))
+            --eject --dos-names --digests --no-digests --flush --recovery --quiet --list-drives
+            --help --version -q -h -V' -- "$cur"))
         return
     fi
     # The window mode takes a file to choose.

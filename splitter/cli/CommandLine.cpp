@@ -37,7 +37,7 @@ const char* const kUsage =
     "         [--dos-names] [--flush MODE] [--no-digests] [--recovery N] [--quiet]\n"
     "      Splits FILE into numbered segments and an info file in FOLDER.\n"
     "  kardel --split FILE --to-diskettes DRIVE [--erase] [--eject] [--dos-names]\n"
-    "         [--flush MODE] [--no-digests] [--quiet]\n"
+    "         [--flush MODE] [--no-digests] [--recovery N] [--quiet]\n"
     "      Splits FILE across diskettes inserted one after another in DRIVE,\n"
     "      a removable, network or RAM drive of the drive table: its letter with\n"
     "      the colon (a:), or its folder (a mount point, or a slot such as\n"
@@ -75,7 +75,9 @@ const char* const kUsage =
     "                       which any N missing or damaged segments can be rebuilt\n"
     "                       (by tovrin, or by par2 repair): an index NAME.par2 and\n"
     "                       N volumes NAME.volE+1.par2, each as large as a\n"
-    "                       segment; N from 1 to 99\n"
+    "                       segment; N from 1 to 99. Across diskettes they go on\n"
+    "                       diskettes of their own after the set's, in volumes of a\n"
+    "                       sixteenth of a segment, 16 for each piece that may be lost\n"
     "  -q, --quiet          no progress line and no summary line\n"
     "  --list-drives        list the drives, then exit\n"
     "  -h, --help           show this help and exit\n"
@@ -103,8 +105,6 @@ const char* const kUsage =
 
 // The most segments of a split into a folder.
 constexpr qint64 kMostPieces = 999;
-// The most recovery slices a set gets: each is as large as a segment.
-constexpr qint64 kMostRecovery = 99;
 
 int usageError(const QString& message)
 {
@@ -276,12 +276,10 @@ int runCommandLine(const QStringList& arguments)
         recoveryCount = parseCountArgument(parser.value(recovery), &reason);
         if (recoveryCount == 0)
             return usageError(QStringLiteral("--recovery: ") + reason);
-        if (recoveryCount > kMostRecovery)
+        if (recoveryCount > kMostRecoverySlices)
             return usageError(QStringLiteral("--recovery takes a number from 1 to %1, not %2.")
-                                  .arg(kMostRecovery)
+                                  .arg(kMostRecoverySlices)
                                   .arg(recoveryCount));
-        if (diskettes)
-            return usageError(QStringLiteral("--recovery is for --to FOLDER."));
     }
 
     setProductName(QStringLiteral("Kardel"));

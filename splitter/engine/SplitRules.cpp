@@ -119,14 +119,16 @@ QStringList olderRecoveryFiles(const QString& infoPath, int newCount)
     const QString folder = folderOf(infoPath);
     static const QRegularExpression volume(QStringLiteral("^\\.vol[0-9]+\\+[0-9]+\\.par2$"));
     QStringList older;
-    const QStringList entries = QDir(folder).entryList(
-        {QStringLiteral("*.par2")}, QDir::Files | QDir::System | QDir::Hidden | QDir::CaseSensitive);
+    const QStringList entries =
+        QDir(folder).entryList({QStringLiteral("*.par2")},
+                               QDir::Files | QDir::System | QDir::Hidden | QDir::CaseSensitive);
     for (const QString& entry : entries) {
         if (!entry.startsWith(name + QLatin1Char('.')) || kept.contains(entry))
             continue;
         const QString rest = entry.mid(name.size());
         const QString path = joinPath(folder, entry);
-        if ((rest == QLatin1String(".par2") || volume.match(rest).hasMatch()) && isRegularEntry(path))
+        if ((rest == QLatin1String(".par2") || volume.match(rest).hasMatch()) &&
+            isRegularEntry(path))
             older.append(path);
     }
     return older;

@@ -13,6 +13,10 @@ namespace kardel {
 // The most segments a set has.
 constexpr qint64 kMostSegments = 999;
 
+// The most recovery slices a set gets: each volume holds one, as large as the
+// largest segment.
+constexpr int kMostRecoverySlices = 99;
+
 // True when a segment or the info file of the set to be written into
 // `destination` would be the source file itself, by name ("Report.000" split
 // into its own folder) or by identity (a link to the source, or the source

@@ -11,6 +11,8 @@
 #include "NextDiskette.h"
 #include "OutputFile.h"
 #include "ProgressMeter.h"
+#include "RecoveryFromSource.h"
+#include "RecoveryWriter.h"
 #include "SourceName.h"
 #include "SplitRules.h"
 #include "SplitSetNames.h"
@@ -39,6 +41,25 @@ QString noDisketteMessage(const QString& driveText)
 
 const QString kNoSpace = QStringLiteral(
     "There is no space available on this diskette.\nPlease insert a different diskette.");
+
+const QString kNoRecoverySpace =
+    QStringLiteral("There is not enough space on this diskette for the recovery data.\nPlease "
+                   "insert a different diskette.");
+
+// A lost piece of a set across disks takes this many recovery slices.
+constexpr qint64 kSlicesPerPiece = 16;
+
+// The room a file of `bytes` takes on a file system of `block`-byte blocks.
+qint64 roundedToBlocks(qint64 bytes, qint64 block)
+{
+    return block > 0 ? (bytes + block - 1) / block * block : bytes;
+}
+
+QString recoveryFailed(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Error writing the recovery data\n") + path + QStringLiteral("\n\n") +
+           reason + QStringLiteral("\n\nThe split set is complete without it.");
+}
 
 } // namespace
 
@@ -218,14 +239,18 @@ bool SplitToDiskettes::testWrite(const QString& root, const QString& path, bool*
     return true;
 }
 
-SplitToDiskettes::Step SplitToDiskettes::acceptDiskette(qint64 number, qint64 k, QString* path,
-                                                        qint64* room)
+// The diskette for disk `number` once it has room for the file at
+// pathOn(its root), which is created empty (m_segment).
+SplitToDiskettes::Step
+SplitToDiskettes::acceptDiskette(qint64 number,
+                                 const std::function<QString(const QString&)>& pathOn,
+                                 QString* path, qint64* room)
 {
     for (;;) {
         const std::optional<Drive> medium = chooseMedium(number);
         m_medium = medium ? *medium : Drive();
         const QString root = m_medium.root;
-        *path = root.isEmpty() ? QString() : segmentPath(root, m_request.baseSourcePath(), k);
+        *path = root.isEmpty() ? QString() : pathOn(root);
         // The disk just written, still in the drive: nothing on it is touched.
         if (!root.isEmpty() && holdsPiece(root, true)) {
             if (m_host.askOkCancel(stillInDriveMessage(number - 1)) != IDOK)
@@ -320,8 +345,8 @@ Outcome SplitToDiskettes::run()
     m_host.enterBusy();
     Error openError;
     if (!openForReading(m_source, m_request.sourcePath, &openError))
-        return fail(splitAborted(QStringLiteral("Error opening source file"),
-                                 m_request.sourcePath, openError.text));
+        return fail(splitAborted(QStringLiteral("Error opening source file"), m_request.sourcePath,
+                                 openError.text));
 
     ProgressMeter progress(m_host, m_request.sourceSize);
     startCopy(progress);
@@ -334,10 +359,12 @@ Outcome SplitToDiskettes::run()
         if (!done)
             mediumComplete(m_disk);
     }
-    m_source.close();
     if (m_request.sourceSize == 0)
         progress.update(0);
-    return finishSet();
+    const Outcome outcome = finishSet();
+    if (m_source.isOpen())
+        m_source.close();
+    return outcome;
 }
 
 // One copier for the whole run; on the "95" platform it pauses after each
@@ -358,6 +385,10 @@ void SplitToDiskettes::startCopy(ProgressMeter& progress)
     m_copier = std::make_unique<Copier>(kBlockSize, std::move(hooks));
     m_copier->setSizeLimitEndsRange(true);
     m_copier->addConsumer(m_hasher.get());
+    if (m_request.recovery > 0) {
+        m_pieceDigests = std::make_unique<PieceDigests>();
+        m_copier->addConsumer(m_pieceDigests.get());
+    }
 }
 
 // Asks for the next diskette and takes it once it has room for a piece.
@@ -365,7 +396,10 @@ SplitToDiskettes::Step SplitToDiskettes::takeNextDiskette()
 {
     if (!askForDiskette(m_disk + 1))
         return Step::Cancelled;
-    const Step step = acceptDiskette(m_disk + 1, m_written, &m_piecePath, &m_room);
+    const auto piecePath = [this](const QString& root) {
+        return segmentPath(root, m_request.baseSourcePath(), m_written);
+    };
+    const Step step = acceptDiskette(m_disk + 1, piecePath, &m_piecePath, &m_room);
     if (step != Step::Accepted)
         return step;
     ++m_disk;
@@ -424,6 +458,8 @@ bool SplitToDiskettes::finishPiece()
         m_hasher->markSegmentEnd();
         m_digests.append({QByteArray(), fileNameOf(m_piecePath)});
     }
+    if (m_pieceDigests)
+        m_pieceDigests->endPiece();
     m_finished.push_back(std::move(m_segment));
     notePiece(m_piecePath);
     ++m_written;
@@ -444,11 +480,23 @@ Outcome SplitToDiskettes::finishSet()
         m_digests.append({m_hasher->wholeHex(), joinedFileName(infoName, ext)});
     }
     const qint64 infoBytes = infoFileText(ext, m_written, size, m_digests).size();
+    // With recovery data, its index goes beside the info file, so that a
+    // join knows from the start that lost disks can be rebuilt.
+    RecoveryDescription description({});
+    if (m_request.recovery > 0 && !describeRecovery(&description))
+        return fail(m_failure);
+    const QByteArray index = m_request.recovery > 0 ? description.packets() : QByteArray();
+    const auto roomNeeded = [&] {
+        const QString root = driveRoot();
+        const qint64 block = root.isEmpty() ? 0 : QStorageInfo(root).blockSize();
+        return infoFileRoom(infoBytes) +
+               (index.isEmpty() ? 0 : roundedToBlocks(index.size(), block));
+    };
 
     // Room for the info file: the diskette in the drive, or one more. A
     // diskette that cannot be read has no room.
     qint64 infoDisk = m_disk;
-    while (freeBytes() < infoFileRoom(infoBytes)) {
+    while (freeBytes() < roomNeeded()) {
         if (infoDisk == m_disk)
             mediumComplete(m_disk);
         if (!askForDiskette(m_disk + 1))
@@ -468,13 +516,189 @@ Outcome SplitToDiskettes::finishSet()
     if (!writeInfoFile(info, ext, m_written, size, m_digests, &error, OutputFile::Replace::AtOnce))
         return fail(splitAborted(QStringLiteral("Error writing the info file"), info, error.text));
     m_segmentCount = m_written;
+    notePiece(info);
+    // The set is whole: nothing of it goes again, whatever becomes of the
+    // recovery data.
+    m_finished.clear();
+    if (!index.isEmpty()) {
+        const QString indexPath = recoveryIndexPath(info);
+        OutputFile file(indexPath, m_request.flush, OutputFile::Replace::AtOnce);
+        if (isSource(indexPath))
+            return fail(replacesSourceMessage(m_request.sourcePath));
+        if (!file.open(&error) || !file.write(index.constData(), index.size(), &error) ||
+            !file.commit(&error))
+            return fail(recoveryFailed(indexPath, error.text));
+        notePiece(indexPath);
+    }
     mediumComplete(infoDisk);
+    if (m_request.recovery > 0) {
+        const Outcome recovery = writeRecovery(infoDisk, description);
+        if (recovery != Outcome::Completed)
+            return recovery;
+    }
 
     m_host.leaveBusy();
     if (splitFinishedMessage())
         m_host.showInfo(QStringLiteral("Split complete!"));
     m_host.setProgress(0);
     return Outcome::Completed;
+}
+
+// The recovery data on diskettes of its own after the disk `lastDisk`.
+Outcome SplitToDiskettes::writeRecovery(qint64 lastDisk, const RecoveryDescription& description)
+{
+    const int total = int(m_request.recovery * description.mostSlices());
+    for (int first = 0; first < total;) {
+        const qint64 number = ++lastDisk;
+        if (!askForDiskette(number))
+            return cancel();
+        int fits = 0;
+        const Step step = acceptRecoveryDisk(number, description, total - first, &fits);
+        if (step == Step::Cancelled)
+            return cancel();
+        if (step == Step::Failed || !writeRecoveryFiles(description, first, fits, total))
+            return fail(m_failure);
+        mediumComplete(number);
+        first += fits;
+    }
+    return Outcome::Completed;
+}
+
+// The pieces as the recovery data describes them, from the source read
+// again and checked against what went into the pieces; false with
+// m_failure.
+bool SplitToDiskettes::describeRecovery(RecoveryDescription* description)
+{
+    const QList<qint64> lengths = m_pieceDigests->lengths();
+    Error error;
+    const QList<QByteArray> heads = pieceHeadDigests(m_source, lengths, &error);
+    if (heads.size() != lengths.size()) {
+        m_failure = splitAborted(QStringLiteral("Error reading source file"), m_request.sourcePath,
+                                 error.text);
+        return false;
+    }
+    QList<RecoveryPiece> pieces;
+    qint64 largest = 0;
+    for (qsizetype k = 0; k < lengths.size(); ++k) {
+        pieces.append({fileNameOf(segmentPath(QStringLiteral("/"), m_request.baseSourcePath(), k)),
+                       lengths[k], heads[k]});
+        largest = qMax(largest, lengths[k]);
+    }
+    const qint64 sliceSize =
+        qMax<qint64>(4, (largest + kSlicesPerPiece - 1) / kSlicesPerPiece + 3) / 4 * 4;
+    *description = RecoveryDescription(pieces, sliceSize);
+    const QList<PieceChecksums> checksums =
+        checksumsFromSource(m_source, lengths, sliceSize, &error, [this] {
+            m_host.processEvents();
+            return m_host.stopRequested();
+        });
+    if (checksums.size() != lengths.size()) {
+        m_failure = error.kind == Error::Kind::Interrupted
+                        ? splitInterruptedText()
+                        : splitAborted(QStringLiteral("Error reading source file"),
+                                       m_request.sourcePath, error.text);
+        return false;
+    }
+    for (qsizetype k = 0; k < lengths.size(); ++k) {
+        if (checksums[k].fileMd5 != m_pieceDigests->digests().value(k)) {
+            m_failure =
+                splitAborted(QStringLiteral("Error reading source file"), m_request.sourcePath,
+                             QStringLiteral("The file changed while it was split."));
+            return false;
+        }
+    }
+    description->setChecksums(checksums);
+    return true;
+}
+
+// A diskette with room for the index and at least one of the `left`
+// volumes still to write; `fits` is how many it holds. The index is
+// created empty on it (m_segment).
+SplitToDiskettes::Step SplitToDiskettes::acceptRecoveryDisk(qint64 number,
+                                                            const RecoveryDescription& description,
+                                                            int left, int* fits)
+{
+    const QString base = m_request.baseSourcePath();
+    const auto indexPath = [&base](const QString& root) {
+        return recoveryIndexPath(infoFilePath(root, base));
+    };
+    const qint64 indexBytes = description.packets().size();
+    for (;;) {
+        QString path;
+        qint64 room = 0;
+        const Step step = acceptDiskette(number, indexPath, &path, &room);
+        if (step != Step::Accepted)
+            return step;
+        const QString root = driveRoot();
+        const qint64 block = root.isEmpty() ? 0 : QStorageInfo(root).blockSize();
+        const qint64 volume = roundedToBlocks(description.volumeBytes(), block);
+        const qint64 limit = m_medium.fileSizeLimit;
+        const bool volumeFits = limit < 0 || description.volumeBytes() <= limit;
+        *fits = volumeFits
+                    ? int(qMin<qint64>(left, (room - roundedToBlocks(indexBytes, block)) / volume))
+                    : 0;
+        if (*fits > 0)
+            return Step::Accepted;
+        m_segment->discard();
+        m_segment.reset();
+        if (m_host.askOkCancel(kNoRecoverySpace) != IDOK)
+            return Step::Cancelled;
+    }
+}
+
+// The index (open in m_segment) and the volumes of the recovery slices
+// first ... first + count - 1 on the diskette in the drive; false with
+// m_failure.
+bool SplitToDiskettes::writeRecoveryFiles(const RecoveryDescription& description, int first,
+                                          int count, int total)
+{
+    const QString info = infoFilePath(driveRoot(), m_request.baseSourcePath());
+    Error error;
+    const QByteArray packets = description.packets();
+    const QString indexPath = m_segment->path();
+    if (!m_segment->write(packets.constData(), packets.size(), &error) ||
+        !m_segment->commit(&error)) {
+        m_failure = recoveryFailed(indexPath, error.text);
+        return false;
+    }
+    notePiece(indexPath);
+    m_segment.reset();
+    std::vector<std::unique_ptr<OutputFile>> files;
+    std::vector<OutputFile*> volumes;
+    QList<int> exponents;
+    for (int e = first; e < first + count; ++e) {
+        const QString path = recoveryVolumePath(info, e, total - 1);
+        if (isSource(path)) {
+            m_failure = replacesSourceMessage(m_request.sourcePath);
+            return false;
+        }
+        files.push_back(
+            std::make_unique<OutputFile>(path, m_request.flush, OutputFile::Replace::AtOnce));
+        if (!files.back()->open(&error)) {
+            m_failure = recoveryFailed(path, error.text);
+            return false;
+        }
+        volumes.push_back(files.back().get());
+        exponents.append(e);
+    }
+    const auto stop = [this] {
+        m_host.processEvents();
+        return m_host.stopRequested();
+    };
+    if (!writeVolumesFromSource(m_source, description, exponents, volumes, &error, stop)) {
+        m_failure = error.kind == Error::Kind::Interrupted
+                        ? splitInterruptedText()
+                        : recoveryFailed(volumes.front()->path(), error.text);
+        return false;
+    }
+    for (const std::unique_ptr<OutputFile>& file : files) {
+        if (!file->commit(&error)) {
+            m_failure = recoveryFailed(file->path(), error.text);
+            return false;
+        }
+        notePiece(file->path());
+    }
+    return true;
 }
 
 QString noDisketteDriveMessage()

@@ -8,6 +8,7 @@
 #include "OutputFile.h"
 #include "PauseClock.h"
 #include "ProgressMeter.h"
+#include "RecoveryDescription.h"
 #include "SplitRequest.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@
 
 #include <optional>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +36,15 @@ namespace kardel {
 // what this run wrote on the diskette in the drive is removed, so no set is
 // ever described by an info file that does not match it. Segments on
 // diskettes already taken out stay where they are.
+//
+// With recovery data asked for, its index goes beside the info file and the
+// volumes follow on diskettes of their own: each takes the index and as many
+// volumes as it holds. They are
+// made from the source read again once the set is written (the pieces'
+// sizes are known only then), checked against what went into the pieces;
+// the slices are a sixteenth of the largest piece, so that volumes fit on
+// disks like the set's with little room left over, and a lost piece takes
+// sixteen recovery slices to rebuild.
 class SplitToDiskettes
 {
 public:
@@ -53,7 +64,8 @@ public:
 private:
     enum class Step { Accepted, Cancelled, Failed };
 
-    Step acceptDiskette(qint64 number, qint64 k, QString* path, qint64* room);
+    Step acceptDiskette(qint64 number, const std::function<QString(const QString&)>& pathOn,
+                        QString* path, qint64* room);
     bool askForDiskette(qint64 number);
     bool testWrite(const QString& root, const QString& path, bool* written);
     std::optional<pellam::Drive> chooseMedium(qint64 number);
@@ -74,6 +86,12 @@ private:
     bool fillDiskette(bool* done);
     bool finishPiece();
     Outcome finishSet();
+    Outcome writeRecovery(qint64 lastDisk, const pellam::RecoveryDescription& description);
+    bool describeRecovery(pellam::RecoveryDescription* description);
+    Step acceptRecoveryDisk(qint64 number, const pellam::RecoveryDescription& description,
+                            int left, int* fits);
+    bool writeRecoveryFiles(const pellam::RecoveryDescription& description, int first,
+                            int count, int total);
     Outcome cancel();
     Outcome fail(const QString& message);
 
@@ -90,6 +108,7 @@ private:
     QString m_piecePath;    // the piece being written
     qint64 m_room = 0;      // its room on the disk in hand
     std::unique_ptr<pellam::BlockHasher> m_hasher; // with digests only
+    std::unique_ptr<pellam::PieceDigests> m_pieceDigests; // with recovery data only
     QList<pellam::DigestLine> m_digests;
     std::unique_ptr<pellam::Copier> m_copier;
     std::optional<pellam::Drive> m_drive; // the drive at the start

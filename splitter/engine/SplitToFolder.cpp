@@ -92,14 +92,15 @@ bool SplitToFolder::prepareRecovery(const QString& infoPath, const QList<qint64>
     Error error;
     const QList<QByteArray> heads = pieceHeadDigests(m_source, lengths, &error);
     if (heads.isEmpty()) {
-        m_failure = splitAborted(QStringLiteral("Error reading source file"),
-                                 m_request.sourcePath, error.text);
+        m_failure = splitAborted(QStringLiteral("Error reading source file"), m_request.sourcePath,
+                                 error.text);
         return false;
     }
     QList<RecoveryPiece> pieces;
     const QString base = m_request.baseSourcePath();
     for (qsizetype k = 0; k < lengths.size(); ++k)
-        pieces.append({fileNameOf(segmentPath(m_request.destFolder, base, k)), lengths[k], heads[k]});
+        pieces.append(
+            {fileNameOf(segmentPath(m_request.destFolder, base, k)), lengths[k], heads[k]});
     m_recovery = std::make_unique<RecoveryWriter>(infoPath, pieces, m_request.recovery);
     if (m_recovery->open(&error))
         return true;
@@ -129,8 +130,8 @@ Outcome SplitToFolder::run()
 
     Error error;
     if (!openForReading(m_source, m_request.sourcePath, &error))
-        return fail(splitAborted(QStringLiteral("Error opening source file"),
-                                 m_request.sourcePath, error.text));
+        return fail(splitAborted(QStringLiteral("Error opening source file"), m_request.sourcePath,
+                                 error.text));
     m_sourceId = FileIdentity::ofHandle(int(m_source.handle()));
 
     if (m_request.digests)

@@ -2,6 +2,7 @@
 
 #include "RegFlag.h"
 #include "Registry.h"
+#include "SplitRules.h"
 #include "SplitterSettings.h"
 
 using namespace pellam;
@@ -230,6 +231,17 @@ bool recordDigests()
 void setRecordDigests(bool on)
 {
     RegWriteOptInFlag(keys::GeneralOptions, RecordDigests, on);
+}
+
+int recoverySlices()
+{
+    const qint32 count = RegReadInteger(keys::GeneralOptions, RecoverySlices, 0);
+    return count >= 1 && count <= kMostRecoverySlices ? int(count) : 0;
+}
+
+void setRecoverySlices(int count)
+{
+    RegWriteOptInInteger(keys::GeneralOptions, RecoverySlices, count);
 }
 
 } // namespace kardel

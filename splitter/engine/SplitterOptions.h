@@ -112,4 +112,12 @@ inline const QString RecordDigests = QStringLiteral("Record Digests");
 bool recordDigests();
 void setRecordDigests(bool on);
 
+// The window's splits into a folder write PAR 2.0 recovery data beside the
+// set that rebuilds this many lost or damaged pieces, a number under General
+// Options; 0 (off) when missing, and for any number outside 1 to
+// kMostRecoverySlices.
+inline const QString RecoverySlices = QStringLiteral("Recovery Slices");
+int recoverySlices();
+void setRecoverySlices(int count);
+
 } // namespace kardel

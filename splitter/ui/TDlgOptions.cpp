@@ -14,6 +14,7 @@
 #include "Registry.h"
 #include "ScreenCentre.h"
 #include "SelectedFolder.h"
+#include "SplitRules.h"
 #include "SplitterSettings.h"
 #include "SystemInfo.h"
 #include "TDlgSelDir.h"
@@ -34,6 +35,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -147,6 +149,7 @@ TDlgOptions::TDlgOptions(QWidget* parent) : QDialog(parent)
     OpenDlg->DefaultExt = QStringLiteral("WAV");
 
     fitToCaptions(PnlMain);
+    layoutRecoveryRow();
     alignToColumn(ComboSplitSize, TxtCustomSize);
     assignHelpNumbers();
     nameUnnamedControls(this);
@@ -194,6 +197,25 @@ void TDlgOptions::createGeneralPage()
     ChkDigests = captioned<QCheckBox>(TabSheetGeneral, "ChkDigests",
                                       QStringLiteral("Record SHA-256 digests in the info file"),
                                       280, 144, 220, 17);
+    ChkRecovery = captioned<QCheckBox>(TabSheetGeneral, "ChkRecovery",
+                                       QStringLiteral("Add recovery data for"), 280, 164, 125, 17);
+    SpnRecovery = make<QSpinBox>(TabSheetGeneral, "SpnRecovery", 409, 162, 44, 21);
+    SpnRecovery->setRange(1, kMostRecoverySlices);
+    SpnRecovery->setValue(1);
+    nameAfterCaption(SpnRecovery, QStringLiteral("Lost pieces that the recovery data rebuilds"));
+    LblRecovery = label(TabSheetGeneral, "LblRecovery", QStringLiteral("lost pieces"), 457, 166);
+    LblRecovery->setBuddy(SpnRecovery);
+}
+
+void TDlgOptions::layoutRecoveryRow()
+{
+    constexpr int gap = 4;
+    SpnRecovery->setGeometry(ChkRecovery->geometry().right() + 1 + gap, SpnRecovery->y(),
+                             std::max(SpnRecovery->sizeHint().width(), 44), SpnRecovery->height());
+    LblRecovery->adjustSize();
+    const int middle = SpnRecovery->y() + SpnRecovery->height() / 2;
+    LblRecovery->move(SpnRecovery->geometry().right() + 1 + gap,
+                      middle - LblRecovery->height() / 2);
 }
 
 void TDlgOptions::createSourcePage()
@@ -304,6 +326,8 @@ void TDlgOptions::assignHelpNumbers()
         {ChkSplit8Dot3, 2006},
         {ChkFlushSegments, 2010},
         {ChkDigests, 2011},
+        {ChkRecovery, 2012},
+        {SpnRecovery, 2012},
         {TxtDefSrcFolder, 2101},
         {ChkShowIcons, 2102},
         {GridFilters, 2103},
@@ -363,6 +387,7 @@ void TDlgOptions::connectHandlers()
     connect(ComboSplitSize, &QComboBox::currentIndexChanged, this,
             &TDlgOptions::ComboSplitSizeChange);
     connect(ChkLargeSegments, &QCheckBox::toggled, this, &TDlgOptions::ChkLargeSegmentsClick);
+    connect(ChkRecovery, &QCheckBox::toggled, this, &TDlgOptions::ChkRecoveryClick);
     connect(ChkSplitDoneSound, &QCheckBox::toggled, this, &TDlgOptions::ChkSplitDoneSoundClick);
     connect(ChkSplitNextSound, &QCheckBox::toggled, this, &TDlgOptions::ChkSplitNextSoundClick);
     connect(TxtSplitDoneSound, &ButtonEdit::buttonClicked, this,
@@ -476,6 +501,10 @@ void TDlgOptions::FormCreate()
     ChkLargeSegments->setChecked(largeSegmentsAllowed());
     ChkFlushSegments->setChecked(windowFlushPolicy() == FlushPolicy::Segment);
     ChkDigests->setChecked(recordDigests());
+    const int slices = recoverySlices();
+    ChkRecovery->setChecked(slices > 0);
+    SpnRecovery->setValue(slices > 0 ? slices : 1);
+    SpnRecovery->setEnabled(slices > 0);
     TxtCustomSize->setMaxLength(customSizeDigits());
     TxtCustomSize->setText(IntToText(customSegmentSize()));
     TxtCustomSize->setEnabled(ComboSplitSize->currentText() == kCustom);
@@ -721,6 +750,11 @@ void TDlgOptions::ChkLargeSegmentsClick()
     TxtCustomSize->setMaxLength(ChkLargeSegments->isChecked() ? 7 : 4);
 }
 
+void TDlgOptions::ChkRecoveryClick()
+{
+    SpnRecovery->setEnabled(ChkRecovery->isChecked());
+}
+
 void TDlgOptions::ComboSplitSizeChange()
 {
     TxtCustomSize->setEnabled(ComboSplitSize->currentText() == kCustom);
@@ -814,6 +848,7 @@ void TDlgOptions::BtnOkClick()
     setLargeSegmentsAllowed(ChkLargeSegments->isChecked());
     setWindowFlushPolicy(ChkFlushSegments->isChecked() ? FlushPolicy::Segment : FlushPolicy::Block);
     setRecordDigests(ChkDigests->isChecked());
+    setRecoverySlices(ChkRecovery->isChecked() ? SpnRecovery->value() : 0);
     accept();
 }
 

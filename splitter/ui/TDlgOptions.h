@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 
@@ -49,6 +50,11 @@ public:
     QCheckBox* ChkShowIcons;
     QCheckBox* ChkFlushSegments; // opt-in: flush each segment, not each block
     QCheckBox* ChkDigests;       // opt-in: digest lines in the info file
+    // Opt-in: recovery data for folder splits, read as one sentence: "Add
+    // recovery data for [N] lost pieces".
+    QCheckBox* ChkRecovery;
+    QSpinBox* SpnRecovery;
+    QLabel* LblRecovery;
 
     QWidget* TabSheetSrc;
     QLabel* LblDefSourceFolder;
@@ -110,6 +116,7 @@ public:
     void TxtCustomSizeExit();
     void ComboSplitSizeChange();
     void ChkLargeSegmentsClick();
+    void ChkRecoveryClick();
     void ChkSplitDoneSoundClick();
     void ChkSplitNextSoundClick();
     void TxtSplitDoneSoundButtonClick();
@@ -128,6 +135,9 @@ private:
     void createSourcePage();
     void createFloppyPage();
     void createHardDrivePage();
+    // Puts the recovery row's number and its ending right after its check
+    // box, as wide as the captions came out.
+    void layoutRecoveryRow();
     void assignHelpNumbers();
     void connectHandlers();
     // Key filters: true when the key was handled here (changed or dropped).

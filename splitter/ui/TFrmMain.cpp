@@ -531,6 +531,9 @@ void TFrmMain::ToolBtnSplitClick()
     request.digests = recordDigests();
 
     if (PageDest->currentWidget() == TabDestFD) {
+        // A split onto diskettes from the window asks for the set's disks
+        // only, as it always did: recovery data across disks is the
+        // command line's (kardel --recovery N --to-diskettes).
         splitToDiskettes(*m_host, request, ComboDestFD->isEnabled());
     } else if (!ComboDestHD->isEnabled() || request.destFolder.isEmpty()) {
         m_host->showError(QStringLiteral("Cannot split file to a hard drive because no drive\n"
@@ -538,6 +541,8 @@ void TFrmMain::ToolBtnSplitClick()
                                          "If you want to split the file to floppy diskettes,\n"
                                          "select 'Floppy Diskette' for the destination."));
     } else {
+        // An empty file has no bytes to rebuild: it is split without.
+        request.recovery = request.sourceSize > 0 ? recoverySlices() : 0;
         splitToHardDrive(*m_host, request);
     }
     StatusText = kReady;

@@ -29,8 +29,8 @@ QList<int> range(int first, int last)
 
 QList<int> kardelNumbers()
 {
-    return range(2001, 2006) + QList<int>{2010, 2011} + range(2101, 2111) + range(2201, 2207) +
-           range(2301, 2304) + QList<int>{2310} + range(2900, 2902);
+    return range(2001, 2006) + QList<int>{2010, 2011, 2012} + range(2101, 2111) +
+           range(2201, 2207) + range(2301, 2304) + QList<int>{2310} + range(2900, 2902);
 }
 
 QList<int> tovrinNumbers()
@@ -94,7 +94,7 @@ void TestHelpTopics::unknownNumberHasNone_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<int>("number");
     // Neighbours of the numbered ranges, and the other program's numbers.
-    const QList<int> kardelOutside = {0,    -1,   2000, 2007, 2100, 2112, 2200,
+    const QList<int> kardelOutside = {0,    -1,   2000, 2007, 2013, 2100, 2112, 2200,
                                       2208, 2300, 2305, 2899, 2903, 1001, 1203};
     const QList<int> tovrinOutside = {0, -1, 1000, 1007, 1100, 1109, 1200, 1204, 2001, 2902};
     for (int number : kardelOutside)

@@ -167,6 +167,11 @@ void TestShellCompletion::completes_data()
     QTest::newRow("kardel --to-diskettes after a letter")
         << "kardel" << QStringList{"kardel", "--split", "data.bin", "--to-diskettes", "R"}
         << QStringList{"r:"};
+    QTest::newRow("kardel --recovery takes a number")
+        << "kardel" << QStringList{"kardel", "--split", "data.bin", "--recovery", ""}
+        << QStringList{};
+    QTest::newRow("kardel --r") << "kardel" << QStringList{"kardel", "--split", "data.bin", "--r"}
+                                << QStringList{"--recovery"};
     QTest::newRow("kardel window file") << "kardel" << QStringList{"kardel", ""} << files;
     QTest::newRow("tovrin options")
         << "tovrin" << QStringList{"tovrin", "--f"} << QStringList{"--flush", "--from-diskettes"};

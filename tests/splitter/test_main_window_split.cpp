@@ -1,7 +1,8 @@
 // The Split command of the splitter's main window: the request it builds
-// from the window, the hard-drive and diskette branches, the busy state and
-// the input lock while a split runs. A set split from the window joins back
-// byte for byte with the joiner's engine.
+// from the window (digests and recovery data from the settings), the
+// hard-drive and diskette branches, the busy state and the input lock while a
+// split runs. A set split from the window joins back byte for byte with the
+// joiner's engine.
 
 #include "DisketteDrive.h"
 #include "DriveComboBox.h"
@@ -14,6 +15,7 @@
 #include "LedProgressBar.h"
 #include "MainWindowHost.h"
 #include "MessageLog.h"
+#include "ProgramRun.h"
 #include "Registry.h"
 #include "ScreenSize.h"
 #include "ScriptedHost.h"
@@ -33,6 +35,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -337,6 +340,87 @@ private slots:
             line(testfiles::read(set + QLatin1Char('/') + name), name);
         line(original, QStringLiteral("Annual Report.zip"));
         QCOMPARE(withDigests.mid(plain.size()), expected);
+    }
+
+    // With "Recovery Slices" at N, a split from the window into a folder adds
+    // the recovery index and N volumes beside the set, which par2 finds
+    // whole; the segments and the info file are those of a split without.
+    // Splits onto diskettes, and of an empty file, add none.
+    void recoverySettingAddsIndexAndVolumes_data()
+    {
+        QTest::addColumn<bool>("diskettes");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("slices");
+        QTest::addColumn<QStringList>("added");
+        const int size = 3 * 1048576 + 123;
+        QTest::newRow("folder, off") << false << size << 0 << QStringList{};
+        QTest::newRow("folder, 1 lost piece")
+            << false << size << 1 << QStringList{"Annual Report.par2", "Annual Report.vol0+1.par2"};
+        QTest::newRow("folder, 3 lost pieces")
+            << false << size << 3
+            << QStringList{"Annual Report.par2", "Annual Report.vol0+1.par2",
+                           "Annual Report.vol1+1.par2", "Annual Report.vol2+1.par2"};
+        QTest::newRow("folder, empty file") << false << 0 << 2 << QStringList{};
+        QTest::newRow("diskettes, none yet") << true << 100000 << 2 << QStringList{};
+    }
+    void recoverySettingAddsIndexAndVolumes()
+    {
+        QFETCH(bool, diskettes);
+        QFETCH(int, size);
+        QFETCH(int, slices);
+        QFETCH(QStringList, added);
+        QVERIFY(testfiles::write(m_src + "/Annual Report.zip", testfiles::pattern(size, 13)));
+        WriteDefaultSettings(WindowPlacement{});
+        RegWriteInteger(keys::GeneralOptions, QStringLiteral("Split Finished Notify By"), 1);
+        MessageLog messages;
+        auto window = openWindow();
+        QVERIFY(window);
+        if (!diskettes) {
+            window->ComboSegment->setCurrentIndex(4);
+            window->TxtCustom->setText(QStringLiteral("700"));
+        }
+        clickFile(*window, QStringLiteral("Annual Report.zip"));
+        const QString set = diskettes ? m_a : m_e + QStringLiteral("/out");
+        // Splits; the files in the set's folder afterwards.
+        const auto split = [&] {
+            messages.texts.clear();
+            if (diskettes)
+                window->PageDest->setCurrentWidget(window->TabDestFD);
+            else
+                chooseFolderDestination(*window, set);
+            window->ToolBtnSplitClick();
+            QMap<QString, QByteArray> files;
+            for (const QString& name : QDir(set).entryList(QDir::Files | QDir::Hidden))
+                files.insert(name, testfiles::read(set + QLatin1Char('/') + name));
+            return files;
+        };
+
+        const QMap<QString, QByteArray> plain = split();
+        QCOMPARE(messages.texts.last(), QStringLiteral("Split complete!"));
+        QVERIFY(plain.contains(QStringLiteral("Annual Report.kdl")));
+        for (const QString& name : plain.keys())
+            QVERIFY(QFile::remove(set + QLatin1Char('/') + name));
+
+        RegWriteInteger(keys::GeneralOptions, RecoverySlices, slices);
+        QMap<QString, QByteArray> written = split();
+        QCOMPARE(messages.texts.last(), QStringLiteral("Split complete!"));
+        QStringList recovery;
+        for (const QString& name : written.keys()) {
+            if (!plain.contains(name))
+                recovery << name;
+        }
+        QCOMPARE(recovery, added);
+        for (const QString& name : added)
+            written.remove(name);
+        QCOMPARE(written, plain);
+
+        if (!added.isEmpty()) {
+            QTemporaryDir config;
+            const ProgramRun verified = runProgram(
+                QStringLiteral("par2"),
+                {QStringLiteral("verify"), set + QLatin1Char('/') + added.first()}, config.path());
+            QVERIFY2(verified.status == 0, qPrintable(verified.out + verified.err));
+        }
     }
 
     void inputIsSwallowedWhileASplitRuns()

@@ -685,6 +685,8 @@ private slots:
         QTest::newRow("radio button inside it") << "OptDestHD" << 2001;
         QTest::newRow("label inside it") << "LblDefDestMedia" << 2001;
         QTest::newRow("done sound") << "TxtSplitDoneSound" << 2005;
+        QTest::newRow("recovery data") << "ChkRecovery" << 2012;
+        QTest::newRow("recovery data's number") << "SpnRecovery" << 2012;
         QTest::newRow("grid") << "GridFilters" << 2103;
         QTest::newRow("move down") << "BtnFilterDown" << 2111;
         QTest::newRow("floppy drive") << "ComboDefFD" << 2201;

@@ -1,8 +1,8 @@
 // The splitter's opt-in settings, which are off unless the user ticks them:
 // larger custom segment sizes on the Hard Drive Split page, flushing each
-// segment and recording digests on the General page. Absent settings
-// read as off, the dialog loads and saves them, and the main window applies
-// them.
+// segment, recording digests and adding recovery data on the General page.
+// Absent settings read as off, the dialog loads and saves them, and the main
+// window applies them.
 
 #include "FileListBox.h"
 #include "IsolatedSettings.h"
@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QtTest>
 
 using namespace pellam;
@@ -212,6 +213,75 @@ private slots:
         QCOMPARE(m_settings->storeBytes().contains("Record Digests"), saved >= 0);
         QCOMPARE(RegReadInteger(keys::GeneralOptions, RecordDigests, -1), saved);
         QCOMPARE(recordDigests(), saved == 1);
+    }
+
+    // Recovery data: "Add recovery data for [N] lost pieces" on the General
+    // page, stored as the number of pieces, 0 (or absent) for off. A number
+    // outside 1 to 99 reads as off; the box shows 1 while off.
+    void recoverySettingLoadedAndSaved_data()
+    {
+        QTest::addColumn<int>("stored"); // -1: absent
+        QTest::addColumn<int>("shown");  // the box's number, ticked when read as on
+        QTest::addColumn<bool>("reads"); // on
+        QTest::addColumn<int>("chosen"); // 0: untick, else tick with this number
+        QTest::addColumn<int>("saved");  // -1: still absent
+        QTest::newRow("absent, left off") << -1 << 1 << false << 0 << -1;
+        QTest::newRow("absent, turned on for 3") << -1 << 1 << false << 3 << 3;
+        QTest::newRow("5, kept") << 5 << 5 << true << 5 << 5;
+        QTest::newRow("5, changed to 99") << 5 << 5 << true << 99 << 99;
+        QTest::newRow("5, turned off") << 5 << 5 << true << 0 << 0;
+        QTest::newRow("0 reads off") << 0 << 1 << false << 0 << 0;
+        QTest::newRow("100 reads off") << 100 << 1 << false << 0 << 0;
+        QTest::newRow("-2 reads off") << -2 << 1 << false << 1 << 1;
+    }
+    void recoverySettingLoadedAndSaved()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, shown);
+        QFETCH(bool, reads);
+        QFETCH(int, chosen);
+        QFETCH(int, saved);
+        if (stored != -1)
+            RegWriteInteger(keys::GeneralOptions, RecoverySlices, stored);
+        QCOMPARE(m_settings->storeBytes().contains("Recovery Slices"), stored != -1);
+        QCOMPARE(recoverySlices(), reads ? stored : 0);
+        TDlgOptions dlg;
+        QCOMPARE(dlg.ChkRecovery->text(), QStringLiteral("Add recovery data for"));
+        QCOMPARE(dlg.LblRecovery->text(), QStringLiteral("lost pieces"));
+        QCOMPARE(dlg.ChkRecovery->parentWidget(), dlg.TabSheetGeneral);
+        QCOMPARE(dlg.SpnRecovery->minimum(), 1);
+        QCOMPARE(dlg.SpnRecovery->maximum(), 99);
+        QCOMPARE(dlg.ChkRecovery->isChecked(), reads);
+        QCOMPARE(dlg.SpnRecovery->isEnabled(), reads);
+        QCOMPARE(dlg.SpnRecovery->value(), shown);
+        dlg.ChkRecovery->setChecked(chosen > 0);
+        QCOMPARE(dlg.SpnRecovery->isEnabled(), chosen > 0);
+        if (chosen > 0)
+            dlg.SpnRecovery->setValue(chosen);
+        dlg.BtnOk->click();
+        QCOMPARE(m_settings->storeBytes().contains("Recovery Slices"), saved != -1);
+        QCOMPARE(RegReadInteger(keys::GeneralOptions, RecoverySlices, -1), saved);
+        QCOMPARE(recoverySlices(), qMax(saved, 0));
+    }
+
+    // The row reads as one sentence, left to right on one line: the check
+    // box, the number, then "lost pieces", none over another, inside the page.
+    void recoveryRowReadsAsASentence()
+    {
+        TDlgOptions dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QRect box = dlg.ChkRecovery->geometry();
+        const QRect number = dlg.SpnRecovery->geometry();
+        const QRect ending = dlg.LblRecovery->geometry();
+        QCOMPARE(dlg.SpnRecovery->parentWidget(), dlg.ChkRecovery->parentWidget());
+        QCOMPARE(dlg.LblRecovery->parentWidget(), dlg.ChkRecovery->parentWidget());
+        QVERIFY(box.right() < number.left());
+        QVERIFY(number.right() < ending.left());
+        QVERIFY(ending.right() < dlg.TabSheetGeneral->width());
+        for (const QRect& part : {number, ending})
+            QVERIFY(part.top() < box.center().y() && box.center().y() < part.bottom());
+        QVERIFY(!dlg.SpnRecovery->accessibleName().isEmpty());
     }
 
     // The main window: the custom box takes 7 digits, corrects to the larger

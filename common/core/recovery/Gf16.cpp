@@ -59,9 +59,19 @@ void multiplyAdd(const char* src, char* dest, qint64 bytes, quint16 factor)
     Q_ASSERT(quintptr(dest) % 2 == 0);
     const qint64 even = bytes & ~qint64(1);
     if (factor == 1) {
-        // A plain sum (the first recovery slice): XOR, which the compiler
-        // vectorises; the library's own path for it reads past short regions.
-        for (qint64 k = 0; k < even; ++k)
+        // A plain sum (the first recovery slice): XOR, eight bytes at a time,
+        // which the compiler turns into vector instructions; the library's
+        // own path for it reads past short regions.
+        qint64 k = 0;
+        for (; k + 8 <= even; k += 8) {
+            quint64 a;
+            quint64 b;
+            std::memcpy(&a, src + k, 8);
+            std::memcpy(&b, dest + k, 8);
+            b ^= a;
+            std::memcpy(dest + k, &b, 8);
+        }
+        for (; k < even; ++k)
             dest[k] = char(dest[k] ^ src[k]);
     } else if (even < 64) {
         for (qint64 k = 0; k < even; k += 2) {

@@ -3,7 +3,7 @@
 #include "Gf16.h"
 #include "Md5.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <mutex>
 #include <vector>
@@ -83,13 +83,9 @@ QByteArray fileId(const QByteArray& headMd5, qint64 length, const QByteArray& na
 
 quint32 crc32(quint32 crc, const char* data, qint64 size)
 {
-    uLong value = crc;
-    for (qint64 done = 0; done < size;) {
-        const uInt part = uInt(qMin(size - done, qint64(1) << 30));
-        value = ::crc32(value, reinterpret_cast<const Bytef*>(data + done), part);
-        done += part;
-    }
-    return quint32(value);
+    // libdeflate's CRC-32 uses the processor's carry-less multiply where it
+    // has one: several times faster than zlib's.
+    return libdeflate_crc32(crc, data, size_t(size));
 }
 
 quint32 crc32Zeros(quint32 crc, qint64 count)

@@ -16,15 +16,19 @@ QByteArray creatorText()
 
 } // namespace
 
+// The first slice's MD5 is the file's so far: only from the second slice on
+// does a slice have a digest of its own, so a piece of one slice is hashed
+// once.
 void PieceSums::add(const char* data, qint64 size)
 {
-    m_file.add(data, size);
     m_size += size;
     while (size > 0) {
         if (m_inSlice == m_sliceSize)
             endSlice();
         const qint64 n = qMin(size, m_sliceSize - m_inSlice);
-        m_slice.add(data, n);
+        m_file.add(data, n);
+        if (!m_slices.isEmpty())
+            m_slice.add(data, n);
         m_crc = par2::crc32(m_crc, data, n);
         m_inSlice += n;
         data += n;
@@ -34,8 +38,10 @@ void PieceSums::add(const char* data, qint64 size)
 
 void PieceSums::endSlice()
 {
-    m_slice.addZeros(m_sliceSize - m_inSlice);
-    m_slices.append({m_slice.digest(), par2::crc32Zeros(m_crc, m_sliceSize - m_inSlice)});
+    Md5& slice = m_slices.isEmpty() ? m_file : m_slice;
+    Md5 padded = slice;
+    padded.addZeros(m_sliceSize - m_inSlice);
+    m_slices.append({padded.digest(), par2::crc32Zeros(m_crc, m_sliceSize - m_inSlice)});
     m_slice = Md5();
     m_crc = 0;
     m_inSlice = 0;

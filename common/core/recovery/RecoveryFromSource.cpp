@@ -81,7 +81,8 @@ bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& desc
 {
     const qint64 sliceSize = description.sliceSize();
     const qsizetype count = exponents.size();
-    const qint64 window = qMin(sliceSize, qMax(qint64(1) << 20, kWindow / qMax<qsizetype>(count, 1)) / 4 * 4);
+    const qint64 window =
+        qMin(sliceSize, qMax(qint64(1) << 20, kWindow / qMax<qsizetype>(count, 1)) / 4 * 4);
     std::vector<Buffer> sums;
     for (qsizetype v = 0; v < count; ++v)
         sums.push_back(alignedBuffer(window));

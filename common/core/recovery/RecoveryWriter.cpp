@@ -25,8 +25,7 @@ constexpr qint64 kChunk = 1 << 20;
 
 } // namespace
 
-QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& lengths,
-                                   Error* error)
+QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& lengths, Error* error)
 {
     QList<QByteArray> digests;
     QByteArray head(int(par2::kHeadBytes), '\0');
@@ -35,8 +34,8 @@ QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& len
         const qint64 want = qMin(length, par2::kHeadBytes);
         qint64 got = 0;
         while (got < want) {
-            const ssize_t n =
-                ::pread(int(source.handle()), head.data() + got, size_t(want - got), off_t(offset + got));
+            const ssize_t n = ::pread(int(source.handle()), head.data() + got, size_t(want - got),
+                                      off_t(offset + got));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
@@ -98,12 +97,14 @@ bool RecoveryWriter::open(Error* error)
             return false;
     }
     if (qint64(m_count) * sliceSize() <= m_memoryBytes) {
+        // Zeroed pages from the system (a region this large is mapped
+        // afresh) rather than a pass of memset over them; 16-byte aligned,
+        // as the copier's blocks are.
         const size_t bytes = size_t((sliceSize() + 63) / 64 * 64);
         for (int e = 0; e < m_count; ++e) {
-            void* sum = std::aligned_alloc(64, bytes);
+            void* sum = std::calloc(1, bytes);
             if (!sum)
                 qFatal("Out of memory for recovery data");
-            std::memset(sum, 0, bytes);
             m_sums.emplace_back(static_cast<char*>(sum), &std::free);
         }
     }
@@ -321,6 +322,9 @@ std::vector<OutputFile*> RecoveryWriter::files() const
 
 void RecoveryWriter::discard()
 {
+    // Not while the worker may still be adding to the files.
+    if (m_thread.joinable())
+        waitUntilPending(0);
     for (OutputFile* file : files())
         file->discard();
 }

@@ -23,8 +23,7 @@ class OutputFile;
 // The MD5s of the first 16 KiB of each piece of `source` when it is cut
 // into pieces of `lengths` in turn, read without moving its position: the
 // recovery data names each piece by them before the copy starts.
-QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& lengths,
-                                   Error* error);
+QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& lengths, Error* error);
 
 // Writes PAR 2.0 recovery data for a split set from the bytes of the split
 // as they pass (a consumer of the copier): an index file "<name>.par2" and
