@@ -52,33 +52,23 @@ QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& len
     return digests;
 }
 
-// The running checksums of the piece being read.
-struct RecoveryWriter::PieceState
-{
-    int piece = 0;
-    qint64 offset = 0;
-    PieceSums sums;
-    std::unique_ptr<char[]> scratch{new char[kChunk + 16]};
-};
-
 RecoveryWriter::RecoveryWriter(const QString& infoPath, const QList<RecoveryPiece>& pieces,
                                int count, qint64 memoryBytes)
     : m_infoPath(infoPath), m_description(pieces), m_count(count), m_memoryBytes(memoryBytes),
-      m_state(new PieceState)
+      m_pieceSums(m_description.sliceSize())
 {
-    m_state->sums = PieceSums(sliceSize());
 }
 
 RecoveryWriter::~RecoveryWriter()
 {
-    if (m_thread.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_handed.notify_all();
-        m_thread.join();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
     }
+    m_handed.notify_all();
+    for (std::thread& thread : m_threads)
+        if (thread.joinable())
+            thread.join();
 }
 
 bool RecoveryWriter::open(Error* error)
@@ -108,8 +98,15 @@ bool RecoveryWriter::open(Error* error)
             m_sums.emplace_back(static_cast<char*>(sum), &std::free);
         }
     }
-    m_thread = std::thread([this] { work(); });
+    m_scratch.reset(new char[kChunk + 16]);
+    m_threads[Checksums] = std::thread([this] { work(Checksums); });
+    m_threads[Sums] = std::thread([this] { work(Sums); });
     return true;
+}
+
+qint64 RecoveryWriter::leastDone() const
+{
+    return qMin(m_doneCount[Checksums], m_doneCount[Sums]);
 }
 
 void RecoveryWriter::consume(const char* data, qint64 size)
@@ -118,60 +115,66 @@ void RecoveryWriter::consume(const char* data, qint64 size)
         return;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_handedCount - m_doneCount < kRing; });
+        m_done.wait(lock, [this] { return m_handedCount - leastDone() < kRing; });
         m_ring[m_handedCount % kRing] = {data, size};
         ++m_handedCount;
     }
-    m_handed.notify_one();
+    m_handed.notify_all();
 }
 
 void RecoveryWriter::waitUntilPending(int blocks)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_done.wait(lock, [&] { return m_handedCount - m_doneCount <= blocks; });
+    m_done.wait(lock, [&] { return m_handedCount - leastDone() <= blocks; });
 }
 
-void RecoveryWriter::work()
+void RecoveryWriter::work(Lane lane)
 {
     bool failed = false;
+    qint64& done = m_doneCount[lane];
     for (;;) {
         Block block;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_handed.wait(lock, [this] { return m_stop || m_doneCount < m_handedCount; });
-            if (m_doneCount == m_handedCount)
+            m_handed.wait(lock, [&] { return m_stop || done < m_handedCount; });
+            if (done == m_handedCount)
                 return;
-            block = m_ring[m_doneCount % kRing];
+            block = m_ring[done % kRing];
         }
         // After a failure the blocks are only let go: finish() reports it.
         if (!failed)
-            failed = !take(block.data, block.size);
+            failed = !take(lane, block.data, block.size);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_doneCount;
+            ++done;
         }
         m_done.notify_all();
     }
 }
 
-// Adds bytes of the current piece (or pieces, when a block runs past one)
-// to the checksums and the sums.
-bool RecoveryWriter::take(const char* data, qint64 size)
+// Adds bytes of the lane's current piece (or pieces, when a block runs past
+// one) to its checksums or to the sums.
+bool RecoveryWriter::take(Lane lane, const char* data, qint64 size)
 {
-    PieceState& state = *m_state;
+    Cursor& at = m_cursors[lane];
     const qsizetype pieces = m_description.pieceCount();
     while (size > 0) {
-        while (state.piece < pieces && state.offset == m_description.piece(state.piece).length)
-            endPiece();
-        if (state.piece >= pieces) {
+        while (at.piece < pieces && at.offset == m_description.piece(at.piece).length) {
+            if (lane == Checksums)
+                endPiece();
+            ++at.piece;
+            at.offset = 0;
+        }
+        if (at.piece >= pieces) {
             fail(Error::of(Error::Kind::Io, QStringLiteral("The file is longer than planned")));
             return false;
         }
-        const qint64 n = qMin(size, m_description.piece(state.piece).length - state.offset);
-        state.sums.add(data, n);
-        if (!addToSums(state.offset, data, n))
+        const qint64 n = qMin(size, m_description.piece(at.piece).length - at.offset);
+        if (lane == Checksums)
+            m_pieceSums.add(data, n);
+        else if (!addToSums(at.piece, at.offset, data, n))
             return false;
-        state.offset += n;
+        at.offset += n;
         data += n;
         size -= n;
     }
@@ -186,10 +189,9 @@ void RecoveryWriter::fail(const Error& error)
 
 // sum_e[offset...] += c^e * data for every exponent e, c being the current
 // piece's constant.
-bool RecoveryWriter::addToSums(qint64 offset, const char* data, qint64 size)
+bool RecoveryWriter::addToSums(qsizetype piece, qint64 offset, const char* data, qint64 size)
 {
-    PieceState& state = *m_state;
-    const quint16 constant = m_description.constant(state.piece);
+    const quint16 constant = m_description.constant(piece);
     quint16 factor = 1;
     for (int e = 0; e < m_count; ++e, factor = gf16::multiply(factor, constant)) {
         // A part that starts at an odd offset: its first byte is the high
@@ -212,7 +214,7 @@ bool RecoveryWriter::addToSums(qint64 offset, const char* data, qint64 size)
             const qint64 start = offset + done - ((offset + done) % 2);
             const qint64 n = qMin(kChunk, size - done);
             const qint64 span = (offset + done + n - start + 1) / 2 * 2;
-            char* buffer = state.scratch.get();
+            char* buffer = m_scratch.get();
             Error error;
             const qint64 got = volume.readAt(kDataOffset + start, buffer, span, &error);
             if (got < 0) {
@@ -239,11 +241,8 @@ bool RecoveryWriter::addToSums(qint64 offset, const char* data, qint64 size)
 
 void RecoveryWriter::endPiece()
 {
-    PieceState& state = *m_state;
-    m_checksums.append(state.sums.end());
-    ++state.piece;
-    state.offset = 0;
-    state.sums = PieceSums(sliceSize());
+    m_checksums.append(m_pieceSums.end());
+    m_pieceSums = PieceSums(sliceSize());
 }
 
 bool RecoveryWriter::finish(Error* error)
@@ -256,11 +255,17 @@ bool RecoveryWriter::finish(Error* error)
             return false;
         }
     }
-    PieceState& state = *m_state;
+    // Pieces the lanes have not closed yet: the last, and empty ones.
     const qsizetype pieces = m_description.pieceCount();
-    while (state.piece < pieces && state.offset == m_description.piece(state.piece).length)
-        endPiece();
-    if (state.piece < pieces) {
+    for (Cursor& at : m_cursors) {
+        while (at.piece < pieces && at.offset == m_description.piece(at.piece).length) {
+            if (&at == &m_cursors[Checksums])
+                endPiece();
+            ++at.piece;
+            at.offset = 0;
+        }
+    }
+    if (m_cursors[Checksums].piece < pieces || m_cursors[Sums].piece < pieces) {
         *error = Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than planned"));
         return false;
     }
@@ -283,7 +288,7 @@ QByteArray RecoveryWriter::sliceMd5(int exponent, Error* error)
         return md5.digest();
     }
     OutputFile& volume = *m_volumes[size_t(exponent)];
-    char* buffer = m_state->scratch.get();
+    char* buffer = m_scratch.get();
     for (qint64 done = 0; done < sliceSize(); done += kChunk) {
         const qint64 n = qMin(kChunk, sliceSize() - done);
         const qint64 got = volume.readAt(kDataOffset + done, buffer, n, error);
@@ -322,8 +327,8 @@ std::vector<OutputFile*> RecoveryWriter::files() const
 
 void RecoveryWriter::discard()
 {
-    // Not while the worker may still be adding to the files.
-    if (m_thread.joinable())
+    // Not while the workers may still be adding to the files.
+    if (m_threads[Sums].joinable())
         waitUntilPending(0);
     for (OutputFile* file : files())
         file->discard();

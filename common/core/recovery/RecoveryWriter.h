@@ -33,8 +33,10 @@ QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& len
 //
 // Each piece is one slice; the slice size is the largest piece (rounded up
 // to a multiple of 4) and shorter pieces count as padded with zeros. The
-// recovery slices are sums over all pieces, built up block by block on a
-// thread of the writer's own while the copy goes on; they are held in memory
+// recovery slices are sums over all pieces, built up block by block while
+// the copy goes on, on two threads of the writer's own that read the blocks
+// where the copy put them: one for the checksums (MD5 and CRC-32, the most
+// work), one for the sums. The sums are held in memory
 // while they fit in kMemoryBytes, else worked out in place in the volume
 // files, so memory stays flat whatever the piece size.
 //
@@ -79,13 +81,21 @@ private:
         const char* data = nullptr;
         qint64 size = 0;
     };
-    struct PieceState;
+    // What each thread works out.
+    enum Lane { Checksums, Sums, kLanes };
+    // Where a lane is in the set: its piece and the offset in it.
+    struct Cursor
+    {
+        qsizetype piece = 0;
+        qint64 offset = 0;
+    };
 
-    void work();
-    bool take(const char* data, qint64 size);
-    bool addToSums(qint64 offset, const char* data, qint64 size);
+    void work(Lane lane);
+    bool take(Lane lane, const char* data, qint64 size);
+    bool addToSums(qsizetype piece, qint64 offset, const char* data, qint64 size);
     void fail(const Error& error);
     void endPiece();
+    qint64 leastDone() const;
     bool writeVolume(int exponent, const QByteArray& packets, Error* error);
     QByteArray sliceMd5(int exponent, Error* error);
 
@@ -94,9 +104,11 @@ private:
     int m_count;
     qint64 m_memoryBytes;
     std::vector<std::unique_ptr<char[], void (*)(void*)>> m_sums; // in memory, per exponent
+    std::unique_ptr<char[]> m_scratch; // for sums in the files
     std::unique_ptr<OutputFile> m_index;
     std::vector<std::unique_ptr<OutputFile>> m_volumes;
-    std::unique_ptr<PieceState> m_state;
+    Cursor m_cursors[kLanes];
+    PieceSums m_pieceSums; // the Checksums lane's piece
     QList<PieceChecksums> m_checksums;
 
     std::mutex m_mutex;
@@ -105,10 +117,10 @@ private:
     static constexpr int kRing = 16;
     Block m_ring[kRing];
     qint64 m_handedCount = 0;
-    qint64 m_doneCount = 0;
+    qint64 m_doneCount[kLanes] = {};
     bool m_stop = false;
-    Error m_failure; // of the worker, read once it is idle
-    std::thread m_thread;
+    Error m_failure; // of the workers, read once they are idle
+    std::thread m_threads[kLanes];
 };
 
 } // namespace pellam
