@@ -179,19 +179,25 @@ int verifyFromCommandLine(TerminalHost& host, const QString& infoArgument, bool 
     }
 }
 
+// What a killed split left of its placement is dealt with before the info
+// file is looked for: the set's lock taken for that, and let go. False after
+// telling the user when the set is in use or cannot be claimed.
+bool settlePlacement(TerminalHost& host, const QString& infoPath)
+{
+    SetLock lock(infoPath);
+    Error claimError;
+    if (claimSet(lock, infoPath, &claimError))
+        return true;
+    host.showError(claimError.text);
+    return false;
+}
+
 int repairFromCommandLine(TerminalHost& host, const QString& infoArgument)
 {
     const QString infoPath = QFileInfo(infoArgument).absoluteFilePath();
-    // What a killed split left of its placement is dealt with before the info
-    // file is looked for; the repair itself holds the set's lock again.
-    {
-        SetLock lock(infoPath);
-        Error claimError;
-        if (!claimSet(lock, infoPath, &claimError)) {
-            host.showError(claimError.text);
-            return 1;
-        }
-    }
+    // The repair itself holds the set's lock again.
+    if (!settlePlacement(host, infoPath))
+        return 1;
     std::optional<Drive> drive;
     SetSelection set;
     if (!selectNamedSet(host, infoPath, false, &drive, &set))
@@ -278,16 +284,9 @@ int runCommandLine(const QStringList& arguments)
     }
 
     const QString infoPath = QFileInfo(parser.value(join)).absoluteFilePath();
-    // What a killed split left of its placement is dealt with before the
-    // info file is looked for; the join itself holds the set's lock again.
-    if (!parser.isSet(fromDiskettes)) {
-        SetLock lock(infoPath);
-        Error claimError;
-        if (!claimSet(lock, infoPath, &claimError)) {
-            host.showError(claimError.text);
-            return 1;
-        }
-    }
+    // The join itself holds the set's lock again.
+    if (!parser.isSet(fromDiskettes) && !settlePlacement(host, infoPath))
+        return 1;
     std::optional<Drive> drive;
     SetSelection set;
     if (!selectNamedSet(host, infoPath, parser.isSet(fromDiskettes), &drive, &set))

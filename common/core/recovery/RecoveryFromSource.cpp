@@ -3,15 +3,14 @@
 #include "Gf16.h"
 #include "Md5.h"
 #include "OutputFile.h"
+#include "ReadAt.h"
 #include "RecoveryDescription.h"
 
 #include <QFileDevice>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
 namespace pellam {
 
@@ -30,21 +29,15 @@ Buffer alignedBuffer(qint64 bytes)
     return Buffer(static_cast<char*>(memory), &std::free);
 }
 
-bool readFully(int fd, char* data, qint64 size, qint64 offset, Error* error)
+// All of `size` bytes at `offset`: a source shorter than that has changed.
+bool readFully(QFileDevice& source, char* data, qint64 size, qint64 offset, Error* error)
 {
-    for (qint64 done = 0; done < size;) {
-        const ssize_t n = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *error = n < 0 ? Error::fromErrno(errno)
-                           : Error::of(Error::Kind::Io,
-                                       QStringLiteral("The file is shorter than it was"));
-            return false;
-        }
-        done += n;
-    }
-    return true;
+    const qint64 got = readAt(source, offset, data, size, error);
+    if (got == size)
+        return true;
+    if (got >= 0)
+        *error = Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than it was"));
+    return false;
 }
 
 } // namespace
@@ -65,7 +58,7 @@ QList<PieceChecksums> checksumsFromSource(QFileDevice& source, const QList<qint6
                 return {};
             }
             const qint64 n = qMin(kRead, length - done);
-            if (!readFully(int(source.handle()), buffer.get(), n, offset + done, error))
+            if (!readFully(source, buffer.get(), n, offset + done, error))
                 return {};
             sums.add(buffer.get(), n);
         }
@@ -121,7 +114,7 @@ bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& desc
                 const qint64 n = qMin(size, length - from);
                 if (n <= 0)
                     continue;
-                if (!readFully(int(source.handle()), read.get(), n, start + from, error))
+                if (!readFully(source, read.get(), n, start + from, error))
                     return false;
                 for (qsizetype v = 0; v < count; ++v)
                     gf16::multiplyAdd(read.get(), sums[size_t(v)].get(), n,

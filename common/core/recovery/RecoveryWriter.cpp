@@ -4,15 +4,14 @@
 #include "Md5.h"
 #include "OutputFile.h"
 #include "Par2Format.h"
+#include "ReadAt.h"
 #include "SplitSetNames.h"
 
 #include <QFileDevice>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace pellam {
 
@@ -25,26 +24,19 @@ constexpr qint64 kChunk = 1 << 20;
 
 } // namespace
 
-QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& lengths, Error* error)
+QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& lengths,
+                                   Error* error)
 {
     QList<QByteArray> digests;
     QByteArray head(int(par2::kHeadBytes), '\0');
     qint64 offset = 0;
     for (const qint64 length : lengths) {
         const qint64 want = qMin(length, par2::kHeadBytes);
-        qint64 got = 0;
-        while (got < want) {
-            const ssize_t n = ::pread(int(source.handle()), head.data() + got, size_t(want - got),
-                                      off_t(offset + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                *error = n < 0 ? Error::fromErrno(errno)
-                               : Error::of(Error::Kind::Io,
-                                           QStringLiteral("The file is shorter than it was"));
-                return {};
-            }
-            got += n;
+        const qint64 got = readAt(source, offset, head.data(), want, error);
+        if (got != want) {
+            if (got >= 0)
+                *error = Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than it was"));
+            return {};
         }
         digests.append(Md5::of(head.left(int(want))));
         offset += length;
