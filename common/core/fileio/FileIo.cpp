@@ -77,4 +77,27 @@ QString reasonOfErrno(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+qint64 readAt(int fd, qint64 offset, char* data, qint64 size, Error* error)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, data + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *error = Error::fromErrno(errno);
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+qint64 readAt(QFileDevice& file, qint64 offset, char* data, qint64 size, Error* error)
+{
+    return readAt(int(file.handle()), offset, data, size, error);
+}
+
 } // namespace pellam

@@ -22,6 +22,13 @@ bool isRegularEntry(const QString& path);
 // Reads up to `size` bytes; -1 on a read failure (with `error` filled).
 qint64 readBlock(QFileDevice& file, char* data, qint64 size, Error* error);
 
+// Reads up to `size` bytes at `offset` of an open file (by its descriptor,
+// or a QFileDevice's), as many as it holds there: fewer only at its end;
+// the file's position does not move. -1 with `error` filled when the file
+// cannot be read.
+qint64 readAt(int fd, qint64 offset, char* data, qint64 size, Error* error);
+qint64 readAt(QFileDevice& file, qint64 offset, char* data, qint64 size, Error* error);
+
 // A readable reason for the last failure of a file operation.
 QString reasonOf(const QFileDevice& file);
 

@@ -135,20 +135,7 @@ qint64 OutputFile::readAt(qint64 offset, char* data, qint64 size, Error* error)
         *error = Error::fromErrno(EBADF);
         return -1;
     }
-    qint64 done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(m_fd, data + done, size_t(size - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *error = Error::fromErrno(errno);
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    return done;
+    return pellam::readAt(m_fd, offset, data, size, error);
 }
 
 bool OutputFile::endSegment(Error* error)

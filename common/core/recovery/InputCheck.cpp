@@ -1,7 +1,6 @@
 #include "InputCheck.h"
 
 #include "FileIo.h"
-#include "ReadAt.h"
 
 #include <QFile>
 

@@ -2,7 +2,6 @@
 
 #include "FileIo.h"
 #include "Md5.h"
-#include "ReadAt.h"
 
 #include <QFile>
 

@@ -3,7 +3,6 @@
 #include "FileIo.h"
 #include "Md5.h"
 #include "OutputFile.h"
-#include "ReadAt.h"
 #include "Sha256.h"
 
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "RecoveryFromSource.h"
 
+#include "FileIo.h"
 #include "Gf16.h"
 #include "Md5.h"
 #include "OutputFile.h"
-#include "ReadAt.h"
 #include "RecoveryDescription.h"
 
 #include <QFileDevice>

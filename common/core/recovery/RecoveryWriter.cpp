@@ -1,10 +1,10 @@
 #include "RecoveryWriter.h"
 
+#include "FileIo.h"
 #include "Gf16.h"
 #include "Md5.h"
 #include "OutputFile.h"
 #include "Par2Format.h"
-#include "ReadAt.h"
 #include "SplitSetNames.h"
 
 #include <QFileDevice>
@@ -24,8 +24,7 @@ constexpr qint64 kChunk = 1 << 20;
 
 } // namespace
 
-QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& lengths,
-                                   Error* error)
+QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& lengths, Error* error)
 {
     QList<QByteArray> digests;
     QByteArray head(int(par2::kHeadBytes), '\0');
@@ -35,7 +34,8 @@ QList<QByteArray> pieceHeadDigests(QFileDevice& source, const QList<qint64>& len
         const qint64 got = readAt(source, offset, head.data(), want, error);
         if (got != want) {
             if (got >= 0)
-                *error = Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than it was"));
+                *error =
+                    Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than it was"));
             return {};
         }
         digests.append(Md5::of(head.left(int(want))));

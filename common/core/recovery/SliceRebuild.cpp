@@ -3,7 +3,6 @@
 #include "FileIo.h"
 #include "Gf16.h"
 #include "Par2Format.h"
-#include "ReadAt.h"
 #include "RebuildMatrix.h"
 
 #include <QFile>
