@@ -29,13 +29,18 @@ class TestRecoveryCommandLine : public QObject
         QString joined() const { return dir.filePath("out/Report.doc"); }
     };
 
-    bool makeSet(Set& set, bool digests = true, qint64 sliceSize = 102400, int recovery = 2)
+    // A set of four segments with `recovery` recovery slices: kardel's own
+    // (a slice a segment) at the segment size, par2's at another slice size.
+    bool makeSet(Set& set, bool digests = true, qint64 sliceSize = kSegmentBytes, int recovery = 2)
     {
+        if (sliceSize == kSegmentBytes)
+            return split(set, digests, recovery);
         return split(set, digests) &&
                fx::par2Create(set.folder(), "Report",
                               {"Report.000", "Report.001", "Report.002", "Report.003"}, sliceSize,
                               recovery, 2);
     }
+    static constexpr qint64 kSegmentBytes = 102400;
 
     // The split alone; with `kardelRecovery`, kardel writes that many recovery
     // slices beside the set itself.
