@@ -1,5 +1,7 @@
 #include "DisketteSegments.h"
 
+#include "OutputFile.h"
+#include "RecoveryFiles.h"
 #include "SplitSetNames.h"
 
 #include <QFileInfo>
@@ -17,7 +19,7 @@ DisketteSegments::DisketteSegments(const QString& infoPath)
         m_infoOnMedium = QFileInfo(infoPath).absoluteFilePath().mid(m_drive->root.size());
 }
 
-QString DisketteSegments::find(qint64 k, bool limitedOnly) const
+QStringList DisketteSegments::infoPathsNow(bool limitedOnly) const
 {
     const bool slot = m_drive && !m_drive->slot.isEmpty();
     QList<Drive> media;
@@ -29,15 +31,50 @@ QString DisketteSegments::find(qint64 k, bool limitedOnly) const
     } else {
         media.append(Drive()); // on no drive of the table: the path as it is
     }
+    QStringList paths;
     for (const Drive& medium : std::as_const(media)) {
         if (limitedOnly && medium.fileSizeLimit < 0)
             continue;
-        const QString infoPath = slot ? medium.root + m_infoOnMedium : m_infoPath;
+        paths.append(slot ? medium.root + m_infoOnMedium : m_infoPath);
+    }
+    return paths;
+}
+
+QString DisketteSegments::find(qint64 k, bool limitedOnly) const
+{
+    for (const QString& infoPath : infoPathsNow(limitedOnly)) {
         const QString path = segmentPathOfSet(infoPath, k);
         if (QFileInfo(path).isFile())
             return path;
     }
     return QString();
+}
+
+qint64 DisketteSegments::findFirst(qint64 k, qint64 last, QString* path) const
+{
+    const QStringList infoPaths = infoPathsNow(false);
+    for (qint64 j = k; j <= last; ++j) {
+        for (const QString& infoPath : infoPaths) {
+            *path = segmentPathOfSet(infoPath, j);
+            if (QFileInfo(*path).isFile())
+                return j;
+        }
+    }
+    path->clear();
+    return -1;
+}
+
+QStringList DisketteSegments::recoveryVolumes() const
+{
+    QStringList volumes;
+    for (const QString& infoPath : infoPathsNow(false)) {
+        const QString index = fileNameOf(recoveryIndexPath(infoPath));
+        for (const QString& path : recoveryFilesOfSet(infoPath)) {
+            if (fileNameOf(path).compare(index, Qt::CaseInsensitive) != 0)
+                volumes.append(path);
+        }
+    }
+    return volumes;
 }
 
 QString missingSegmentQuestion()

@@ -2,6 +2,7 @@
 
 #include "BlockHasher.h"
 #include "Copier.h"
+#include "DisketteRecovery.h"
 #include "DisketteSegments.h"
 #include "Drives.h"
 #include "FileIo.h"
@@ -11,6 +12,7 @@
 #include "NextDiskette.h"
 #include "OutputFile.h"
 #include "ProgressMeter.h"
+#include "RebuildPieces.h"
 #include "SplitSetNames.h"
 
 #include <QFile>
@@ -76,16 +78,18 @@ JoinFromDiskettes::~JoinFromDiskettes() = default;
 
 // Looks for segment k on the diskette in the drive, asking again as long as
 // it is not there. Its name is looked up afresh each time, since the
-// diskette changes and its letter case may differ. False when the user
-// gives up.
-bool JoinFromDiskettes::findSegment(qint64 k, QString* path)
+// diskette changes and its letter case may differ. After a lost disk any
+// later segment will do: the first one there is the first of this disk.
+// The segment found, or -1 when the user gives up.
+qint64 JoinFromDiskettes::findSegment(qint64 k, QString* path)
 {
+    const qint64 last = m_skipped > 0 ? m_recovery->pieceCount() - 1 : k;
     for (;;) {
-        *path = m_segments.find(k);
-        if (!path->isEmpty())
-            return true;
+        const qint64 found = m_segments.findFirst(k, last, path);
+        if (found >= 0)
+            return found;
         if (m_host.askYesNo(missingSegmentQuestion()) != IDYES)
-            return false;
+            return -1;
     }
 }
 
@@ -97,6 +101,17 @@ Outcome JoinFromDiskettes::run()
         return Outcome::Refused;
 
     m_host.enterBusy();
+
+    // Read while the info file's disk is in the drive.
+    m_recovery =
+        std::make_unique<DisketteRecovery>(m_host, m_request.infoPath, m_request.check.count());
+    if (m_recovery->interrupted()) {
+        m_host.showError(joinInterruptedText());
+        m_host.leaveBusy();
+        return Outcome::Failed;
+    }
+    if (!m_recovery->usable())
+        m_recovery.reset();
 
     // Written under a temporary name and renamed when complete, so that a
     // cancelled or failed join leaves nothing behind and an older file (or a
@@ -124,9 +139,12 @@ Outcome JoinFromDiskettes::run()
         if (!failure.isEmpty() || m_copier->copied() == m_request.totalSize)
             break;
     }
+    QStringList notes;
+    if (!cancelled && failure.isEmpty() && !m_gaps.isEmpty())
+        failure = rebuildGaps(joined, &notes);
     if (!cancelled && failure.isEmpty() && !joined.commit(&error))
         failure = commitFailedText(joined, error.text);
-    return endJoin(m_host, joined, failure, cancelled);
+    return endJoin(m_host, joined, failure, cancelled, notes);
 }
 
 // One copier for the whole join; the window stays alive between blocks.
@@ -164,31 +182,96 @@ QString JoinFromDiskettes::checkReached(qint64 k)
 
 // The next piece already on the medium in the drive is taken as it is;
 // otherwise the next disk is asked for. A segment read again is looked for
-// on the disk the user has put in.
-bool JoinFromDiskettes::locateSegment(qint64 k, bool again, QString* path)
+// on the disk the user has put in. With recovery data a disk that the user
+// cannot provide may be left out: its pieces become gaps, and `k` moves on
+// to the first piece found after them (or to the last piece, when every
+// piece left was on lost disks).
+JoinFromDiskettes::Step JoinFromDiskettes::locateSegment(qint64& k, bool again, OutputFile& joined,
+                                                         QString* path, QString* failure)
 {
-    *path = !again && k > 0 ? m_segments.find(k, true) : QString();
-    if (path->isEmpty() && !again) {
-        if (!askForNextDiskette(m_host, keys::NotificationOptions, m_request.disketteDrive,
-                                m_disk + 1))
-            return false;
-        ++m_disk;
+    if (again)
+        return findSegment(k, path) >= 0 ? Step::Joined : Step::Cancelled;
+    *path = k > 0 ? m_segments.find(k, true) : QString();
+    if (!path->isEmpty())
+        return Step::Joined;
+    for (;;) {
+        const qint64 number = m_disk + 1;
+        if (askForNextDiskette(m_host, keys::NotificationOptions, m_request.disketteDrive,
+                               number)) {
+            m_disk = number;
+            const qint64 found = findSegment(k, path);
+            if (found >= 0) {
+                if (!leaveGaps(k, found, joined, failure))
+                    return Step::Failed;
+                k = found;
+                m_skipped = 0;
+                return Step::Joined;
+            }
+        }
+        if (!m_recovery || m_host.askYesNo(disketteMissingQuestion(number)) != IDYES)
+            return Step::Cancelled;
+        m_disk = number;
+        ++m_skipped;
+        // Each disk holds a piece at least: as many disks lost as there are
+        // pieces left held them all.
+        const qint64 count = m_recovery->pieceCount();
+        if (m_skipped >= count - k) {
+            if (!leaveGaps(k, count, joined, failure))
+                return Step::Failed;
+            if (m_copier->copied() != m_request.totalSize) {
+                *failure = joinAborted(QStringLiteral(
+                    "The pieces that the recovery data describes do not hold the split set's "
+                    "size: the missing pieces cannot be rebuilt."));
+                return Step::Failed;
+            }
+            k = count - 1;
+            path->clear();
+            return Step::Joined;
+        }
     }
-    return !path->isEmpty() || findSegment(k, path);
+}
+
+// Leaves the places of pieces from ... to - 1, which were on lost disks, as
+// gaps in the joined file, to be rebuilt once the last disk is read.
+bool JoinFromDiskettes::leaveGaps(qint64 from, qint64 to, OutputFile& joined, QString* failure)
+{
+    for (qint64 j = from; j < to; ++j) {
+        const qint64 length = m_recovery->pieceLength(j);
+        if (length < 0) {
+            *failure = joinAborted(m_recovery->pieceName(j) +
+                                   QStringLiteral(" is missing, and the recovery data does not "
+                                                  "describe it: it cannot be rebuilt."));
+            return false;
+        }
+        m_gaps.append(j);
+        m_offsets.insert(j, m_copier->copied());
+        m_copier->setCopied(m_copier->copied() + length);
+    }
+    m_progress->update(m_copier->copied());
+    Error error;
+    if (joined.truncate(m_copier->copied(), &error))
+        return true;
+    *failure = joinWriteFailedText(joined.path(), error.text);
+    return false;
 }
 
 // Appends segment k to the joined file. A segment found damaged, or of a
 // size that does not fit, is read again from the diskette then in the drive,
 // from where it started.
-JoinFromDiskettes::Step JoinFromDiskettes::joinSegment(qint64 k, OutputFile& joined,
+JoinFromDiskettes::Step JoinFromDiskettes::joinSegment(qint64& k, OutputFile& joined,
                                                        QString* failure)
 {
     const SetCheck& check = m_request.check;
-    const qint64 segmentStart = m_copier->copied();
+    qint64 segmentStart = m_copier->copied();
     for (bool again = false;; again = true) {
         QString segmentPath;
-        if (!locateSegment(k, again, &segmentPath))
-            return Step::Cancelled;
+        const Step located = locateSegment(k, again, joined, &segmentPath, failure);
+        if (located != Step::Joined || segmentPath.isEmpty())
+            return located; // a cancel, a failure, or gaps up to the set's end
+        if (!again) {
+            segmentStart = m_copier->copied();
+            m_offsets.insert(k, segmentStart);
+        }
         QFile segment;
         Error error;
         if (!openForReading(segment, segmentPath, &error)) {
@@ -246,6 +329,83 @@ bool JoinFromDiskettes::takeBack(qint64 segmentStart, OutputFile& joined, QStrin
         return true;
     *failure = joinWriteFailedText(joined.path(), error.text);
     return false;
+}
+
+// Once the last disk of the set is read: the recovery disks, asked for
+// after it as the data disks were, until their volumes hold enough recovery
+// slices, then the gaps rebuilt in place from them and the pieces joined.
+// Each rebuilt piece is checked against its MD5 from the recovery data and
+// its digest line, when the set has them. The failure text, empty when
+// every gap is filled.
+QString JoinFromDiskettes::rebuildGaps(OutputFile& joined, QStringList* notes)
+{
+    const RecoveryData& index = m_recovery->index();
+    const SetPieces lost = m_recovery->piecesWithout(index, m_gaps, QString(), m_offsets);
+    RepairNeed need = repairNeed(lost, index);
+    // No volume of the set holds more slices than its pieces have.
+    const qint64 largestVolume =
+        qint64(index.sliceCount()) * (index.sliceSize() + 1024) + 1024 * 1024;
+    RecoveryVolumeCopies copies(m_request.destFolder,
+                                withoutExtension(fileNameOf(m_request.infoPath)), largestVolume);
+    m_host.showInfo(recoveryDisksWantedText(need.badSegments));
+    RecoveryData data;
+    while (need.slicesAvailable < need.slicesNeeded) {
+        const qint64 number = m_disk + 1;
+        if (!askForNextDiskette(m_host, keys::NotificationOptions, m_request.disketteDrive, number))
+            return joinAborted(repairNeedText(need));
+        int copied = 0;
+        Error error;
+        if (!copies.take(m_host, m_segments.recoveryVolumes(), &copied, &error))
+            return error.kind == Error::Kind::Interrupted
+                       ? joinInterruptedText()
+                       : joinAborted(QStringLiteral("The recovery data could not be copied from "
+                                                    "the diskette:\n") +
+                                     error.text);
+        if (copied == 0) {
+            if (m_host.askYesNo(noRecoveryVolumeQuestion()) != IDYES)
+                return joinAborted(repairNeedText(need));
+            continue;
+        }
+        m_disk = number;
+        data = copies.read(m_host);
+        if (data.error().kind == Error::Kind::Interrupted)
+            return joinInterruptedText();
+        if (!m_recovery->matches(data))
+            return joinAborted(QStringLiteral("The recovery files on the diskettes do not belong "
+                                              "to this info file: the missing pieces cannot be "
+                                              "rebuilt."));
+        need.slicesAvailable = int(data.recoverySlices().size());
+    }
+
+    const SetPieces pieces =
+        m_recovery->piecesWithout(data, m_gaps, joined.writtenPath(), m_offsets);
+    QList<PieceOutput> outputs;
+    for (const qint64 k : std::as_const(m_gaps)) {
+        PieceOutput output;
+        output.input = pieces.segments[k].input;
+        output.out = &joined;
+        output.at = m_offsets.value(k);
+        if (m_request.check.hasDigests())
+            output.sha256Hex = m_request.check.segmentHex(k);
+        outputs.append(output);
+    }
+    ProgressMeter progress(m_host, data.sliceSize());
+    RebuildHooks hooks;
+    hooks.stop = [this] {
+        m_host.processEvents();
+        return m_host.stopRequested();
+    };
+    hooks.progress = [&progress](qint64 done, qint64) { progress.update(done); };
+    const Error error = rebuildPieces(data, pieces.inputs, outputs, hooks);
+    if (error.kind == Error::Kind::Interrupted)
+        return joinInterruptedText();
+    if (error.failed())
+        return joinAborted(QStringLiteral("The missing segments could not be rebuilt from the "
+                                          "recovery data:\n") +
+                           error.text);
+    for (const qint64 k : std::as_const(m_gaps))
+        notes->append(rebuiltText(pieces.segments[k]));
+    return QString();
 }
 
 Outcome joinFromDiskettes(EngineHost& host, const JoinRequest& request, qint64* segments)

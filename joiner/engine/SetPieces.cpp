@@ -23,28 +23,6 @@ namespace {
 
 constexpr qint64 kBlockSize = 256 * 1024;
 
-// The segment numbers of the input files that the recovery data names as
-// segments of the set "<base>.000", "<base>.001", ...; -1 for the others.
-QList<qint64> segmentNumbers(const RecoveryData& recovery, const QString& infoPath)
-{
-    const QString base = withoutExtension(fileNameOf(infoPath));
-    static const QRegularExpression suffix(QStringLiteral("^\\.([0-9]{3,9})$"));
-    QList<qint64> numbers;
-    for (const RecoveryInput& input : recovery.inputs()) {
-        const QString name = QString::fromUtf8(input.file.name);
-        qint64 k = -1;
-        if (name.startsWith(base, Qt::CaseInsensitive)) {
-            const QRegularExpressionMatch match = suffix.match(name.mid(base.size()));
-            if (match.hasMatch() &&
-                name.compare(base + SegmentSuffix(match.captured(1).toLongLong()),
-                             Qt::CaseInsensitive) == 0)
-                k = match.captured(1).toLongLong();
-        }
-        numbers.append(k);
-    }
-    return numbers;
-}
-
 // Where an input file that is no segment lies: beside the info file, when
 // its recorded name stays inside that folder.
 QString pathOfOtherInput(const QString& infoPath, const QByteArray& recordedName)
@@ -86,6 +64,26 @@ Read readThrough(Copier& copier, const QString& path, qint64 size, QString* reas
 
 } // namespace
 
+QList<qint64> segmentNumbersOf(const RecoveryData& recovery, const QString& infoPath)
+{
+    const QString base = withoutExtension(fileNameOf(infoPath));
+    static const QRegularExpression suffix(QStringLiteral("^\\.([0-9]{3,9})$"));
+    QList<qint64> numbers;
+    for (const RecoveryInput& input : recovery.inputs()) {
+        const QString name = QString::fromUtf8(input.file.name);
+        qint64 k = -1;
+        if (name.startsWith(base, Qt::CaseInsensitive)) {
+            const QRegularExpressionMatch match = suffix.match(name.mid(base.size()));
+            if (match.hasMatch() &&
+                name.compare(base + SegmentSuffix(match.captured(1).toLongLong()),
+                             Qt::CaseInsensitive) == 0)
+                k = match.captured(1).toLongLong();
+        }
+        numbers.append(k);
+    }
+    return numbers;
+}
+
 int SetPieces::badCount() const
 {
     int count = 0;
@@ -104,7 +102,7 @@ bool recoveryCoversSet(const RecoveryData& recovery, const QString& infoPath)
 {
     if (!recovery.usable())
         return false;
-    for (const qint64 k : segmentNumbers(recovery, infoPath))
+    for (const qint64 k : segmentNumbersOf(recovery, infoPath))
         if (k >= 0)
             return true;
     return false;
@@ -114,7 +112,7 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
                          const SetCheck& check, const RecoveryData& recovery, bool hashWhole)
 {
     SetPieces pieces;
-    const QList<qint64> numbers = segmentNumbers(recovery, infoPath);
+    const QList<qint64> numbers = segmentNumbersOf(recovery, infoPath);
     qint64 count = check.count();
     if (count < 0) {
         for (const qint64 k : numbers)

@@ -55,6 +55,11 @@ struct SetPieces
 // asking the host whether to stop.
 pellam::RecoveryData readSetRecovery(pellam::EngineHost& host, const QString& infoPath);
 
+// The segment numbers of the input files that the recovery data names as
+// segments of the set "<base>.000", "<base>.001", ... (the info file's
+// name without its extension); -1 for the others.
+QList<qint64> segmentNumbersOf(const pellam::RecoveryData& recovery, const QString& infoPath);
+
 // Whether the recovery data can check and rebuild the set whose info file is
 // `infoPath`: it is usable and describes at least one of its segments.
 bool recoveryCoversSet(const pellam::RecoveryData& recovery, const QString& infoPath);

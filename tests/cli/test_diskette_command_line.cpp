@@ -138,6 +138,109 @@ class TestDisketteCommandLine : public QObject
         return finish(p, out);
     }
 
+    // Plays the user at a terminal who answers every question: `answer`
+    // gets the text of each one as it comes (the prompts for diskettes and
+    // the yes/no questions alike) and gives the line typed.
+    Run talk(const QString& program, const QStringList& args,
+             const std::function<QByteArray(const QString&)>& answer)
+    {
+        static const QRegularExpression asked("\\[(OK/cancel|Yes/no)\\] ");
+        QProcess p;
+        start(p, program, args);
+        QByteArray out;
+        int answered = 0;
+        while (p.waitForReadyRead(30000)) {
+            out += p.readAllStandardOutput();
+            const QString text = QString::fromLocal8Bit(out);
+            qsizetype end = 0;
+            int seen = 0;
+            for (const QRegularExpressionMatch& m : asked.globalMatch(text)) {
+                if (seen++ >= answered) {
+                    p.write(answer(text.mid(end, m.capturedStart() - end)));
+                    ++answered;
+                }
+                end = m.capturedEnd();
+            }
+        }
+        return finish(p, out);
+    }
+
+    // A set split with recovery data across 64 KiB diskettes, swapped by
+    // moving files between the drive's folder and shelves/<n>. Each disk
+    // holds one piece; the volumes follow on the disks after the info disk.
+    struct ShelvedSet
+    {
+        QString root;
+        QString shelves;
+        int inDrive = 1;
+        int disks = 0;    // all of them, the recovery disks included
+        int infoDisk = 0; // the last data disk
+
+        QString shelf(int n) const { return shelves + "/" + QString::number(n); }
+        // Takes out the disk in the drive (none: 0) and puts in disk n.
+        void insert(int n)
+        {
+            if (n == inDrive)
+                return;
+            if (inDrive > 0)
+                moveFiles(root, shelf(inDrive));
+            if (n > 0)
+                moveFiles(shelf(n), root);
+            inDrive = n;
+        }
+    };
+
+    void splitWithRecovery(const QByteArray& bytes, const QString& dir, ShelvedSet& set,
+                           const QStringList& extra = {})
+    {
+        QVERIFY(testfiles::write(dir + "/movie.mkv", bytes));
+        QList<int> asked;
+        const Run split = converse(
+            KARDEL_PATH,
+            QStringList{"--split", dir + "/movie.mkv", "--to-diskettes", "a:", "--recovery", "1"} +
+                extra,
+            [&](int n) {
+                asked << n;
+                set.insert(n);
+            });
+        QVERIFY2(split.status == 0, qPrintable(split.err));
+        set.disks = int(asked.size());
+        set.insert(0);
+        for (int n = 1; n <= set.disks; ++n) {
+            if (QFileInfo::exists(set.shelf(n) + "/movie.kdl"))
+                set.infoDisk = n;
+        }
+        QVERIFY(set.infoDisk > 0 && set.infoDisk < set.disks);
+        // The join starts from the info file on the last data disk.
+        set.insert(set.infoDisk);
+    }
+
+    // The user of a run from diskettes who has lost the disks `lost`: the
+    // prompt for one of them is cancelled (or, `wrongDisk`, answered with
+    // an empty drive and no wish to try again), the loss accepted, and the
+    // prompts past the last disk cancelled.
+    static std::function<QByteArray(const QString&)> userWhoLost(ShelvedSet& set, QList<int> lost,
+                                                                 bool wrongDisk)
+    {
+        return [&set, lost, wrongDisk](const QString& question) -> QByteArray {
+            static const QRegularExpression prompt("Please insert diskette #([0-9]+) into drive");
+            const QRegularExpressionMatch m = prompt.match(question);
+            if (question.contains("is missing. Rebuild its pieces from the recovery data?"))
+                return "y\n";
+            if (!m.hasMatch())
+                return "n\n";
+            const int n = m.captured(1).toInt();
+            if (lost.contains(n) && wrongDisk) {
+                set.insert(0);
+                return "\n";
+            }
+            if (lost.contains(n) || n > set.disks)
+                return "c\n";
+            set.insert(n);
+            return "\n";
+        };
+    }
+
     static QStringList filesIn(const QString& folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -763,6 +866,134 @@ private slots:
         const Run repaired = run("par2", {"repair", all + "/movie.par2"}, {});
         QVERIFY2(repaired.status == 0, qPrintable(repaired.out));
         QCOMPARE(testfiles::read(all + "/movie.000"), bytes.left(65536));
+    }
+    // A lost data disk of a set with recovery data: the join goes on
+    // without it, rebuilds its piece from the volumes on the recovery disks
+    // into its place, and the file comes out whole; with more lost than
+    // they cover, the join is refused with the counts and leaves nothing.
+    void joinRebuildsALostDisk_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QList<int>>("lost");
+        QTest::addColumn<bool>("wrongDisk");
+        QTest::addColumn<QStringList>("rebuilt");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("first of two, cancelled")
+            << 100000 << QList<int>{1} << false << QStringList{"movie.000"} << QString()
+            << QStringList();
+        QTest::newRow("first of two, not in the drive")
+            << 100000 << QList<int>{1} << true << QStringList{"movie.000"} << QString()
+            << QStringList();
+        QTest::newRow("middle of three") << 150000 << QList<int>{2} << false
+                                         << QStringList{"movie.001"} << QString() << QStringList();
+        QTest::newRow("middle of three, no digests")
+            << 150000 << QList<int>{2} << false << QStringList{"movie.001"} << QString()
+            << QStringList{"--no-digests"};
+        QTest::newRow("two of three")
+            << 150000 << QList<int>{1, 2} << false << QStringList()
+            << "2 segments are missing or damaged, needing 32 recovery slices, and the recovery "
+               "data holds 16: the set cannot be repaired."
+            << QStringList();
+    }
+    void joinRebuildsALostDisk()
+    {
+        QFETCH(int, size);
+        QFETCH(QList<int>, lost);
+        QFETCH(bool, wrongDisk);
+        QFETCH(QStringList, rebuilt);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, extra);
+        SmallDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP("a size-limited tmpfs cannot be mounted here");
+        QTemporaryDir dir;
+        ShelvedSet set{disk.path(), dir.filePath("shelves")};
+        mapDrives("a: removable " + set.root + "\n");
+        const QByteArray bytes = testfiles::pattern(size, 14);
+        splitWithRecovery(bytes, dir.path(), set, extra);
+        if (QTest::currentTestFailed())
+            return;
+        const QString out = dir.filePath("out");
+        QDir().mkpath(out);
+
+        const Run join =
+            talk(TOVRIN_PATH, {"--join", set.root + "/movie.kdl", "--to", out, "--from-diskettes"},
+                 userWhoLost(set, lost, wrongDisk));
+        for (const int n : lost)
+            QVERIFY(join.out.contains(QString("Diskette #%1 is missing. Rebuild its pieces from "
+                                              "the recovery data? [Yes/no]")
+                                          .arg(n)));
+        if (!refusal.isEmpty()) {
+            QCOMPARE(join.status, 1);
+            QVERIFY2(join.err.contains(refusal), qPrintable(join.err));
+            QCOMPARE(filesIn(out), QStringList());
+            return;
+        }
+        QVERIFY2(join.status == 0, qPrintable(join.err));
+        QVERIFY(join.out.contains("1 segment is missing: now the recovery disks"));
+        for (const QString& name : rebuilt) {
+            const qsizetype note = join.out.indexOf(
+                name + " was missing and has been rebuilt from the recovery data.");
+            QVERIFY2(note >= 0, qPrintable(join.out));
+            // Before the line that ends a join at a terminal.
+            QVERIFY2(note < join.out.indexOf("movie.mkv: "), qPrintable(join.out));
+        }
+        QCOMPARE(testfiles::read(out + "/movie.mkv"), bytes);
+        QCOMPARE(filesIn(out), QStringList("movie.mkv"));
+    }
+
+    // The check of such a set skips a lost disk the same way: its pieces
+    // are "missing", and the last line counts the volumes on the recovery
+    // disks against them.
+    void verifyCountsALostDisk_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QList<int>>("lost");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("lines");
+        QTest::newRow("one lost") << 100000 << QList<int>{1} << 3
+                                  << "movie.000: missing\nmovie.001: OK\n"
+                                     "movie.mkv: not checked, a segment is missing or unusable\n"
+                                     "movie.par2: 1 segment is missing or damaged, needing 16 "
+                                     "recovery slices, and the recovery data holds 16: the set "
+                                     "can be repaired.\n";
+        QTest::newRow("two lost") << 150000 << QList<int>{1, 2} << 1
+                                  << "movie.000: missing\nmovie.001: missing\nmovie.002: OK\n"
+                                     "movie.mkv: not checked, a segment is missing or unusable\n"
+                                     "movie.par2: 2 segments are missing or damaged, needing 32 "
+                                     "recovery slices, and the recovery data holds 16: the set "
+                                     "cannot be repaired.\n";
+    }
+    void verifyCountsALostDisk()
+    {
+        QFETCH(int, size);
+        QFETCH(QList<int>, lost);
+        QFETCH(int, status);
+        QFETCH(QString, lines);
+        SmallDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP("a size-limited tmpfs cannot be mounted here");
+        QTemporaryDir dir;
+        ShelvedSet set{disk.path(), dir.filePath("shelves")};
+        mapDrives("a: removable " + set.root + "\n");
+        splitWithRecovery(testfiles::pattern(size, 15), dir.path(), set);
+        if (QTest::currentTestFailed())
+            return;
+
+        const Run check =
+            talk(TOVRIN_PATH, {"--verify", set.root + "/movie.kdl", "--from-diskettes"},
+                 userWhoLost(set, lost, false));
+        QVERIFY2(check.status == status, qPrintable(check.out + check.err));
+        // The report's lines, without the questions between them (an answer
+        // is not echoed: a line may follow a question's end).
+        QStringList reported;
+        for (QString line : check.out.split('\n')) {
+            line = line.mid(line.lastIndexOf("] ") + 1).trimmed();
+            if (line.startsWith("movie."))
+                reported << line;
+        }
+        QCOMPARE(reported.join('\n') + '\n', lines);
     }
 };
 

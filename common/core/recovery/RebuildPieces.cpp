@@ -22,7 +22,8 @@ constexpr qint64 kCopyBlock = 1024 * 1024;
 class PieceWriter
 {
 public:
-    PieceWriter(OutputFile& out, bool sha256) : m_out(out)
+    // `at` from 0: written there in `out`, else appended.
+    PieceWriter(OutputFile& out, qint64 at, bool sha256) : m_out(out), m_at(at)
     {
         if (sha256)
             m_sha.emplace();
@@ -30,8 +31,10 @@ public:
 
     bool write(const char* data, qint64 size, Error* error)
     {
-        if (!m_out.write(data, size, error))
+        if (m_at >= 0 ? !m_out.writeAt(m_at + m_written, data, size, error)
+                      : !m_out.write(data, size, error))
             return false;
+        m_written += size;
         m_md5.add(data, size);
         if (m_sha)
             m_sha->add(data, size);
@@ -70,11 +73,14 @@ public:
         return true;
     }
 
+    qint64 written() const { return m_written; }
     QByteArray md5() const { return m_md5.digest(); }
     QByteArray sha256Hex() const { return m_sha ? m_sha->hex() : QByteArray(); }
 
 private:
     OutputFile& m_out;
+    qint64 m_at = -1;
+    qint64 m_written = 0;
     Md5 m_md5;
     std::optional<Sha256> m_sha;
 };
@@ -139,7 +145,7 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
             if (!sliceIntact(inputs[i], j))
                 continue;
             const qint64 start = qint64(j) * sliceSize;
-            job.known.append({input.firstSlice + j, inputs[i].path, start,
+            job.known.append({input.firstSlice + j, inputs[i].path, inputs[i].offset + start,
                               qMin(sliceSize, input.file.length - start)});
         }
     }
@@ -172,12 +178,13 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
     Error error;
     for (Piece& piece : pieces) {
         OutputFile& out = *piece.output->out;
-        if (!out.open(&error))
+        if (piece.output->at < 0 && !out.open(&error))
             return failed(out.path() + QStringLiteral(": ") + error.text);
-        piece.writer = std::make_unique<PieceWriter>(out, !piece.output->sha256Hex.isEmpty());
+        piece.writer = std::make_unique<PieceWriter>(out, piece.output->at,
+                                                     !piece.output->sha256Hex.isEmpty());
         const qint64 before = piece.rebuilt.isEmpty() ? piece.input->file.length
                                                       : qint64(piece.rebuilt.first()) * sliceSize;
-        if (!piece.writer->copy(piece.onDisk->path, 0, before, hooks, &error))
+        if (!piece.writer->copy(piece.onDisk->path, piece.onDisk->offset, before, hooks, &error))
             return error;
         for (int r = 1; r < piece.rebuilt.size(); ++r) {
             auto scratch = std::make_shared<OutputFile>(out.path() + QStringLiteral(".slice") +
@@ -220,7 +227,8 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
             const qint64 start = qint64(j) * sliceSize;
             const qint64 length = qMin(sliceSize, input.file.length - start);
             if (!piece.scratch.contains(j)) {
-                if (!piece.writer->copy(piece.onDisk->path, start, length, hooks, &error))
+                if (!piece.writer->copy(piece.onDisk->path, piece.onDisk->offset + start, length,
+                                        hooks, &error))
                     return error;
                 continue;
             }
@@ -233,12 +241,12 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
         }
         OutputFile& out = *piece.output->out;
         const QString name = QString::fromUtf8(input.file.name);
-        if (out.size() != input.file.length || piece.writer->md5() != input.file.md5 ||
+        if (piece.writer->written() != input.file.length || piece.writer->md5() != input.file.md5 ||
             (!piece.output->sha256Hex.isEmpty() &&
              piece.writer->sha256Hex() != piece.output->sha256Hex))
             return failed(name + QStringLiteral(" as rebuilt from the recovery data does not match "
                                                 "its checksums."));
-        if (!out.finish(&error))
+        if (piece.output->at < 0 && !out.finish(&error))
             return failed(out.path() + QStringLiteral(": ") + error.text);
     }
     return Error();

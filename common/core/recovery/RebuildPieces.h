@@ -16,6 +16,7 @@ class OutputFile;
 struct InputOnDisk
 {
     QString path;      // where it is; empty when it is missing
+    qint64 offset = 0; // where its bytes begin in that file (a piece inside a joined file)
     bool good = false; // all of it as recorded
     // When not good: which of its slices are intact all the same (see
     // intactSlices()); empty when none is.
@@ -30,6 +31,9 @@ struct PieceOutput
     int input = 0;
     OutputFile* out = nullptr;
     QByteArray sha256Hex;
+    // From 0: the piece goes into `out` from this offset (a gap left for it
+    // in a file being joined), which the caller opened and finishes.
+    qint64 at = -1;
 };
 
 // The input slices that have to be rebuilt, by index in the set's order:
@@ -41,11 +45,12 @@ QList<int> slicesToRebuild(const RecoveryData& data, const QList<InputOnDisk>& i
 // (see rebuildSlices()). Each output is opened here and written in order:
 // the intact part of its file before its first rebuilt slice, that slice as
 // the pass makes it, then the rest (intact slices from the file, further
-// rebuilt slices from scratch files beside the output, removed again). Once
-// written, each is finished under its temporary name and checked against
-// its MD5 and digest; the caller commits it, or reads it there and lets it
-// go. The error's kind is None when every output was rebuilt and checked.
-// Needs at least as many recovery slices as slicesToRebuild() gives.
+// rebuilt slices from scratch files beside the output, removed again), or
+// written in place from its `at`. Once written, each is checked against
+// its MD5 and digest, and one of its own is finished under its temporary
+// name; the caller commits it, or reads it there and lets it go. The
+// error's kind is None when every output was rebuilt and checked. Needs at
+// least as many recovery slices as slicesToRebuild() gives.
 Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
                     const QList<PieceOutput>& outputs, const RebuildHooks& hooks = {});
 
