@@ -65,6 +65,10 @@ Outcome JoinFromFolder::run()
         return Outcome::Failed;
     }
     QString failure = copySegments(joined);
+    // The set is looked at once more as late as can be: once the file is on
+    // the device, just before it takes its name.
+    if (failure.isEmpty() && !joined.complete(&error))
+        failure = commitFailedText(joined, error.text);
     if (failure.isEmpty())
         failure = setChangedSince(infoId);
     if (failure.isEmpty() && !joined.commit(&error))

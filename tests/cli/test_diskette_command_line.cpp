@@ -543,25 +543,48 @@ private slots:
         QDir().mkpath(dir.filePath("ram"));
         mapDrives("a: removable " + slot + "/*\nr: ramdisk " + dir.filePath("ram") + "\n");
 
-        const auto listing = [&]() {
-            const Run kardel = run(KARDEL_PATH, {"--list-drives"}, {});
-            const Run tovrin = run(TOVRIN_PATH, {"--list-drives"}, {});
-            [&] {
-                QCOMPARE(kardel.status, 0);
-                QCOMPARE(kardel.err, QString());
-                QCOMPARE(tovrin.status, 0);
-                QCOMPARE(tovrin.out, kardel.out);
-            }();
-            return kardel.out.split('\n', Qt::SkipEmptyParts);
-        };
         // Letter, type and folder of each line but the slot's; labels and
-        // free space are left out, as other tests write and mount meanwhile.
+        // free space are left out, as other tests write meanwhile.
         const auto others = [](QStringList lines) {
             lines.removeFirst();
             lines.removeIf([](const QString& line) { return line.startsWith("a:"); });
             for (QString& line : lines)
                 line = line.simplified().section(' ', 0, 2);
             return lines;
+        };
+        // Other tests mount and unmount media while this one runs: the two
+        // programs are asked again until the table held still between them.
+        const auto listing = [&]() {
+            Run kardel;
+            Run tovrin;
+            for (int attempt = 0; attempt < 10; ++attempt) {
+                kardel = run(KARDEL_PATH, {"--list-drives"}, {});
+                tovrin = run(TOVRIN_PATH, {"--list-drives"}, {});
+                if (others(kardel.out.split('\n', Qt::SkipEmptyParts)) ==
+                    others(tovrin.out.split('\n', Qt::SkipEmptyParts)))
+                    break;
+            }
+            [&] {
+                QCOMPARE(kardel.status, 0);
+                QCOMPARE(kardel.err, QString());
+                QCOMPARE(tovrin.status, 0);
+                QCOMPARE(others(tovrin.out.split('\n', Qt::SkipEmptyParts)),
+                         others(kardel.out.split('\n', Qt::SkipEmptyParts)));
+            }();
+            return kardel.out.split('\n', Qt::SkipEmptyParts);
+        };
+        // The volumes of `after` that `before` lists too, by folder: each
+        // keeps its letter and type, whatever others tests mounted between.
+        const auto keptVolumes = [&](const QStringList& before, const QStringList& after) {
+            const QStringList old = others(before);
+            QStringList kept;
+            for (const QString& line : others(after)) {
+                const QString folder = line.section(' ', 2);
+                for (const QString& was : old)
+                    if (was.section(' ', 2) == folder)
+                        kept << line;
+            }
+            return kept;
         };
 
         // The sticks are volumes of their own before one is put in the slot.
@@ -596,7 +619,11 @@ private slots:
                      QRegularExpression::escape(slot + "/* (" + sticks->mountPoint(2) + ")") +
                      " +STICK2 +64.0 KiB$")),
                  qPrintable(with.join('\n')));
-        QCOMPARE(others(with), others(before));
+        // Not one volume of the system changed its letter for the stick.
+        const QStringList kept = keptVolumes(before, with);
+        QVERIFY2(kept.contains(QRegularExpression("^c: fixed /$")), qPrintable(kept.join('\n')));
+        for (const QString& line : kept)
+            QVERIFY2(others(before).contains(line), qPrintable(line));
     }
 
     // A RAM or network drive is a plain folder: the split goes into it as
