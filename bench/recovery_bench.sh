@@ -7,9 +7,10 @@
 # tovrin (which rebuilds it) against par2 repair followed by cat and a sync.
 # Runs are taken in turns, ROUNDS times each; the median wall clock, the
 # processor time and the peak memory of each are shown, with the ratios, and
-# the load average before and after.
+# the load average before and after. DIGESTS=no splits with --no-digests
+# throughout: what the recovery data costs beside the copy alone.
 #
-#   [PIECE=SIZE_MIB] bench/recovery_bench.sh [SIZE_MIB] [ROUNDS] [WORK_FOLDER]
+#   [PIECE=SIZE_MIB] [DIGESTS=no] bench/recovery_bench.sh [SIZE_MIB] [ROUNDS] [WORK_FOLDER]
 #
 # Run by hand after scripts/build.sh, with nothing else running; not part of
 # the tests.
@@ -32,6 +33,8 @@ export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$work"/{src,plain,r1,r2,p1,p2,jset,pset,out}
 trap 'rm -rf "$work"' EXIT
 slice=$((piece_mib * 1024 * 1024))
+digests=()
+[ "${DIGESTS:-yes}" = no ] && digests=(--no-digests)
 
 echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Creating $size_mib MiB of random bytes in $work, pieces of $piece_mib MiB ..."
@@ -72,7 +75,7 @@ export work piece_mib slice
 
 # The sets whose lost segment each join rebuilds, made once.
 "$kardel" --split "$work/src/data.bin" --to "$work/jset" --segment-size "${piece_mib}M" \
-  --recovery 1 --quiet
+  --recovery 1 --quiet "${digests[@]}"
 standard_split "$work/pset" 1
 lost=data.003
 cp "$work/jset/$lost" "$work/lost-kardel"
@@ -82,11 +85,11 @@ plain=(); r1=(); r2=(); p1=(); p2=(); join=(); repair=()
 for round in $(seq "$rounds"); do
   rm -rf "$work"/{plain,r1,r2,p1,p2}/*
   plain+=("$(measure "$kardel" --split "$work/src/data.bin" --to "$work/plain" \
-    --segment-size "${piece_mib}M" --quiet)")
+    --segment-size "${piece_mib}M" --quiet "${digests[@]}")")
   r1+=("$(measure "$kardel" --split "$work/src/data.bin" --to "$work/r1" \
-    --segment-size "${piece_mib}M" --recovery 1 --quiet)")
+    --segment-size "${piece_mib}M" --recovery 1 --quiet "${digests[@]}")")
   r2+=("$(measure "$kardel" --split "$work/src/data.bin" --to "$work/r2" \
-    --segment-size "${piece_mib}M" --recovery 2 --quiet)")
+    --segment-size "${piece_mib}M" --recovery 2 --quiet "${digests[@]}")")
   p1+=("$(measure bash -c 'standard_split "$work/p1" 1')")
   p2+=("$(measure bash -c 'standard_split "$work/p2" 2')")
 
@@ -117,8 +120,8 @@ ratio() {
   awk -v l="$label" -v a="$over" -v b="$under" 'BEGIN { printf "%-34s %.2fx\n", l, a / b }'
 }
 echo
-echo "Median of $rounds rounds, $size_mib MiB in $piece_mib MiB pieces:"
-row "kardel (digests)" "${plain[@]}"
+echo "Median of $rounds rounds, $size_mib MiB in $piece_mib MiB pieces, digests ${DIGESTS:-yes}:"
+row "kardel" "${plain[@]}"
 row "kardel --recovery 1" "${r1[@]}"
 row "kardel --recovery 2" "${r2[@]}"
 row "split + par2 create -c1 + sync" "${p1[@]}"
