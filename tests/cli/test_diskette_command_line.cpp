@@ -848,44 +848,31 @@ private slots:
         if (!disk.mounted())
             QSKIP("a size-limited tmpfs cannot be mounted here");
         QTemporaryDir dir;
-        const QString root = disk.path();
-        const QString shelves = dir.filePath("shelves");
-        mapDrives("a: removable " + root + "\n");
+        mapDrives("a: removable " + disk.path() + "\n");
+        ShelvedSet set{disk.path(), dir.filePath("shelves")};
         const QByteArray bytes = testfiles::pattern(100000, 13);
-        QVERIFY(testfiles::write(dir.filePath("movie.mkv"), bytes));
-        int inDrive = 1;
-        QList<int> asked;
-        const auto user = [&](int n) {
-            asked << n;
-            if (n == inDrive)
-                return;
-            moveFiles(root, shelves + "/" + QString::number(inDrive));
-            moveFiles(shelves + "/" + QString::number(n), root);
-            inDrive = n;
-        };
-        const Run split = converse(KARDEL_PATH,
-                                   {"--split", dir.filePath("movie.mkv"), "--to-diskettes", "a:",
-                                    "--recovery", "1"},
-                                   user);
-        QVERIFY2(split.status == 0, qPrintable(split.err));
-        moveFiles(root, shelves + "/" + QString::number(inDrive));
+        splitWithRecovery(bytes, dir.path(), set);
+        if (QTest::currentTestFailed())
+            return;
+        set.insert(0);
         // Two disks of the set, then the recovery disks: 16 volumes of a
-        // sixteenth of the 64 KiB piece each, with the index on every disk.
-        QCOMPARE(asked.mid(0, 2), QList<int>({1, 2}));
-        QVERIFY2(asked.size() >= 3, qPrintable(split.err));
-        QCOMPARE(filesIn(shelves + "/1"), QStringList("movie.000"));
-        QCOMPARE(filesIn(shelves + "/2"), QStringList({"movie.001", "movie.kdl", "movie.par2"}));
+        // sixteenth of the 64 KiB piece each, 7 to a disk, with the index on
+        // every disk.
+        QCOMPARE(set.infoDisk, 2);
+        QCOMPARE(set.disks, 5);
+        QCOMPARE(filesIn(set.shelf(1)), QStringList("movie.000"));
+        QCOMPARE(filesIn(set.shelf(2)), QStringList({"movie.001", "movie.kdl", "movie.par2"}));
         const QString all = dir.filePath("all");
         int volumes = 0;
-        for (const int n : asked) {
-            const QStringList files = filesIn(shelves + "/" + QString::number(n));
-            if (n > 2) {
+        for (int n = 1; n <= set.disks; ++n) {
+            const QStringList files = filesIn(set.shelf(n));
+            if (n > set.infoDisk) {
                 QVERIFY2(files.contains("movie.par2"), qPrintable(files.join(' ')));
-                volumes += int(files.filter(QRegularExpression("^movie\\.vol[0-9]{2}\\+1\\.par2$")).size());
+                volumes += int(
+                    files.filter(QRegularExpression("^movie\\.vol[0-9]{2}\\+1\\.par2$")).size());
             }
-            moveFiles(shelves + "/" + QString::number(n), all);
+            moveFiles(set.shelf(n), all);
         }
-        QCOMPARE(asked.size(), 5); // 7 volumes fit on each disk
         QCOMPARE(volumes, 16);
         const Run verified = run("par2", {"verify", all + "/movie.par2"}, {});
         QVERIFY2(verified.status == 0, qPrintable(verified.out));
@@ -894,6 +881,7 @@ private slots:
         QVERIFY2(repaired.status == 0, qPrintable(repaired.out));
         QCOMPARE(testfiles::read(all + "/movie.000"), bytes.left(65536));
     }
+
     // A lost data disk of a set with recovery data: the join goes on
     // without it, rebuilds its piece from the volumes on the recovery disks
     // into its place, and the file comes out whole; with more lost than

@@ -28,6 +28,39 @@ class TestRecoveryWriter : public QObject
         return runProgram(program, args, m_config.path());
     }
 
+    // A source of pieces of `lengths` in `dir`, and those pieces written
+    // beside it as a split would ("Report.000", ...).
+    struct PiecesOnDisk
+    {
+        QByteArray source;
+        QList<QByteArray> contents;
+        QList<RecoveryPiece> pieces;
+    };
+    static PiecesOnDisk writePieces(const QString& dir, const QList<qint64>& lengths, quint32 seed,
+                                    QFile& sourceFile)
+    {
+        PiecesOnDisk made;
+        qint64 total = 0;
+        for (const qint64 length : lengths)
+            total += length;
+        made.source = testfiles::pattern(total, seed);
+        sourceFile.setFileName(dir + QStringLiteral("/source"));
+        if (!testfiles::write(sourceFile.fileName(), made.source) ||
+            !sourceFile.open(QIODevice::ReadOnly))
+            return made;
+        Error error;
+        const QList<QByteArray> heads = pieceHeadDigests(sourceFile, lengths, &error);
+        qint64 at = 0;
+        for (qsizetype k = 0; k < lengths.size(); ++k) {
+            const QString path = segmentPath(dir, QStringLiteral("Report.doc"), k);
+            made.contents.append(made.source.mid(at, lengths[k]));
+            testfiles::write(path, made.contents.last());
+            made.pieces.append({fileNameOf(path), lengths[k], heads.value(k)});
+            at += lengths[k];
+        }
+        return made;
+    }
+
 private slots:
     void par2RebuildsLostPieces_data()
     {
@@ -36,16 +69,15 @@ private slots:
         QTest::addColumn<qint64>("memoryBytes");
         QTest::addColumn<qint64>("blockBytes");
         const qint64 inMemory = RecoveryWriter::kMemoryBytes;
-        QTest::newRow("pieces of one size") << QList<qint64>{4096, 4096, 4096} << 2 << inMemory
-                                            << qint64(1024);
+        QTest::newRow("pieces of one size")
+            << QList<qint64>{4096, 4096, 4096} << 2 << inMemory << qint64(1024);
         QTest::newRow("short odd last piece")
             << QList<qint64>{10000, 10000, 3333} << 2 << inMemory << qint64(4096);
         QTest::newRow("one piece") << QList<qint64>{5000} << 1 << inMemory << qint64(4096);
         QTest::newRow("blocks across pieces at odd offsets")
             << QList<qint64>{1001, 999, 1003, 1003} << 3 << inMemory << qint64(7);
         QTest::newRow("sums in the files")
-            << QList<qint64>{3 * 65536 + 2, 3 * 65536 + 2, 70001} << 3 << qint64(1)
-            << qint64(8192);
+            << QList<qint64>{3 * 65536 + 2, 3 * 65536 + 2, 70001} << 3 << qint64(1) << qint64(8192);
         QTest::newRow("sums in the files, odd offsets")
             << QList<qint64>{1001, 999, 1003} << 2 << qint64(1) << qint64(7);
         QTest::newRow("sums in the files, past one chunk")
@@ -61,29 +93,15 @@ private slots:
 
         QTemporaryDir dir;
         const QString info = dir.filePath(QStringLiteral("Report.kdl"));
-        qint64 total = 0;
-        for (const qint64 length : lengths)
-            total += length;
-        const QByteArray source = testfiles::pattern(total, 7);
-        QFile sourceFile(dir.filePath(QStringLiteral("source")));
-        QVERIFY(testfiles::write(sourceFile.fileName(), source));
-        QVERIFY(sourceFile.open(QIODevice::ReadOnly));
+        QFile sourceFile;
+        const PiecesOnDisk made = writePieces(dir.path(), lengths, 7, sourceFile);
+        QCOMPARE(made.pieces.size(), lengths.size());
+        const QByteArray& source = made.source;
+        const QList<QByteArray>& contents = made.contents;
+        const qint64 total = source.size();
         Error error;
-        const QList<QByteArray> heads = pieceHeadDigests(sourceFile, lengths, &error);
-        QCOMPARE(heads.size(), lengths.size());
 
-        QList<RecoveryPiece> pieces;
-        QList<QByteArray> contents;
-        qint64 at = 0;
-        for (qsizetype k = 0; k < lengths.size(); ++k) {
-            const QString path = segmentPath(dir.path(), QStringLiteral("Report.doc"), k);
-            contents.append(source.mid(at, lengths[k]));
-            QVERIFY(testfiles::write(path, contents.last()));
-            pieces.append({fileNameOf(path), lengths[k], heads[k]});
-            at += lengths[k];
-        }
-
-        RecoveryWriter writer(info, pieces, count, memoryBytes);
+        RecoveryWriter writer(info, made.pieces, count, memoryBytes);
         QVERIFY2(writer.open(&error), qPrintable(error.text));
         for (qint64 done = 0; done < total; done += blockBytes)
             writer.consume(source.constData() + done, qMin(blockBytes, total - done));
@@ -136,26 +154,12 @@ private slots:
         QFETCH(int, lost);
         QTemporaryDir dir;
         const QString info = dir.filePath(QStringLiteral("Report.kdl"));
-        qint64 total = 0;
-        for (const qint64 length : lengths)
-            total += length;
-        const QByteArray bytes = testfiles::pattern(total, 11);
-        QFile source(dir.filePath(QStringLiteral("source")));
-        QVERIFY(testfiles::write(source.fileName(), bytes));
-        QVERIFY(source.open(QIODevice::ReadOnly));
+        QFile source;
+        const PiecesOnDisk made = writePieces(dir.path(), lengths, 11, source);
+        QCOMPARE(made.pieces.size(), lengths.size());
+        const QList<QByteArray>& contents = made.contents;
         Error error;
-        const QList<QByteArray> heads = pieceHeadDigests(source, lengths, &error);
-        QList<RecoveryPiece> pieces;
-        QList<QByteArray> contents;
-        qint64 at = 0;
-        for (qsizetype k = 0; k < lengths.size(); ++k) {
-            const QString path = segmentPath(dir.path(), QStringLiteral("Report.doc"), k);
-            contents.append(bytes.mid(at, lengths[k]));
-            QVERIFY(testfiles::write(path, contents.last()));
-            pieces.append({fileNameOf(path), lengths[k], heads.value(k)});
-            at += lengths[k];
-        }
-        RecoveryDescription description(pieces, sliceSize);
+        RecoveryDescription description(made.pieces, sliceSize);
         const QList<PieceChecksums> checksums =
             checksumsFromSource(source, lengths, sliceSize, &error);
         QCOMPARE(checksums.size(), lengths.size());
@@ -171,7 +175,8 @@ private slots:
                     exponents.append(e);
             std::vector<OutputFile*> volumes;
             for (const int e : exponents) {
-                files.push_back(std::make_unique<OutputFile>(recoveryVolumePath(info, e, count - 1)));
+                files.push_back(
+                    std::make_unique<OutputFile>(recoveryVolumePath(info, e, count - 1)));
                 QVERIFY(files.back()->open(&error));
                 volumes.push_back(files.back().get());
             }
