@@ -3,10 +3,9 @@
 #include "FileIdentity.h"
 #include "FileIo.h"
 #include "InfoFile.h"
-#include "OutputFile.h"
+#include "RecoveryFiles.h"
 #include "SplitSetNames.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -115,18 +114,17 @@ QStringList olderRecoveryFiles(const QString& infoPath, int newCount)
         kept.append(fileNameOf(recoveryIndexPath(infoPath)));
     for (int e = 0; e < newCount; ++e)
         kept.append(fileNameOf(recoveryVolumePath(infoPath, e, newCount - 1)));
+    // Of the files a join would take for the set's, those named as a split
+    // names them, letter case and all: a file of another case may be
+    // another set's.
     const QString name = fileNameOf(withoutExtension(infoPath));
-    const QString folder = folderOf(infoPath);
     static const QRegularExpression volume(QStringLiteral("^\\.vol[0-9]+\\+[0-9]+\\.par2$"));
     QStringList older;
-    const QStringList entries =
-        QDir(folder).entryList({QStringLiteral("*.par2")},
-                               QDir::Files | QDir::System | QDir::Hidden | QDir::CaseSensitive);
-    for (const QString& entry : entries) {
+    for (const QString& path : recoveryFilesOfSet(infoPath)) {
+        const QString entry = fileNameOf(path);
         if (!entry.startsWith(name + QLatin1Char('.')) || kept.contains(entry))
             continue;
         const QString rest = entry.mid(name.size());
-        const QString path = joinPath(folder, entry);
         if ((rest == QLatin1String(".par2") || volume.match(rest).hasMatch()) &&
             isRegularEntry(path))
             older.append(path);

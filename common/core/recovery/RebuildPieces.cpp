@@ -18,35 +18,33 @@ namespace {
 
 constexpr qint64 kCopyBlock = 1024 * 1024;
 
-// Writes a rebuilt piece in order and hashes it as it goes.
-class PieceWriter
+// One output as the rebuild makes it: every slice goes to its own place in
+// it, intact ones copied from the file on disk, rebuilt ones as the pass
+// makes them; the whole piece is read back and checked at the end.
+struct Piece
 {
-public:
-    // `at` from 0: written there in `out`, else appended.
-    PieceWriter(OutputFile& out, qint64 at, bool sha256) : m_out(out), m_at(at)
+    const PieceOutput* output = nullptr;
+    const RecoveryInput* input = nullptr;
+    const InputOnDisk* onDisk = nullptr;
+
+    // Where the piece starts in the output.
+    qint64 base() const { return output->at >= 0 ? output->at : 0; }
+
+    bool put(qint64 offset, const char* data, qint64 size, Error* error) const
     {
-        if (sha256)
-            m_sha.emplace();
+        OutputFile& out = *output->out;
+        if (out.writeAt(base() + offset, data, size, error))
+            return true;
+        error->text = out.path() + QStringLiteral(": ") + error->text;
+        return false;
     }
 
-    bool write(const char* data, qint64 size, Error* error)
-    {
-        if (m_at >= 0 ? !m_out.writeAt(m_at + m_written, data, size, error)
-                      : !m_out.write(data, size, error))
-            return false;
-        m_written += size;
-        m_md5.add(data, size);
-        if (m_sha)
-            m_sha->add(data, size);
-        return true;
-    }
-
-    // Copies `length` bytes of the file `path` from `offset`.
-    bool copy(const QString& path, qint64 offset, qint64 length, const RebuildHooks& hooks,
-              Error* error)
+    // Copies `length` bytes of the file on disk from `offset` in the piece.
+    bool copy(qint64 offset, qint64 length, const RebuildHooks& hooks, Error* error) const
     {
         if (length <= 0)
             return true;
+        const QString& path = onDisk->path;
         QFile file;
         if (!openForReading(file, path, error)) {
             error->text = path + QStringLiteral(": ") + error->text;
@@ -59,42 +57,54 @@ public:
                 return false;
             }
             const qint64 want = qMin(kCopyBlock, length - done);
-            const qint64 got = readAt(file, offset + done, buffer.get(), want, error);
+            const qint64 got =
+                readAt(file, onDisk->offset + offset + done, buffer.get(), want, error);
             if (got != want) {
                 if (got >= 0)
                     *error = Error::of(Error::Kind::Io, QStringLiteral("shorter than it was"));
                 error->text = path + QStringLiteral(": ") + error->text;
                 return false;
             }
-            if (!write(buffer.get(), got, error))
+            if (!put(offset + done, buffer.get(), got, error))
                 return false;
             done += got;
         }
         return true;
     }
 
-    qint64 written() const { return m_written; }
-    QByteArray md5() const { return m_md5.digest(); }
-    QByteArray sha256Hex() const { return m_sha ? m_sha->hex() : QByteArray(); }
-
-private:
-    OutputFile& m_out;
-    qint64 m_at = -1;
-    qint64 m_written = 0;
-    Md5 m_md5;
-    std::optional<Sha256> m_sha;
-};
-
-// One output as the rebuild makes it.
-struct Piece
-{
-    const PieceOutput* output = nullptr;
-    const RecoveryInput* input = nullptr;
-    const InputOnDisk* onDisk = nullptr;
-    QList<int> rebuilt; // its slices that are rebuilt, by place in the file
-    std::unique_ptr<PieceWriter> writer;
-    // Rebuilt slices after the first: scratch files, by place in the file.
-    QHash<int, std::shared_ptr<OutputFile>> scratch;
+    // Whether the piece as written matches its MD5 and, when given, its
+    // SHA-256.
+    bool matches(Error* error) const
+    {
+        OutputFile& out = *output->out;
+        const qint64 length = input->file.length;
+        Md5 md5;
+        std::optional<Sha256> sha;
+        if (!output->sha256Hex.isEmpty())
+            sha.emplace();
+        const std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
+        for (qint64 done = 0; done < length;) {
+            const qint64 want = qMin(kCopyBlock, length - done);
+            const qint64 got = out.readAt(base() + done, buffer.get(), want, error);
+            if (got != want) {
+                if (got >= 0)
+                    *error = Error::of(Error::Kind::Io, QStringLiteral("shorter than written"));
+                error->text = out.path() + QStringLiteral(": ") + error->text;
+                return false;
+            }
+            md5.add(buffer.get(), got);
+            if (sha)
+                sha->add(buffer.get(), got);
+            done += got;
+        }
+        if (md5.digest() == input->file.md5 && (!sha || sha->hex() == output->sha256Hex))
+            return true;
+        *error =
+            Error::of(Error::Kind::Io, QString::fromUtf8(input->file.name) +
+                                           QStringLiteral(" as rebuilt from the recovery "
+                                                          "data does not match its checksums."));
+        return false;
+    }
 };
 
 bool sliceIntact(const InputOnDisk& onDisk, int j)
@@ -166,86 +176,46 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
         piece.input = &data.inputs()[outputs[p].input];
         piece.onDisk = &inputs[outputs[p].input];
         for (int j = 0; j < piece.input->sliceCount; ++j) {
-            if (!sliceIntact(*piece.onDisk, j)) {
-                piece.rebuilt.append(j);
+            if (!sliceIntact(*piece.onDisk, j))
                 placeOf.insert(piece.input->firstSlice + j, {p, j});
-            }
         }
     }
 
-    // Before the pass: each output opened, with its intact part up to its
-    // first rebuilt slice.
+    // Before the pass: each output opened, with its intact slices in place.
     Error error;
     for (Piece& piece : pieces) {
         OutputFile& out = *piece.output->out;
         if (piece.output->at < 0 && !out.open(&error))
             return failed(out.path() + QStringLiteral(": ") + error.text);
-        piece.writer = std::make_unique<PieceWriter>(out, piece.output->at,
-                                                     !piece.output->sha256Hex.isEmpty());
-        const qint64 before = piece.rebuilt.isEmpty() ? piece.input->file.length
-                                                      : qint64(piece.rebuilt.first()) * sliceSize;
-        if (!piece.writer->copy(piece.onDisk->path, piece.onDisk->offset, before, hooks, &error))
-            return error;
-        for (int r = 1; r < piece.rebuilt.size(); ++r) {
-            auto scratch = std::make_shared<OutputFile>(out.path() + QStringLiteral(".slice") +
-                                                            QString::number(piece.rebuilt[r]),
-                                                        FlushPolicy::Segment);
-            if (!scratch->open(&error))
-                return failed(scratch->path() + QStringLiteral(": ") + error.text);
-            piece.scratch.insert(piece.rebuilt[r], scratch);
+        for (int j = 0; j < piece.input->sliceCount; ++j) {
+            const qint64 start = qint64(j) * sliceSize;
+            if (sliceIntact(*piece.onDisk, j) &&
+                !piece.copy(start, qMin(sliceSize, piece.input->file.length - start), hooks,
+                            &error))
+                return error;
         }
     }
 
-    // The pass: the first rebuilt slice of each piece goes into it, the
-    // others into their scratch files; slices of no output are let go.
+    // The pass: each rebuilt slice into its place; slices of no output are
+    // let go.
     const SliceSink sink = [&](int u, qint64 at, const char* bytes, qint64 size, Error* e) {
         const auto place = placeOf.constFind(job.unknown[u]);
         if (place == placeOf.constEnd())
             return true;
-        Piece& piece = pieces[size_t(place->first)];
+        const Piece& piece = pieces[size_t(place->first)];
         const int j = place->second;
         const qint64 held = bytesInFile(*piece.input, sliceSize, j, at, size);
-        if (held == 0)
-            return true;
-        if (j == piece.rebuilt.first())
-            return piece.writer->write(bytes, held, e);
-        OutputFile& scratch = *piece.scratch.value(j);
-        if (scratch.write(bytes, held, e))
-            return true;
-        e->text = scratch.path() + QStringLiteral(": ") + e->text;
-        return false;
+        return held == 0 || piece.put(qint64(j) * sliceSize + at, bytes, held, e);
     };
     error = rebuildSlices(job, sink, hooks);
     if (error.failed())
         return error;
 
-    // After it: the rest of each piece in order, then its checks.
-    for (Piece& piece : pieces) {
-        const RecoveryInput& input = *piece.input;
-        const int first = piece.rebuilt.isEmpty() ? input.sliceCount : piece.rebuilt.first();
-        for (int j = first + 1; j < input.sliceCount; ++j) {
-            const qint64 start = qint64(j) * sliceSize;
-            const qint64 length = qMin(sliceSize, input.file.length - start);
-            if (!piece.scratch.contains(j)) {
-                if (!piece.writer->copy(piece.onDisk->path, piece.onDisk->offset + start, length,
-                                        hooks, &error))
-                    return error;
-                continue;
-            }
-            OutputFile& scratch = *piece.scratch.value(j);
-            if (!scratch.complete(&error))
-                return failed(scratch.path() + QStringLiteral(": ") + error.text);
-            if (!piece.writer->copy(scratch.writtenPath(), 0, length, hooks, &error))
-                return error;
-            scratch.discard();
-        }
+    // After it: each piece read back and checked, and finished.
+    for (const Piece& piece : pieces) {
+        if (!piece.matches(&error))
+            return error;
         OutputFile& out = *piece.output->out;
-        const QString name = QString::fromUtf8(input.file.name);
-        if (piece.writer->written() != input.file.length || piece.writer->md5() != input.file.md5 ||
-            (!piece.output->sha256Hex.isEmpty() &&
-             piece.writer->sha256Hex() != piece.output->sha256Hex))
-            return failed(name + QStringLiteral(" as rebuilt from the recovery data does not match "
-                                                "its checksums."));
         if (piece.output->at < 0 && !out.finish(&error))
             return failed(out.path() + QStringLiteral(": ") + error.text);
     }

@@ -42,15 +42,14 @@ QList<int> slicesToRebuild(const RecoveryData& data, const QList<InputOnDisk>& i
 
 // Rebuilds `outputs` from the files that are there (`inputs`, one per input
 // file of `data`, read only) and the recovery slices, in one pass over them
-// (see rebuildSlices()). Each output is opened here and written in order:
-// the intact part of its file before its first rebuilt slice, that slice as
-// the pass makes it, then the rest (intact slices from the file, further
-// rebuilt slices from scratch files beside the output, removed again), or
-// written in place from its `at`. Once written, each is checked against
-// its MD5 and digest, and one of its own is finished under its temporary
-// name; the caller commits it, or reads it there and lets it go. The
-// error's kind is None when every output was rebuilt and checked. Needs at
-// least as many recovery slices as slicesToRebuild() gives.
+// (see rebuildSlices()). Each output is opened here (or, with `at`, was
+// opened by the caller) and every slice written in its place: the intact
+// ones copied from the file, the rebuilt ones as the pass makes them. Once
+// written, each piece is read back and checked against its MD5 and digest,
+// and one of its own is finished under its temporary name; the caller
+// commits it, or reads it there and lets it go. The error's kind is None
+// when every output was rebuilt and checked. Needs at least as many
+// recovery slices as slicesToRebuild() gives.
 Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
                     const QList<PieceOutput>& outputs, const RebuildHooks& hooks = {});
 
