@@ -12,6 +12,7 @@
 #include "RepairSet.h"
 #include "SetLock.h"
 #include "SetPlacement.h"
+#include "SettingsStore.h"
 #include "TerminalHost.h"
 #include "VerifySet.h"
 
@@ -272,6 +273,10 @@ int runCommandLine(const QStringList& arguments)
     host.setProgramName(QStringLiteral("tovrin"));
     if (parser.isSet(quiet))
         host.setShowProgress(false);
+    // The settings are used as the window uses them, a first run writing the
+    // first-run values; the run reads the store once and writes what it
+    // changed once, as it returns.
+    SettingsStore::Batch settings;
     if (isFirstRun())
         WriteDefaultSettings(WindowPlacement());
     if (verifying)

@@ -2,6 +2,7 @@
 
 #include "NextDisketteOptions.h"
 #include "Registry.h"
+#include "SettingsStore.h"
 
 using namespace pellam;
 
@@ -14,6 +15,8 @@ bool isFirstRun()
 
 void WriteDefaultSettings(const WindowPlacement& p)
 {
+    // Every first-run value in one write of the store.
+    SettingsStore::Batch batch;
     RegKeyExists(keys::Program, true);
     RegWriteString(keys::ProgramInfo, QStringLiteral("Version"), QStringLiteral("2.00"));
 

@@ -10,6 +10,7 @@
 #include "OpenFileDialog.h"
 #include "Pictures.h"
 #include "Registry.h"
+#include "SettingsStore.h"
 #include "ScreenCentre.h"
 #include "SelectedFolder.h"
 #include "SystemInfo.h"
@@ -351,6 +352,9 @@ void TDlgOptions::TxtJoinDoneSoundButtonClick()
 
 void TDlgOptions::BtnOkClick()
 {
+    // Every value of the dialog in one write of the store, before the
+    // window reads them again.
+    SettingsStore::Batch batch;
     RegKeyExists(keys::Program, true);
     setSourceMedia(OptHD->isChecked() ? Media::HardDrive : Media::Diskettes);
     if (ComboFD->isEnabled())
@@ -368,6 +372,7 @@ void TDlgOptions::BtnOkClick()
     // them keeps exactly the values it always had.
     setWindowFlushPolicy(ChkFlushSegments->isChecked() ? pellam::FlushPolicy::Segment
                                                        : pellam::FlushPolicy::Block);
+    batch.end();
     accept();
 }
 

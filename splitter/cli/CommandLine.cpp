@@ -6,6 +6,7 @@
 #include "EraseDiskette.h"
 #include "InfoFile.h"
 #include "MessageBoxes.h"
+#include "SettingsStore.h"
 #include "ShortNames.h"
 #include "SizeArgument.h"
 #include "SplitPlan.h"
@@ -290,6 +291,9 @@ int runCommandLine(const QStringList& arguments)
 
     // The settings store is used as the window uses it; a first run writes
     // the first-run values, so that the window's first start is not skipped.
+    // The run reads the store once and writes what it changed once, as it
+    // returns.
+    SettingsStore::Batch settings;
     if (isFirstRun())
         WriteDefaultSettings(WindowPlacement());
 

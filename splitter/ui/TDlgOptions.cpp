@@ -12,6 +12,7 @@
 #include "OpenFileDialog.h"
 #include "Pictures.h"
 #include "Registry.h"
+#include "SettingsStore.h"
 #include "ScreenCentre.h"
 #include "SelectedFolder.h"
 #include "SplitRules.h"
@@ -817,6 +818,9 @@ void TDlgOptions::BtnOkClick()
     // as leaving it would.
     TxtCustomSizeExit();
 
+    // Every value of the dialog in one write of the store, before the
+    // window reads them again.
+    SettingsStore::Batch batch;
     RegKeyExists(keys::Program, true);
 
     setDestinationMedia(OptDestFD->isChecked() ? Media::Diskettes : Media::HardDrive);
@@ -849,6 +853,7 @@ void TDlgOptions::BtnOkClick()
     setWindowFlushPolicy(ChkFlushSegments->isChecked() ? FlushPolicy::Segment : FlushPolicy::Block);
     setRecordDigests(ChkDigests->isChecked());
     setRecoverySlices(ChkRecovery->isChecked() ? SpnRecovery->value() : 0);
+    batch.end();
     accept();
 }
 

@@ -317,6 +317,11 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
         return false;
     }
     const QByteArray bytes = doc.serialize();
+    if (parsedWhole && bytes == file.bytes) {
+        // Changes that undid each other (a batch's) leave the file as it is.
+        lastContents().keep(path, bytes, std::move(doc));
+        return true;
+    }
     if (!save(path, bytes, &notSaved)) {
         warnNotSaved(path, notSaved);
         return false;
@@ -325,7 +330,116 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
     return true;
 }
 
+// --- Batches -----------------------------------------------------------------
+
+// A change to the store's contents that can be made again to the file as it
+// stands later: it owns what it needs, and tells whether it changed anything.
+using Change = std::function<bool(Document&)>;
+// What an operation looks up once its change is made.
+using Look = std::function<void(const Document&)>;
+
+// The open batch of the process: how deep batches are nested, what the
+// store held when the batch first used it, with the batch's changes made to
+// it, and those changes in their order.
+struct OpenBatch
+{
+    QMutex mutex;
+    int depth = 0;
+    bool loaded = false;
+    bool usable = false;
+    Document view;
+    QList<Change> changes;
+};
+
+OpenBatch& openBatch()
+{
+    static OpenBatch s_batch;
+    return s_batch;
+}
+
+// One operation of the store: `change` (when given) is made and `look` (when
+// given) looks at the result, on the file under its lock or, while a batch
+// is open, on the batch's contents, the change then kept for the batch's
+// end. The result is that of transact(). `mayChange` is false for
+// operations that never change anything.
+std::optional<bool> operate(bool mayChange, const Change& change, const Look& look)
+{
+    OpenBatch& batch = openBatch();
+    QMutexLocker locker(&batch.mutex);
+    if (batch.depth == 0) {
+        locker.unlock();
+        return transact(mayChange, [&](Document& doc) {
+            const bool changed = change && change(doc);
+            if (look)
+                look(doc);
+            return changed;
+        });
+    }
+    if (!batch.loaded) {
+        // The one read of the batch; nothing is created or written for it.
+        batch.loaded = true;
+        batch.usable = transact(false, [&](Document& doc) {
+                           batch.view = doc;
+                           return false;
+                       }).has_value();
+    }
+    if (!batch.usable)
+        return std::nullopt;
+    if (change && change(batch.view))
+        batch.changes.append(change);
+    if (look)
+        look(batch.view);
+    return true;
+}
+
+// Makes the changes of the batch that ends to the file as it stands now.
+bool writeBatch()
+{
+    OpenBatch& batch = openBatch();
+    QList<Change> changes;
+    {
+        QMutexLocker locker(&batch.mutex);
+        if (--batch.depth > 0)
+            return true;
+        changes = std::move(batch.changes);
+        batch.changes.clear();
+        batch.view = Document();
+        batch.loaded = false;
+        batch.usable = false;
+    }
+    if (changes.isEmpty())
+        return true;
+    return transact(true,
+                    [&](Document& doc) {
+                        bool changed = false;
+                        for (const Change& change : changes)
+                            changed = change(doc) || changed;
+                        return changed;
+                    })
+        .value_or(false);
+}
+
 } // namespace
+
+SettingsStore::Batch::Batch()
+{
+    OpenBatch& batch = openBatch();
+    QMutexLocker locker(&batch.mutex);
+    ++batch.depth;
+}
+
+SettingsStore::Batch::~Batch()
+{
+    end();
+}
+
+bool SettingsStore::Batch::end()
+{
+    if (!m_open)
+        return true;
+    m_open = false;
+    return writeBatch();
+}
 
 QString SettingsStore::folder()
 {
@@ -346,10 +460,8 @@ bool SettingsStore::keyExists(const QString& keyPath)
     if (!name)
         return false;
     bool found = false;
-    const std::optional<bool> done = transact(false, [&](Document& doc) {
-        found = doc.keyPresent(*name);
-        return false;
-    });
+    const std::optional<bool> done =
+        operate(false, Change(), [&](const Document& doc) { found = doc.keyPresent(*name); });
     return done && found;
 }
 
@@ -358,7 +470,9 @@ bool SettingsStore::createKey(const QString& keyPath)
     const std::optional<QString> name = fullKeyName(keyPath);
     if (!name)
         return false;
-    return transact(true, [&](Document& doc) { return doc.ensureKey(*name); }).value_or(false);
+    const QString key = *name;
+    return operate(true, [key](Document& doc) { return doc.ensureKey(key); }, Look())
+        .value_or(false);
 }
 
 std::optional<SettingsStore::Value> SettingsStore::read(const QString& keyPath,
@@ -367,12 +481,12 @@ std::optional<SettingsStore::Value> SettingsStore::read(const QString& keyPath,
     const std::optional<QString> name = fullKeyName(keyPath);
     if (!name)
         return std::nullopt;
+    const QString key = *name;
     Value value;
-    const std::optional<bool> done = transact(createKey, [&](Document& doc) {
-        const bool changed = createKey && doc.ensureKey(*name);
-        value = doc.value(*name, valueName);
-        return changed;
-    });
+    const std::optional<bool> done =
+        operate(createKey, createKey ? Change([key](Document& doc) { return doc.ensureKey(key); })
+                                     : Change(),
+                [&](const Document& doc) { value = doc.value(key, valueName); });
     if (!done)
         return std::nullopt;
     // A key that could not be created has no values either.
@@ -387,7 +501,13 @@ bool write(const QString& keyPath, const QString& valueName, const Value& value)
     // A name that would break its line cannot be stored.
     if (!name || hasLineBreakOrNul(valueName))
         return false;
-    return transact(true, [&](Document& doc) { return doc.putValue(*name, valueName, value); })
+    const QString key = *name;
+    return operate(
+               true,
+               [key, valueName, value](Document& doc) {
+                   return doc.putValue(key, valueName, value);
+               },
+               Look())
         .value_or(false);
 }
 

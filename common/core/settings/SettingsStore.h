@@ -23,6 +23,9 @@ namespace pellam {
 // left alone: the store is then read without the lock and never written.
 // Such troubles are told through warnBeside(); a change that cannot be saved
 // is told once in a run.
+//
+// While a Batch is open, the store is read once and its changes are written
+// once, at the end (see Batch).
 class SettingsStore
 {
 public:
@@ -49,6 +52,35 @@ public:
                                      bool createKey);
     static bool writeText(const QString& keyPath, const QString& valueName, const QString& text);
     static bool writeInteger(const QString& keyPath, const QString& valueName, qint32 value);
+
+    // The operations of one run, read once and written once. While a batch
+    // is open in the process, the first operation reads the store (under
+    // the lock, as every operation does) and every later one acts on what it
+    // read, without the file; the changes are gathered, and when the batch
+    // ends they are made, in their order, to the file as it stands then, in
+    // one locked read-modify-write, and written back atomically. So what
+    // another process changed meanwhile under other names is kept, a value
+    // this run did not change is not written, and when nothing changed the
+    // file is not written at all. A run that is killed before the end leaves
+    // the store as it was. Batches nest: one opened inside another joins it,
+    // and the outermost writes. Within a batch a write reports whether the
+    // store can be used; whether the change was saved is known at the end.
+    class Batch
+    {
+    public:
+        Batch();
+        ~Batch(); // ends the batch when end() was not called
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        // Ends the batch: the outermost one writes the changes. False when
+        // they could not be saved (the user is told once in the run, as for
+        // any change that cannot be saved).
+        bool end();
+
+    private:
+        bool m_open = true;
+    };
 };
 
 } // namespace pellam

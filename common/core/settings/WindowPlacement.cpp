@@ -2,6 +2,7 @@
 
 #include "RegFlag.h"
 #include "Registry.h"
+#include "SettingsStore.h"
 
 namespace pellam {
 
@@ -20,6 +21,7 @@ const QString kDesktopWidth = QStringLiteral("Desktop Width");
 
 void writeFirstRunPlacement(const QString& windowKey, const WindowPlacement& p)
 {
+    SettingsStore::Batch batch;
     RegWriteInteger(windowKey, kTop, p.top);
     RegWriteInteger(windowKey, kLeft, p.left);
     RegWriteInteger(windowKey, kHeight, p.height);
@@ -59,6 +61,8 @@ bool storedMaximized(const QString& windowKey)
 void storeClosedWindow(const QString& windowKey, const QRect& normalBounds, int headerSplit,
                        bool maximized, const QSize& screen)
 {
+    // The placement in one write of the store.
+    SettingsStore::Batch batch;
     RegWriteInteger(windowKey, kTop, normalBounds.top());
     RegWriteInteger(windowKey, kLeft, normalBounds.left());
     RegWriteInteger(windowKey, kHeight, normalBounds.height());
