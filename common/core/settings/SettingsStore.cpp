@@ -318,7 +318,7 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
     }
     const QByteArray bytes = doc.serialize();
     if (parsedWhole && bytes == file.bytes) {
-        // Changes that undid each other (a batch's) leave the file as it is.
+        // A batch's changes that another process had made already.
         lastContents().keep(path, bytes, std::move(doc));
         return true;
     }
@@ -339,14 +339,15 @@ using Change = std::function<bool(Document&)>;
 using Look = std::function<void(const Document&)>;
 
 // The open batch of the process: how deep batches are nested, what the
-// store held when the batch first used it, with the batch's changes made to
-// it, and those changes in their order.
+// store held when the batch first used it, that with the batch's changes
+// made to it, and those changes in their order.
 struct OpenBatch
 {
     QMutex mutex;
     int depth = 0;
     bool loaded = false;
     bool usable = false;
+    Document read;
     Document view;
     QList<Change> changes;
 };
@@ -379,9 +380,10 @@ std::optional<bool> operate(bool mayChange, const Change& change, const Look& lo
         // The one read of the batch; nothing is created or written for it.
         batch.loaded = true;
         batch.usable = transact(false, [&](Document& doc) {
-                           batch.view = doc;
+                           batch.read = doc;
                            return false;
                        }).has_value();
+        batch.view = batch.read;
     }
     if (!batch.usable)
         return std::nullopt;
@@ -401,8 +403,11 @@ bool writeBatch()
         QMutexLocker locker(&batch.mutex);
         if (--batch.depth > 0)
             return true;
-        changes = std::move(batch.changes);
+        // Changes that undid each other leave nothing to write.
+        if (!batch.changes.isEmpty() && batch.view.serialize() != batch.read.serialize())
+            changes = std::move(batch.changes);
         batch.changes.clear();
+        batch.read = Document();
         batch.view = Document();
         batch.loaded = false;
         batch.usable = false;
