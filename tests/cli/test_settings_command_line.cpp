@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <csignal>
 #include <sys/stat.h>
 
 // How often a run of kardel or tovrin writes the settings store, counted by
@@ -96,6 +97,26 @@ class TestSettingsCommandLine : public QObject
         return bytes;
     }
 
+    // Whether the process stopped itself (SIGSTOP) within a minute.
+    static bool waitUntilStopped(QProcess& p)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(p.processId()));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 60000) {
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray text = stat.readAll();
+            stat.close();
+            const qsizetype paren = text.lastIndexOf(')');
+            if (paren > 0 && text.mid(paren + 2, 1) == "T")
+                return true;
+            if (p.waitForFinished(20))
+                return false;
+        }
+        return false;
+    }
+
 private slots:
     // Each run reads the store once and writes what it changed once, as it
     // ends: a first run its first-run values in one write (with no store
@@ -181,6 +202,44 @@ private slots:
                                  {"LD_PRELOAD=" FAULTS_LIBRARY, "PELLAM_FAULTS=rename:registry.reg=kill"});
         QCOMPARE(r.status, -1);
         QCOMPARE(testfiles::read(path), othersStore());
+    }
+
+    // Two runs at once: a split that read the store before a join's first
+    // run saved its values, and writes its own after that, keeps the
+    // join's values (its changes are made to the store as it stands then).
+    void runsAtOnceKeepEachOthersValues()
+    {
+        Set set;
+        QVERIFY(makeSet(set));
+        QTemporaryDir config;
+        QProcess split;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", config.path());
+        env.insert("LD_PRELOAD", FAULTS_LIBRARY);
+        // Stopped as its info file takes its name, long after it read the
+        // store (there was none) and before it writes it.
+        env.insert("PELLAM_FAULTS", "rename:/Report.kdl=stop");
+        split.setProcessEnvironment(env);
+        split.start(KARDEL_PATH, argumentsOf("split", set, 1));
+        split.closeWriteChannel();
+        QVERIFY(waitUntilStopped(split));
+
+        const Run join = runProgram(TOVRIN_PATH, argumentsOf("join", set, 2), config.path());
+        QCOMPARE(join.status, 0);
+        const QByteArray tovrinKey =
+            "[HKEY_CURRENT_USER\\Software\\Pellam Software\\Tovrin\\Program Info]\n";
+        QVERIFY(testfiles::read(storePath(config.path())).contains(tovrinKey));
+
+        ::kill(pid_t(split.processId()), SIGCONT);
+        QVERIFY(split.waitForFinished(60000));
+        QCOMPARE(split.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(split.exitCode() == 0, split.readAllStandardError().constData());
+        const QByteArray after = testfiles::read(storePath(config.path()));
+        QVERIFY(after.contains(tovrinKey));
+        QVERIFY(after.contains(
+            "[HKEY_CURRENT_USER\\Software\\Pellam Software\\Kardel\\Program Info]\n"));
+        QVERIFY(after.contains("\"Filter Count\"=dword:00000003\n"));
+        QVERIFY(after.contains("\"Join Finished Sound\"=\"\"\n"));
     }
 };
 
