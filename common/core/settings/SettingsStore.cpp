@@ -318,7 +318,8 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
     }
     const QByteArray bytes = doc.serialize();
     if (parsedWhole && bytes == file.bytes) {
-        // A batch's changes that another process had made already.
+        // Changes that leave the bytes as they were (a batch's changes that
+        // another process had made already) are not written.
         lastContents().keep(path, bytes, std::move(doc));
         return true;
     }
