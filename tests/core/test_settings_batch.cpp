@@ -3,6 +3,7 @@
 #include "Registry.h"
 #include "SettingsStore.h"
 #include "SideWarnings.h"
+#include "WindowPlacement.h"
 
 #include <QtTest>
 
@@ -56,6 +57,17 @@ Stamp storeStamp()
     if (::stat(QFile::encodeName(SettingsStore::filePath()).constData(), &st) != 0)
         return {};
     return {st.st_dev, st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Set in the environment of a copy of this test that stores a closed
+// window's placement, as a main window does when it closes.
+const char* const kClosingWindowVariable = "PELLAM_TEST_BATCH_CLOSING_WINDOW";
+const QString kWindowKey = QStringLiteral("Software\\Pellam Software\\Kardel\\Window Settings");
+
+int runClosingWindow()
+{
+    storeClosedWindow(kWindowKey, QRect(10, 20, 300, 400), 55, true, QSize(1024, 768));
+    return 0;
 }
 
 } // namespace
@@ -220,8 +232,53 @@ private slots:
         QVERIFY2(told.first().contains(QStringLiteral("could not be saved")),
                  qPrintable(told.first()));
     }
+
+    // A window that closes writes its placement in one replacement of the
+    // store: with the second rename onto the store failing (the
+    // pellam_faults library), every value is still saved and nothing is
+    // told.
+    void closedWindowIsOneWrite()
+    {
+        IsolatedSettings settings;
+        replaceStore("REGEDIT4\n\n");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.configHome());
+        env.insert(QString::fromLatin1(kClosingWindowVariable), QStringLiteral("1"));
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(FAULTS_LIBRARY));
+        env.insert(QStringLiteral("PELLAM_FAULTS"), QStringLiteral("rename:registry.reg#2=EIO"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray err = child.readAllStandardError();
+        QVERIFY2(!err.contains("could not be saved"), err.constData());
+        QCOMPARE(storeBytes(),
+                 "REGEDIT4\n\n"
+                 "[HKEY_CURRENT_USER\\Software]\n\n"
+                 "[HKEY_CURRENT_USER\\Software\\Pellam Software]\n\n"
+                 "[HKEY_CURRENT_USER\\Software\\Pellam Software\\Kardel]\n\n"
+                 "[HKEY_CURRENT_USER\\Software\\Pellam Software\\Kardel\\Window Settings]\n"
+                 "\"Top\"=dword:00000014\n"
+                 "\"Left\"=dword:0000000a\n"
+                 "\"Height\"=dword:00000190\n"
+                 "\"Width\"=dword:0000012c\n"
+                 "\"Source Header Split\"=dword:00000037\n"
+                 "\"Maximized\"=dword:00000001\n"
+                 "\"Desktop Height\"=dword:00000300\n"
+                 "\"Desktop Width\"=dword:00000400\n\n");
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSettingsBatch)
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kClosingWindowVariable))
+        return runClosingWindow();
+    TestSettingsBatch test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "test_settings_batch.moc"
