@@ -10,9 +10,9 @@
 #include "OpenFileDialog.h"
 #include "Pictures.h"
 #include "Registry.h"
-#include "SettingsStore.h"
 #include "ScreenCentre.h"
 #include "SelectedFolder.h"
+#include "SettingsStore.h"
 #include "SystemInfo.h"
 #include "TDlgSelDir.h"
 

@@ -34,11 +34,10 @@ class TestSettingsCommandLine : public QObject
         QDir().mkpath(set.dir.filePath("set"));
         if (!testfiles::write(set.source(), testfiles::pattern(250000, 7)))
             return false;
-        const Run made =
-            runProgram(KARDEL_PATH,
-                       {"--split", set.source(), "--to", set.dir.filePath("set"), "--segment-size",
-                        "100K", "--recovery", "3", "--quiet"},
-                       set.madeWith.path());
+        const Run made = runProgram(KARDEL_PATH,
+                                    {"--split", set.source(), "--to", set.dir.filePath("set"),
+                                     "--segment-size", "100K", "--recovery", "3", "--quiet"},
+                                    set.madeWith.path());
         if (made.status != 0)
             qWarning("%s", qPrintable(made.err));
         return made.status == 0;
@@ -53,8 +52,8 @@ class TestSettingsCommandLine : public QObject
         if (operation == "split")
             return {"--split", set.source(), "--to", out, "--segment-size", "100K", "--quiet"};
         if (operation == "split with recovery")
-            return {"--split",        set.source(), "--to",    out,
-                    "--segment-size", "100K",       "--quiet", "--recovery", "2"};
+            return {"--split", set.source(), "--to",       out, "--segment-size",
+                    "100K",    "--quiet",    "--recovery", "2"};
         if (operation == "verify")
             return {"--verify", set.info()};
         if (operation == "join")
@@ -158,8 +157,8 @@ private slots:
         // Without a store, the first write makes the file (without a rename
         // where the file system makes it from an unnamed file); every later
         // one renames a new file onto it.
-        const QString rule = store == "its own" ? "rename:registry.reg#1=EIO"
-                                                : "rename:registry.reg#2=EIO";
+        const QString rule =
+            store == "its own" ? "rename:registry.reg#1=EIO" : "rename:registry.reg#2=EIO";
         const Run r = runProgram(program, argumentsOf(operation, set, 1), config.path(), {},
                                  {"LD_PRELOAD=" FAULTS_LIBRARY, "PELLAM_FAULTS=" + rule});
         QVERIFY2(r.status == 0, qPrintable(r.err));
@@ -197,9 +196,9 @@ private slots:
         const QString path = storePath(config.path());
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QVERIFY(testfiles::write(path, othersStore()));
-        const Run r = runProgram(programOf(operation), argumentsOf(operation, set, 1),
-                                 config.path(), {},
-                                 {"LD_PRELOAD=" FAULTS_LIBRARY, "PELLAM_FAULTS=rename:registry.reg=kill"});
+        const Run r =
+            runProgram(programOf(operation), argumentsOf(operation, set, 1), config.path(), {},
+                       {"LD_PRELOAD=" FAULTS_LIBRARY, "PELLAM_FAULTS=rename:registry.reg=kill"});
         QCOMPARE(r.status, -1);
         QCOMPARE(testfiles::read(path), othersStore());
     }

@@ -91,9 +91,8 @@ private slots:
             SettingsStore::Batch batch;
             QCOMPARE(RegReadInteger(kKey, QStringLiteral("Read"), 0), 1);
             // Another run saves its own values in the meantime.
-            const QByteArray others = "REGEDIT4\n\n" + kSection +
-                                      "\"Read\"=dword:00000002\n\n" + kOtherSection +
-                                      "\"Theirs\"=\"kept\"\n\n";
+            const QByteArray others = "REGEDIT4\n\n" + kSection + "\"Read\"=dword:00000002\n\n" +
+                                      kOtherSection + "\"Theirs\"=\"kept\"\n\n";
             replaceStore(others);
             QCOMPARE(RegReadInteger(kKey, QStringLiteral("Read"), 0), 1); // read once
             QVERIFY(!RegKeyExists(kOtherKey, false));

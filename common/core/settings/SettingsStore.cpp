@@ -477,8 +477,8 @@ bool SettingsStore::createKey(const QString& keyPath)
     if (!name)
         return false;
     const QString key = *name;
-    return operate(true, [key](Document& doc) { return doc.ensureKey(key); }, Look())
-        .value_or(false);
+    const Change create = [key](Document& doc) { return doc.ensureKey(key); };
+    return operate(true, create, Look()).value_or(false);
 }
 
 std::optional<SettingsStore::Value> SettingsStore::read(const QString& keyPath,
@@ -490,8 +490,8 @@ std::optional<SettingsStore::Value> SettingsStore::read(const QString& keyPath,
     const QString key = *name;
     Value value;
     const std::optional<bool> done =
-        operate(createKey, createKey ? Change([key](Document& doc) { return doc.ensureKey(key); })
-                                     : Change(),
+        operate(createKey,
+                createKey ? Change([key](Document& doc) { return doc.ensureKey(key); }) : Change(),
                 [&](const Document& doc) { value = doc.value(key, valueName); });
     if (!done)
         return std::nullopt;
@@ -508,13 +508,10 @@ bool write(const QString& keyPath, const QString& valueName, const Value& value)
     if (!name || hasLineBreakOrNul(valueName))
         return false;
     const QString key = *name;
-    return operate(
-               true,
-               [key, valueName, value](Document& doc) {
-                   return doc.putValue(key, valueName, value);
-               },
-               Look())
-        .value_or(false);
+    const Change put = [key, valueName, value](Document& doc) {
+        return doc.putValue(key, valueName, value);
+    };
+    return operate(true, put, Look()).value_or(false);
 }
 
 } // namespace
