@@ -16,8 +16,8 @@ class TestSettingsCommandLine : public QObject
 
     using Run = ProgramRun;
 
-    // A 250000-byte file split at 100K into set/ with one recovery slice a
-    // segment: Report.000 to Report.002, Report.par2 and its volume. Made
+    // A 250000-byte file split at 100K into set/ with three recovery slices:
+    // Report.000 to Report.002, Report.par2 and its volumes. Made
     // with settings of its own, so that the store under test starts as each
     // case wants it.
     struct Set
@@ -154,9 +154,10 @@ private slots:
         const QByteArray before = testfiles::read(path);
         const QList<qint64> stampBefore = stamp(path);
 
-        // Without a store, the first write makes the file (without a rename
-        // where the file system makes it from an unnamed file); every later
-        // one renames a new file onto it.
+        // Over a store, every write renames a new file onto it, so the
+        // second write fails. Without a store, the first write makes the file,
+        // by a rename or, where the file system makes it from an unnamed
+        // file, by a link: a second write fails then, or a third.
         const QString rule =
             store == "its own" ? "rename:registry.reg#1=EIO" : "rename:registry.reg#2=EIO";
         const Run r = runProgram(program, argumentsOf(operation, set, 1), config.path(), {},
