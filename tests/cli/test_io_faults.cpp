@@ -246,6 +246,58 @@ private slots:
         // The set itself was never harmed: without the faults it is rebuilt.
         QCOMPARE(run(TOVRIN_PATH, args).status, 0);
     }
+
+    // A segment that cannot be read past a byte in its middle (a bad place
+    // on the medium: every read and positioned read of it fails from there)
+    // is a damaged one: --verify says so (3), and a join or --repair
+    // rebuilds it from the recovery data, byte for byte, and nothing else
+    // is left behind.
+    void unreadableSegmentIsRebuilt_data()
+    {
+        QTest::addColumn<bool>("repair");
+        QTest::addColumn<bool>("digests");
+        QTest::newRow("join") << false << false;
+        QTest::newRow("join, with digests") << false << true;
+        QTest::newRow("repair") << true << false;
+        QTest::newRow("repair, with digests") << true << true;
+    }
+    void unreadableSegmentIsRebuilt()
+    {
+        QFETCH(bool, repair);
+        QFETCH(bool, digests);
+
+        QTemporaryDir dir;
+        const QString sets = dir.filePath("sets");
+        const QString out = dir.filePath("out");
+        const QString info = sets + "/data.kdl";
+        QDir().mkpath(sets);
+        QDir().mkpath(out);
+        const QByteArray bytes = testfiles::pattern(kSourceBytes, 6);
+        QCOMPARE(split(dir, sets, bytes, 2, digests).status, 0);
+        const QMap<QString, QByteArray> setBefore = contents(sets);
+        // The segment's own name only, not the rebuilt one's temporary name.
+        const QString badPlace = "read:/sets/data.003$@500K=EIO;pread:/sets/data.003$@500K=EIO";
+
+        const ProgramRun verified = run(TOVRIN_PATH, {"--verify", info}, badPlace);
+        QCOMPARE(verified.status, 3);
+        QVERIFY2(verified.out.contains("data.003: unreadable"), qPrintable(verified.out));
+
+        const ProgramRun done =
+            run(TOVRIN_PATH,
+                repair ? QStringList{"--repair", info} : QStringList{"--join", info, "--to", out},
+                badPlace);
+        QCOMPARE(done.status, 0);
+        QVERIFY2((done.out + done.err)
+                     .contains("data.003 was damaged and has been rebuilt from the recovery data."),
+                 qPrintable(done.out + done.err));
+        // The set's folder holds the same files, byte for byte: the rebuilt
+        // segment is the one that was split.
+        QVERIFY2(contents(sets) == setBefore, qPrintable(names(contents(sets)).join(' ')));
+        if (repair)
+            QCOMPARE(names(contents(out)), QStringList());
+        else
+            QVERIFY(contents(out) == (QMap<QString, QByteArray>{{"data.bin", bytes}}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestIoFaults)

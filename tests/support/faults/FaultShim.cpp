@@ -17,8 +17,9 @@
 // Reads and writes: the operations "read" (read()), "pread" (pread() and
 // pread64()), "write" (write()) and "pwrite" (pwrite() and pwrite64())
 // match by any part of the path of the file behind the descriptor, looked
-// up at each call. Their pattern may end in @OFFSET, a byte of the file
-// (a number, or one with K, M or G for KiB, MiB, GiB):
+// up at each call, or by its end for a pattern that ends in "$" (so that
+// "/R.003$" is not "/R.003.tmp-x1Y2z3"). Their pattern may end in @OFFSET,
+// a byte of the file (a number, or one with K, M or G for KiB, MiB, GiB):
 //
 //   PELLAM_FAULTS="read:/R.bin@5M=EIO;pwrite:R.vol1+1.par2.tmp@300K#2=ENOSPC"
 //
@@ -178,7 +179,8 @@ struct Descriptor
 struct DataRule
 {
     DataOperation operation = Read;
-    Rule rule;              // pattern (without @OFFSET), #N and action
+    Rule rule;              // pattern (without @OFFSET and "$"), #N and action
+    bool atEnd = false;     // the pattern ended in "$"
     long long offset = -1;  // -1: no @OFFSET, calls are counted
     int passes = 0;         // descriptors that came to `offset`
     std::unordered_map<int, Descriptor> descriptors; // by number, until closed
@@ -227,6 +229,10 @@ DataRules& dataRules()
                     if (data.offset >= 0)
                         data.rule.pattern.erase(at);
                 }
+                std::string& pattern = data.rule.pattern;
+                data.atEnd = pattern.size() > 1 && pattern.back() == '$';
+                if (data.atEnd)
+                    pattern.pop_back();
                 result->any[op] = true;
                 result->offsets = result->offsets || data.offset >= 0;
                 result->rules.push_back(std::move(data));
@@ -242,6 +248,16 @@ DataRules& dataRules()
 __attribute__((constructor)) void loadDataRules()
 {
     dataRules();
+}
+
+// Whether the rule names the file at `path` (`length` bytes).
+bool names(const DataRule& data, const char* path, size_t length)
+{
+    const std::string& pattern = data.rule.pattern;
+    if (data.atEnd)
+        return length >= pattern.size() &&
+               std::memcmp(path + length - pattern.size(), pattern.data(), pattern.size()) == 0;
+    return std::strstr(path, pattern.c_str()) != nullptr;
 }
 
 // What a read or write may do: go on with `count` bytes (perhaps fewer than
@@ -279,8 +295,7 @@ Allowed allowed(DataOperation operation, int fd, long long position, size_t coun
     path[length] = '\0';
     bool named = false;
     for (const DataRule& data : all.rules)
-        named = named || (data.operation == operation &&
-                          std::strstr(path, data.rule.pattern.c_str()) != nullptr);
+        named = named || (data.operation == operation && names(data, path, size_t(length)));
     if (!named)
         return {count, 0};
 
@@ -297,7 +312,7 @@ Allowed allowed(DataOperation operation, int fd, long long position, size_t coun
         end = st.st_size;
     Allowed result{count, 0};
     for (DataRule& data : all.rules) {
-        if (data.operation != operation || std::strstr(path, data.rule.pattern.c_str()) == nullptr)
+        if (data.operation != operation || !names(data, path, size_t(length)))
             continue;
         Rule& rule = data.rule;
         if (data.offset < 0) {
