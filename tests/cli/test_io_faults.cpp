@@ -6,6 +6,7 @@
 // hold what they held before, and no file under its final name is one that
 // the run did not finish.
 #include "ProgramRun.h"
+#include "SmallDisk.h"
 #include "TestFiles.h"
 
 #include <QtTest>
@@ -64,6 +65,51 @@ class TestIoFaults : public QObject
         if (recovery > 0)
             args << "--recovery" << QString::number(recovery);
         return run(KARDEL_PATH, args, faults);
+    }
+
+    // kardel --split to diskettes in drive a: (`disk`), the user at the
+    // terminal answering OK at each prompt after a fresh, empty diskette is
+    // put in (the disk mounted afresh) for every one after the first.
+    ProgramRun splitToDiskettes(SmallDisk& disk, const QString& source, const QString& faults)
+    {
+        QDir().mkpath(m_config.filePath("Pellam Software"));
+        if (!testfiles::write(m_config.filePath("Pellam Software/drives.conf"),
+                              ("a: removable " + disk.path() + "\n").toUtf8()))
+            return {};
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_config.path());
+        env.insert("LD_PRELOAD", FAULTS_LIBRARY);
+        env.insert("PELLAM_FAULTS", faults);
+        p.setProcessEnvironment(env);
+        p.start(KARDEL_PATH, {"--split", source, "--to-diskettes", "a:", "--recovery", "1"});
+        static const QRegularExpression prompt("Please insert diskette #([0-9]+) into drive");
+        QByteArray out;
+        int answered = 0;
+        while (p.waitForReadyRead(30000)) {
+            out += p.readAllStandardOutput();
+            const QString text = QString::fromLocal8Bit(out);
+            QList<int> asked;
+            for (const QRegularExpressionMatch& m : prompt.globalMatch(text))
+                asked << m.captured(1).toInt();
+            const int waiting = int(out.count("[OK/cancel] "));
+            while (answered < waiting && answered < asked.size()) {
+                if (asked[answered++] > 1 && !disk.remount())
+                    p.write("cancel\n");
+                else
+                    p.write("\n");
+            }
+        }
+        ProgramRun r;
+        if (p.state() != QProcess::NotRunning && !p.waitForFinished(60000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(out + p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
     }
 
 private slots:
@@ -130,6 +176,39 @@ private slots:
         QVERIFY2(failed.err.contains(dir.filePath(named)), qPrintable(failed.err));
         const QMap<QString, QByteArray> after = contents(sets);
         QVERIFY2(after == before, qPrintable(names(after).join(' ')));
+    }
+
+    // A split to diskettes with recovery data whose write of a recovery
+    // volume (written with write(), straight under its name on a medium
+    // with no room for a temporary one) fails part-way: exit 1 naming the
+    // volume, and no part of it left on the diskette under its name.
+    void disketteRecoveryWriteFailsMidway_data()
+    {
+        QTest::addColumn<QString>("faults");
+        QTest::addColumn<QString>("volume");
+        QTest::newRow("first volume of a recovery disk, EIO")
+            << "write:/movie.vol00+1.par2@6K=EIO" << "movie.vol00+1.par2";
+        QTest::newRow("a later volume of the disk runs out of space")
+            << "write:/movie.vol03+1.par2@10K=ENOSPC" << "movie.vol03+1.par2";
+    }
+    void disketteRecoveryWriteFailsMidway()
+    {
+        QFETCH(QString, faults);
+        QFETCH(QString, volume);
+        SmallDisk disk(256 * 1024);
+        if (!disk.mounted())
+            QSKIP("a size-limited tmpfs cannot be mounted here (needs root)");
+        QTemporaryDir dir;
+        const QString source = dir.filePath("movie.mkv");
+        QVERIFY(testfiles::write(source, testfiles::pattern(400000, 7)));
+
+        const ProgramRun failed = splitToDiskettes(disk, source, faults);
+        QCOMPARE(failed.status, 1);
+        QVERIFY2(failed.err.contains("Error writing the recovery data") &&
+                     failed.err.contains("/" + volume),
+                 qPrintable(failed.err));
+        const QStringList onDisk = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(!onDisk.contains(volume), qPrintable(onDisk.join(' ')));
     }
 
     // A join whose read of a middle segment, or write of the joined file,
