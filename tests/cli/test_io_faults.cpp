@@ -151,6 +151,9 @@ private slots:
             << "sets/data.vol0+1.par2";
         QTest::newRow("recovery index write fails")
             << "pwrite:/data.par2.tmp-@1K=EIO" << 2 << true << recoveryError << "sets/data.par2";
+        QTest::newRow("info file write fails")
+            << "write:/data.kdl.tmp-@100=EIO" << 0 << true << "Error writing the info file"
+            << "sets/data.kdl";
     }
     void splitFailsMidway()
     {
@@ -324,6 +327,23 @@ private slots:
 
         // The set itself was never harmed: without the faults it is rebuilt.
         QCOMPARE(run(TOVRIN_PATH, args).status, 0);
+    }
+
+    // --verify of a set with digests whose read of a middle segment fails
+    // part-way: that segment is reported unreadable and the check fails,
+    // the others are OK.
+    void verifyReadFailsMidway()
+    {
+        QTemporaryDir dir;
+        const QString sets = dir.filePath("sets");
+        QDir().mkpath(sets);
+        QCOMPARE(split(dir, sets, testfiles::pattern(kSourceBytes, 8), 0, true).status, 0);
+        const ProgramRun verified =
+            run(TOVRIN_PATH, {"--verify", sets + "/data.kdl"}, "read:/sets/data.003@500K=EIO");
+        QCOMPARE(verified.status, 1);
+        QVERIFY2(verified.out.contains("data.003: unreadable (Input/output error)") &&
+                     verified.out.contains("data.004: OK"),
+                 qPrintable(verified.out));
     }
 
     // A segment that cannot be read past a byte in its middle (a bad place
