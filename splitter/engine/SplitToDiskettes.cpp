@@ -686,8 +686,7 @@ bool SplitToDiskettes::writeRecoveryFiles(const RecoveryDescription& description
         return m_host.stopRequested();
     };
     qsizetype failed = -1;
-    if (!writeVolumesFromSource(m_source, description, exponents, volumes, &error, stop,
-                                &failed)) {
+    if (!writeVolumesFromSource(m_source, description, exponents, volumes, &error, stop, &failed)) {
         // The volume that could not be written, or the source that could not
         // be read.
         m_failure = error.kind == Error::Kind::Interrupted

@@ -59,9 +59,9 @@ class TestIoFaults : public QObject
         const QString source = dir.filePath("data.bin");
         if (!testfiles::write(source, bytes))
             return {};
-        QStringList args{"--split",      source,      "--to",
-                         sets,           "--segment-size", kSegmentKiB,
-                         "--quiet",      digests ? "--digests" : "--no-digests"};
+        QStringList args{
+            "--split",        source,      "--to",    sets,
+            "--segment-size", kSegmentKiB, "--quiet", digests ? "--digests" : "--no-digests"};
         if (recovery > 0)
             args << "--recovery" << QString::number(recovery);
         return run(KARDEL_PATH, args, faults);
@@ -167,9 +167,9 @@ private slots:
         const QString sets = dir.filePath("sets");
         QDir().mkpath(sets);
         if (older)
-            QCOMPARE(split(dir, sets, testfiles::pattern(3 * 1024 * 1024 + 5, 1), recovery, true)
-                         .status,
-                     0);
+            QCOMPARE(
+                split(dir, sets, testfiles::pattern(3 * 1024 * 1024 + 5, 1), recovery, true).status,
+                0);
         const QMap<QString, QByteArray> before = contents(sets);
 
         const ProgramRun failed =
@@ -189,10 +189,11 @@ private slots:
     {
         QTest::addColumn<QString>("faults");
         QTest::addColumn<QString>("volume");
-        QTest::newRow("first volume of a recovery disk, EIO")
-            << "write:/movie.vol00+1.par2@6K=EIO" << "movie.vol00+1.par2";
+        QTest::newRow("first volume of a recovery disk, EIO") << "write:/movie.vol00+1.par2@6K=EIO"
+                                                              << "movie.vol00+1.par2";
         QTest::newRow("a later volume of the disk runs out of space")
-            << "write:/movie.vol03+1.par2@10K=ENOSPC" << "movie.vol03+1.par2";
+            << "write:/movie.vol03+1.par2@10K=ENOSPC"
+            << "movie.vol03+1.par2";
     }
     void disketteRecoveryWriteFailsMidway()
     {
@@ -287,9 +288,11 @@ private slots:
             const QString rebuilt = repair ? "sets/data.002" : "out/data.002";
             const QString written = "/" + rebuilt + ".tmp-";
             QTest::addRow("%s: recovery volume read fails", how)
-                << repair << "pread:/sets/data.vol0+1.par2@300K#2=EIO" << "sets/data.vol0+1.par2";
+                << repair << "pread:/sets/data.vol0+1.par2@300K#2=EIO"
+                << "sets/data.vol0+1.par2";
             QTest::addRow("%s: intact segment read fails", how)
-                << repair << "pread:/sets/data.004@600K=EIO" << "sets/data.004";
+                << repair << "pread:/sets/data.004@600K=EIO"
+                << "sets/data.004";
             QTest::addRow("%s: rebuilt segment write runs out of space", how)
                 << repair << "pwrite:" + written + "@300K=ENOSPC" << rebuilt;
             QTest::addRow("%s: rebuilt segment write fails", how)
@@ -313,10 +316,9 @@ private slots:
         QVERIFY(QFile::remove(sets + "/data.002"));
         const QMap<QString, QByteArray> setBefore = contents(sets);
 
-        const QStringList args = repair
-                                     ? QStringList{"--repair", sets + "/data.kdl", "--quiet"}
-                                     : QStringList{"--join", sets + "/data.kdl", "--to", out,
-                                                   "--quiet"};
+        const QStringList args =
+            repair ? QStringList{"--repair", sets + "/data.kdl", "--quiet"}
+                   : QStringList{"--join", sets + "/data.kdl", "--to", out, "--quiet"};
         const ProgramRun failed = run(TOVRIN_PATH, args, faults);
         QCOMPARE(failed.status, 1);
         QVERIFY2(failed.err.contains("could not be rebuilt from the recovery data") &&

@@ -179,10 +179,10 @@ struct Descriptor
 struct DataRule
 {
     DataOperation operation = Read;
-    Rule rule;              // pattern (without @OFFSET and "$"), #N and action
-    bool atEnd = false;     // the pattern ended in "$"
-    long long offset = -1;  // -1: no @OFFSET, calls are counted
-    int passes = 0;         // descriptors that came to `offset`
+    Rule rule;             // pattern (without @OFFSET and "$"), #N and action
+    bool atEnd = false;    // the pattern ended in "$"
+    long long offset = -1; // -1: no @OFFSET, calls are counted
+    int passes = 0;        // descriptors that came to `offset`
     std::unordered_map<int, Descriptor> descriptors; // by number, until closed
 };
 
@@ -198,7 +198,11 @@ long long parseOffset(const std::string& text)
     if (k == 0)
         return -1;
     const std::string unit = text.substr(k);
-    const int shift = unit.empty() ? 0 : unit == "K" ? 10 : unit == "M" ? 20 : unit == "G" ? 30 : -1;
+    const int shift = unit.empty()  ? 0
+                      : unit == "K" ? 10
+                      : unit == "M" ? 20
+                      : unit == "G" ? 30
+                                    : -1;
     return shift < 0 ? -1 : value << shift;
 }
 
