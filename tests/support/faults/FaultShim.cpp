@@ -33,6 +33,7 @@
 // OFFSET is hit (a file read twice, opened twice: #2 fails the second pass
 // only), else every one. Without @OFFSET, "read" and the others fail as the
 // rules above do: every matching call, or with #N the N-th.
+
 // Both pread() and pread64() (pwrite(), pwrite64()) are defined here, each
 // under its own name: the names must not be redirected to the 64-bit ones.
 #undef _FILE_OFFSET_BITS
