@@ -685,10 +685,15 @@ bool SplitToDiskettes::writeRecoveryFiles(const RecoveryDescription& description
         m_host.processEvents();
         return m_host.stopRequested();
     };
-    if (!writeVolumesFromSource(m_source, description, exponents, volumes, &error, stop)) {
+    qsizetype failed = -1;
+    if (!writeVolumesFromSource(m_source, description, exponents, volumes, &error, stop, &failed)) {
+        // The volume that could not be written, or the source that could not
+        // be read.
         m_failure = error.kind == Error::Kind::Interrupted
                         ? splitInterruptedText()
-                        : recoveryFailed(volumes.front()->path(), error.text);
+                        : recoveryFailed(failed >= 0 ? volumes[size_t(failed)]->path()
+                                                     : m_request.sourcePath,
+                                         error.text);
         return false;
     }
     for (const std::unique_ptr<OutputFile>& file : files) {

@@ -105,7 +105,7 @@ bool SplitToFolder::prepareRecovery(const QString& infoPath, const QList<qint64>
     if (m_recovery->open(&error))
         return true;
     m_failure = splitAborted(QStringLiteral("Error creating the recovery data"),
-                             recoveryIndexPath(infoPath), error.text);
+                             m_recovery->failedPath(), error.text);
     return false;
 }
 
@@ -139,7 +139,7 @@ Outcome SplitToFolder::run()
     const QList<qint64> lengths = segmentLengths();
     if (m_request.recovery > 0 && !prepareRecovery(infoPath, lengths))
         return fail(m_failure);
-    if (!copySegments(lengths) || !finishRecovery(infoPath) || !prepareInfoFile(infoPath) ||
+    if (!copySegments(lengths) || !finishRecovery() || !prepareInfoFile(infoPath) ||
         !publish(infoPath))
         return fail(m_failure);
     signalFinished();
@@ -226,13 +226,13 @@ bool SplitToFolder::copySegments(const QList<qint64>& lengths)
 }
 
 // The recovery files, complete beside the segments (under temporary names).
-bool SplitToFolder::finishRecovery(const QString& infoPath)
+bool SplitToFolder::finishRecovery()
 {
     Error error;
     if (!m_recovery || m_recovery->finish(&error))
         return true;
     m_failure = splitAborted(QStringLiteral("Error writing the recovery data"),
-                             recoveryIndexPath(infoPath), error.text);
+                             m_recovery->failedPath(), error.text);
     return false;
 }
 

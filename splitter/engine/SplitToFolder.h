@@ -52,7 +52,7 @@ private:
     // names; false with m_failure set.
     bool copySegments(const QList<qint64>& lengths);
     // Writes out the recovery files, when asked for; false with m_failure.
-    bool finishRecovery(const QString& infoPath);
+    bool finishRecovery();
     // Prepares the info file beside the last segment; false with m_failure.
     bool prepareInfoFile(const QString& infoPath);
     // Gives the segments and the info file their names; false with m_failure.

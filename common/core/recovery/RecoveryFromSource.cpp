@@ -70,8 +70,16 @@ QList<PieceChecksums> checksumsFromSource(QFileDevice& source, const QList<qint6
 
 bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& description,
                             const QList<int>& exponents, const std::vector<OutputFile*>& volumes,
-                            Error* error, const std::function<bool()>& stop)
+                            Error* error, const std::function<bool()>& stop,
+                            qsizetype* failedVolume)
 {
+    const auto volumeFailed = [failedVolume](qsizetype v) {
+        if (failedVolume)
+            *failedVolume = v;
+        return false;
+    };
+    if (failedVolume)
+        *failedVolume = -1;
     const qint64 sliceSize = description.sliceSize();
     const qsizetype count = exponents.size();
     const qint64 window =
@@ -94,7 +102,7 @@ bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& desc
     std::vector<Md5> md5s(static_cast<size_t>(count));
     for (qsizetype v = 0; v < count; ++v) {
         if (!volumes[size_t(v)]->write(placeholder.constData(), placeholder.size(), error))
-            return false;
+            return volumeFailed(v);
         md5s[size_t(v)].add(description.recoverySliceStart(exponents[v]));
     }
     for (qint64 at = 0; at < sliceSize; at += window) {
@@ -125,7 +133,7 @@ bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& desc
         for (qsizetype v = 0; v < count; ++v) {
             md5s[size_t(v)].add(sums[size_t(v)].get(), size);
             if (!volumes[size_t(v)]->write(sums[size_t(v)].get(), size, error))
-                return false;
+                return volumeFailed(v);
         }
     }
     const QByteArray packets = description.packets();
@@ -134,7 +142,7 @@ bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& desc
         const QByteArray head = description.sliceHead(exponents[v], md5s[size_t(v)].digest());
         if (!volume.write(packets.constData(), packets.size(), error) ||
             !volume.writeAt(0, head.constData(), head.size(), error))
-            return false;
+            return volumeFailed(v);
     }
     return true;
 }

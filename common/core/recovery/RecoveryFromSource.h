@@ -30,9 +30,12 @@ QList<PieceChecksums> checksumsFromSource(QFileDevice& source, const QList<qint6
 // checksums set), in one pass over the source. Each slice is made window by
 // window, summed over every slice of every piece and written out in order,
 // so memory stays within a bound however large the slices. The volumes are
-// left to be finished by the caller.
+// left to be finished by the caller. On a failure, `failedVolume` (when
+// given) gets the index in `volumes` of the one that could not be written,
+// or -1 when no volume failed (the source could not be read, or a stop).
 bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& description,
                             const QList<int>& exponents, const std::vector<OutputFile*>& volumes,
-                            Error* error, const std::function<bool()>& stop = {});
+                            Error* error, const std::function<bool()>& stop = {},
+                            qsizetype* failedVolume = nullptr);
 
 } // namespace pellam

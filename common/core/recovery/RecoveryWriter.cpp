@@ -70,13 +70,16 @@ bool RecoveryWriter::open(Error* error)
         return false;
     }
     m_index = std::make_unique<OutputFile>(recoveryIndexPath(m_infoPath), FlushPolicy::Segment);
+    m_failedPath = m_index->path();
     if (!m_index->open(error))
         return false;
     for (int e = 0; e < m_count; ++e) {
         m_volumes.push_back(std::make_unique<OutputFile>(
             recoveryVolumePath(m_infoPath, e, m_count - 1), FlushPolicy::Segment));
-        if (!m_volumes.back()->open(error))
+        if (!m_volumes.back()->open(error)) {
+            m_failedPath = m_volumes.back()->path();
             return false;
+        }
     }
     if (qint64(m_count) * sliceSize() <= m_memoryBytes) {
         // Zeroed pages from the system (a region this large is mapped
@@ -158,7 +161,8 @@ bool RecoveryWriter::take(Lane lane, const char* data, qint64 size)
             at.offset = 0;
         }
         if (at.piece >= pieces) {
-            fail(Error::of(Error::Kind::Io, QStringLiteral("The file is longer than planned")));
+            fail(Error::of(Error::Kind::Io, QStringLiteral("The file is longer than planned")),
+                 m_index->path());
             return false;
         }
         const qint64 n = qMin(size, m_description.piece(at.piece).length - at.offset);
@@ -173,10 +177,11 @@ bool RecoveryWriter::take(Lane lane, const char* data, qint64 size)
     return true;
 }
 
-void RecoveryWriter::fail(const Error& error)
+void RecoveryWriter::fail(const Error& error, const QString& path)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_failure = error;
+    m_failedPath = path;
 }
 
 // sum_e[offset...] += c^e * data for every exponent e, c being the current
@@ -210,7 +215,7 @@ bool RecoveryWriter::addToSums(qsizetype piece, qint64 offset, const char* data,
             Error error;
             const qint64 got = volume.readAt(kDataOffset + start, buffer, span, &error);
             if (got < 0) {
-                fail(error);
+                fail(error, volume.path());
                 return false;
             }
             std::memset(buffer + got, 0, size_t(span - got));
@@ -223,7 +228,7 @@ bool RecoveryWriter::addToSums(qsizetype piece, qint64 offset, const char* data,
                 gf16::multiplyAdd(part, buffer, partSize, factor);
             }
             if (!volume.writeAt(kDataOffset + start, buffer, span, &error)) {
-                fail(error);
+                fail(error, volume.path());
                 return false;
             }
         }
@@ -263,9 +268,12 @@ bool RecoveryWriter::finish(Error* error)
     }
     m_description.setChecksums(m_checksums);
     const QByteArray packets = m_description.packets();
-    for (int e = 0; e < m_count; ++e)
-        if (!writeVolume(e, packets, error))
+    for (int e = 0; e < m_count; ++e) {
+        if (!writeVolume(e, packets, error)) {
+            m_failedPath = m_volumes[size_t(e)]->path();
             return false;
+        }
+    }
     return m_index->writeAt(0, packets.constData(), packets.size(), error) &&
            m_index->finish(error);
 }

@@ -70,6 +70,9 @@ public:
 
     // The index, then the volumes.
     std::vector<OutputFile*> files() const;
+    // The file that a failure of open() or finish() came from: the index or
+    // a volume (the index for a failure of no one file).
+    const QString& failedPath() const { return m_failedPath; }
     // Removes the files (none committed).
     void discard();
 
@@ -93,7 +96,7 @@ private:
     void work(Lane lane);
     bool take(Lane lane, const char* data, qint64 size);
     bool addToSums(qsizetype piece, qint64 offset, const char* data, qint64 size);
-    void fail(const Error& error);
+    void fail(const Error& error, const QString& path);
     void endPiece();
     qint64 leastDone() const;
     bool writeVolume(int exponent, const QByteArray& packets, Error* error);
@@ -120,6 +123,7 @@ private:
     qint64 m_doneCount[kLanes] = {};
     bool m_stop = false;
     Error m_failure; // of the workers, read once they are idle
+    QString m_failedPath;
     std::thread m_threads[kLanes];
 };
 
