@@ -1010,6 +1010,88 @@ private slots:
         }
         QCOMPARE(reported.join('\n') + '\n', lines);
     }
+
+    // The recovery disks of another split (another file of the same name
+    // and size: the same disk names, the same volume names) are not the
+    // set's: the join refuses to rebuild from them and writes nothing; the
+    // check counts none of their slices, and the set cannot be repaired.
+    void recoveryDisksOfAnotherSplit_data()
+    {
+        QTest::addColumn<bool>("join");
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("join") << true << QStringList();
+        QTest::newRow("join, no digests") << true << QStringList{"--no-digests"};
+        QTest::newRow("check") << false << QStringList();
+        QTest::newRow("check, no digests") << false << QStringList{"--no-digests"};
+    }
+    void recoveryDisksOfAnotherSplit()
+    {
+        QFETCH(bool, join);
+        QFETCH(QStringList, extra);
+        SmallDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP("a size-limited tmpfs cannot be mounted here");
+        QTemporaryDir dir;
+        mapDrives("a: removable " + disk.path() + "\n");
+        ShelvedSet other{disk.path(), dir.filePath("other")};
+        QDir().mkpath(dir.filePath("b"));
+        splitWithRecovery(testfiles::pattern(100000, 17), dir.filePath("b"), other, extra);
+        if (QTest::currentTestFailed())
+            return;
+        other.insert(0);
+        ShelvedSet set{disk.path(), dir.filePath("shelves")};
+        splitWithRecovery(testfiles::pattern(100000, 16), dir.path(), set, extra);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(other.disks, set.disks);
+        QCOMPARE(filesIn(other.shelf(set.infoDisk + 1)), filesIn(set.shelf(set.infoDisk + 1)));
+
+        // Disk 1 is lost; for the recovery disks, the other split's are put in.
+        QStringList asked;
+        const auto user = [&](const QString& question) -> QByteArray {
+            static const QRegularExpression prompt("Please insert diskette #([0-9]+) into drive");
+            const QRegularExpressionMatch m = prompt.match(question);
+            if (question.contains("is missing. Rebuild its pieces from the recovery data?"))
+                return "y\n";
+            if (!m.hasMatch())
+                return "n\n";
+            const int n = m.captured(1).toInt();
+            asked << QString::number(n);
+            if (n == 1 || n > set.disks)
+                return "c\n";
+            if (n <= set.infoDisk) {
+                set.insert(n);
+            } else {
+                set.insert(0);
+                other.insert(n);
+            }
+            return "\n";
+        };
+        const QString out = dir.filePath("out");
+        QDir().mkpath(out);
+        const Run r = join ? talk(TOVRIN_PATH,
+                                  {"--join", set.root + "/movie.kdl", "--to", out,
+                                   "--from-diskettes"},
+                                  user)
+                           : talk(TOVRIN_PATH,
+                                  {"--verify", set.root + "/movie.kdl", "--from-diskettes"}, user);
+        // The other split's recovery disks were offered.
+        QVERIFY2(asked.contains(QString::number(set.infoDisk + 1)), qPrintable(r.out));
+        QCOMPARE(filesIn(out), QStringList());
+        if (join) {
+            QCOMPARE(r.status, 1);
+            QVERIFY2(r.err.contains("The recovery files on the diskettes do not belong to this "
+                                    "info file: the missing pieces cannot be rebuilt."),
+                     qPrintable(r.err));
+            QVERIFY2(!r.out.contains("has been rebuilt"), qPrintable(r.out));
+            return;
+        }
+        QVERIFY2(r.status == 1, qPrintable(r.out + r.err));
+        QVERIFY2(r.out.contains("movie.par2: 1 segment is missing or damaged, needing 16 recovery "
+                                "slices, and the recovery data holds 0: the set cannot be "
+                                "repaired.\n"),
+                 qPrintable(r.out));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDisketteCommandLine)
