@@ -1100,12 +1100,11 @@ private slots:
         };
         const QString out = dir.filePath("out");
         QDir().mkpath(out);
-        const Run r = join ? talk(TOVRIN_PATH,
-                                  {"--join", set.root + "/movie.kdl", "--to", out,
-                                   "--from-diskettes"},
-                                  user)
-                           : talk(TOVRIN_PATH,
-                                  {"--verify", set.root + "/movie.kdl", "--from-diskettes"}, user);
+        const Run r =
+            join ? talk(TOVRIN_PATH,
+                        {"--join", set.root + "/movie.kdl", "--to", out, "--from-diskettes"}, user)
+                 : talk(TOVRIN_PATH, {"--verify", set.root + "/movie.kdl", "--from-diskettes"},
+                        user);
         // The other split's recovery disks were offered.
         QVERIFY2(asked.contains(QString::number(set.infoDisk + 1)), qPrintable(r.out));
         QCOMPARE(filesIn(out), QStringList());

@@ -311,7 +311,7 @@ private slots:
     // the repaired set whole.
     void laterExponentsAlone_data()
     {
-        QTest::addColumn<bool>("kardels");   // kardel's volumes, else par2's
+        QTest::addColumn<bool>("kardels");     // kardel's volumes, else par2's
         QTest::addColumn<qint64>("sliceSize"); // par2's
         QTest::addColumn<int>("recovery");
         QTest::addColumn<QStringList>("removed"); // volumes

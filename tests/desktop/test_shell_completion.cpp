@@ -131,9 +131,9 @@ QProcessEnvironment TestShellCompletion::fixedMounts() const
     return env;
 }
 
-TestShellCompletion::Completion TestShellCompletion::complete(const QString& program,
-                                                              const QStringList& words,
-                                                              const QProcessEnvironment& environment) const
+TestShellCompletion::Completion
+TestShellCompletion::complete(const QString& program, const QStringList& words,
+                              const QProcessEnvironment& environment) const
 {
     QProcess bash;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -267,11 +267,11 @@ void TestShellCompletion::offersTheDiskettesDrivesThatTheProgramLists()
     // this one runs leaves it as it is.
     QStringList lines;
     const QStringList expected = listed(&lines);
-    const Completion completion = complete(
-        QStringLiteral("kardel"),
-        {QStringLiteral(KARDEL_PATH), QStringLiteral("--split"), QStringLiteral("data.bin"),
-         QStringLiteral("--to-diskettes"), QString()},
-        fixedMounts());
+    const Completion completion =
+        complete(QStringLiteral("kardel"),
+                 {QStringLiteral(KARDEL_PATH), QStringLiteral("--split"),
+                  QStringLiteral("data.bin"), QStringLiteral("--to-diskettes"), QString()},
+                 fixedMounts());
     // The header, the map's five drives and the volume of "/".
     QVERIFY2(lines.size() == 7, qPrintable(lines.join('\n')));
     // The drive map's removable, network and RAM drives are the ones.

@@ -39,8 +39,7 @@ mode_t modeOf(int flags, va_list args)
     return 0;
 }
 
-template <typename Function>
-Function next(const char* name)
+template <typename Function> Function next(const char* name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
