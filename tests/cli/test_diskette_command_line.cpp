@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -74,6 +75,34 @@ class TestDisketteCommandLine : public QObject
     };
 
     QTemporaryDir m_config;
+    // When set, the mount table that the programs read in place of the
+    // machine's (see fixMounts()).
+    QString m_mountInfo;
+
+    // From now on the programs read the machine's mount table without the
+    // media that other tests mount and unmount in the temporary folder
+    // meanwhile (whose letters would come and go between two listings),
+    // but with those below `own` (this test's): taken afresh at each call.
+    void fixMounts(const QStringList& own)
+    {
+        QFile live("/proc/self/mountinfo");
+        QVERIFY(live.open(QIODevice::ReadOnly));
+        const QString temp = QDir::tempPath() + "/";
+        QByteArray kept;
+        for (const QByteArray& line : live.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split(' ');
+            if (fields.size() < 5)
+                continue;
+            const QString folder = QString::fromUtf8(fields[4]).replace("\\040", " ");
+            const bool ours = std::any_of(own.cbegin(), own.cend(), [&](const QString& o) {
+                return folder == o || folder.startsWith(o + "/");
+            });
+            if (ours || !folder.startsWith(temp))
+                kept += line + '\n';
+        }
+        m_mountInfo = m_config.filePath("mountinfo");
+        QVERIFY(testfiles::write(m_mountInfo, kept));
+    }
 
     void mapDrives(const QString& lines)
     {
@@ -85,6 +114,10 @@ class TestDisketteCommandLine : public QObject
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", m_config.path());
+        if (!m_mountInfo.isEmpty()) {
+            env.insert("LD_PRELOAD", MOUNT_TABLE_LIBRARY);
+            env.insert("PELLAM_MOUNTINFO", m_mountInfo);
+        }
         p.setProcessEnvironment(env);
         p.start(program, args);
     }
@@ -552,18 +585,17 @@ private slots:
                 line = line.simplified().section(' ', 0, 2);
             return lines;
         };
-        // Other tests mount and unmount media while this one runs: the two
-        // programs are asked again until the table held still between them.
+        // Other tests mount and unmount media in the temporary folder while
+        // this one runs: the programs see the machine's table without them.
+        std::unique_ptr<Sticks> sticks;
         const auto listing = [&]() {
-            Run kardel;
-            Run tovrin;
-            for (int attempt = 0; attempt < 10; ++attempt) {
-                kardel = run(KARDEL_PATH, {"--list-drives"}, {});
-                tovrin = run(TOVRIN_PATH, {"--list-drives"}, {});
-                if (others(kardel.out.split('\n', Qt::SkipEmptyParts)) ==
-                    others(tovrin.out.split('\n', Qt::SkipEmptyParts)))
-                    break;
-            }
+            QStringList own{dir.path()};
+            for (int n = 1; sticks && n <= sticks->disks.size(); ++n)
+                own << sticks->path(n);
+            fixMounts(own);
+            const Run kardel = run(KARDEL_PATH, {"--list-drives"}, {});
+            const Run tovrin = run(TOVRIN_PATH, {"--list-drives"}, {});
+            m_mountInfo.clear();
             [&] {
                 QCOMPARE(kardel.status, 0);
                 QCOMPARE(kardel.err, QString());
@@ -574,7 +606,7 @@ private slots:
             return kardel.out.split('\n', Qt::SkipEmptyParts);
         };
         // The volumes of `after` that `before` lists too, by folder: each
-        // keeps its letter and type, whatever others tests mounted between.
+        // keeps its letter and type.
         const auto keptVolumes = [&](const QStringList& before, const QStringList& after) {
             const QStringList old = others(before);
             QStringList kept;
@@ -588,7 +620,6 @@ private slots:
         };
 
         // The sticks are volumes of their own before one is put in the slot.
-        std::unique_ptr<Sticks> sticks;
         if (::geteuid() == 0)
             sticks = std::make_unique<Sticks>(dir.path());
         const QStringList before = listing();
@@ -1009,6 +1040,87 @@ private slots:
                 reported << line;
         }
         QCOMPARE(reported.join('\n') + '\n', lines);
+    }
+
+    // The recovery disks of another split (another file of the same name
+    // and size: the same disk names, the same volume names) are not the
+    // set's: the join refuses to rebuild from them and writes nothing; the
+    // check counts none of their slices, and the set cannot be repaired.
+    void recoveryDisksOfAnotherSplit_data()
+    {
+        QTest::addColumn<bool>("join");
+        QTest::addColumn<QStringList>("extra");
+        QTest::newRow("join") << true << QStringList();
+        QTest::newRow("join, no digests") << true << QStringList{"--no-digests"};
+        QTest::newRow("check") << false << QStringList();
+        QTest::newRow("check, no digests") << false << QStringList{"--no-digests"};
+    }
+    void recoveryDisksOfAnotherSplit()
+    {
+        QFETCH(bool, join);
+        QFETCH(QStringList, extra);
+        SmallDisk disk(64 * 1024);
+        if (!disk.mounted())
+            QSKIP("a size-limited tmpfs cannot be mounted here");
+        QTemporaryDir dir;
+        mapDrives("a: removable " + disk.path() + "\n");
+        ShelvedSet other{disk.path(), dir.filePath("other")};
+        QDir().mkpath(dir.filePath("b"));
+        splitWithRecovery(testfiles::pattern(100000, 17), dir.filePath("b"), other, extra);
+        if (QTest::currentTestFailed())
+            return;
+        other.insert(0);
+        ShelvedSet set{disk.path(), dir.filePath("shelves")};
+        splitWithRecovery(testfiles::pattern(100000, 16), dir.path(), set, extra);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(other.disks, set.disks);
+        QCOMPARE(filesIn(other.shelf(set.infoDisk + 1)), filesIn(set.shelf(set.infoDisk + 1)));
+
+        // Disk 1 is lost; for the recovery disks, the other split's are put in.
+        QStringList asked;
+        const auto user = [&](const QString& question) -> QByteArray {
+            static const QRegularExpression prompt("Please insert diskette #([0-9]+) into drive");
+            const QRegularExpressionMatch m = prompt.match(question);
+            if (question.contains("is missing. Rebuild its pieces from the recovery data?"))
+                return "y\n";
+            if (!m.hasMatch())
+                return "n\n";
+            const int n = m.captured(1).toInt();
+            asked << QString::number(n);
+            if (n == 1 || n > set.disks)
+                return "c\n";
+            if (n <= set.infoDisk) {
+                set.insert(n);
+            } else {
+                set.insert(0);
+                other.insert(n);
+            }
+            return "\n";
+        };
+        const QString out = dir.filePath("out");
+        QDir().mkpath(out);
+        const Run r =
+            join ? talk(TOVRIN_PATH,
+                        {"--join", set.root + "/movie.kdl", "--to", out, "--from-diskettes"}, user)
+                 : talk(TOVRIN_PATH, {"--verify", set.root + "/movie.kdl", "--from-diskettes"},
+                        user);
+        // The other split's recovery disks were offered.
+        QVERIFY2(asked.contains(QString::number(set.infoDisk + 1)), qPrintable(r.out));
+        QCOMPARE(filesIn(out), QStringList());
+        if (join) {
+            QCOMPARE(r.status, 1);
+            QVERIFY2(r.err.contains("The recovery files on the diskettes do not belong to this "
+                                    "info file: the missing pieces cannot be rebuilt."),
+                     qPrintable(r.err));
+            QVERIFY2(!r.out.contains("has been rebuilt"), qPrintable(r.out));
+            return;
+        }
+        QVERIFY2(r.status == 1, qPrintable(r.out + r.err));
+        QVERIFY2(r.out.contains("movie.par2: 1 segment is missing or damaged, needing 16 recovery "
+                                "slices, and the recovery data holds 0: the set cannot be "
+                                "repaired.\n"),
+                 qPrintable(r.out));
     }
 };
 

@@ -305,6 +305,64 @@ private slots:
         QCOMPARE(fx::par2(set.folder(), {"verify", "Report.par2"}), 0);
     }
 
+    // With the first volumes gone (lost, or never copied), only recovery
+    // slices of later exponents are at hand: the join rebuilds from them
+    // alone, --repair puts the segments back byte for byte, and par2 finds
+    // the repaired set whole.
+    void laterExponentsAlone_data()
+    {
+        QTest::addColumn<bool>("kardels");     // kardel's volumes, else par2's
+        QTest::addColumn<qint64>("sliceSize"); // par2's
+        QTest::addColumn<int>("recovery");
+        QTest::addColumn<QStringList>("removed"); // volumes
+        QTest::addColumn<QStringList>("damage");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("kardel's, exponent 0 gone")
+            << true << qint64(0) << 3 << QStringList{"Report.vol0+1.par2"}
+            << QStringList{"", "", "delete", ""}
+            << "Report.002 was missing and has been rebuilt from the recovery data.\n";
+        QTest::newRow("kardel's, exponents 0 and 1 gone, two lost")
+            << true << qint64(0) << 4 << QStringList{"Report.vol0+1.par2", "Report.vol1+1.par2"}
+            << QStringList{"flip", "", "", "truncate"}
+            << "Report.000 was damaged and has been rebuilt from the recovery data.\n"
+               "Report.003 was damaged and has been rebuilt from the recovery data.\n";
+        // par2 puts 16 slices into Report.vol00+8.par2 and Report.vol08+8.par2.
+        QTest::newRow("par2's, several slices a segment, exponents 8 on")
+            << false << qint64(16384) << 16 << QStringList{"Report.vol00+8.par2"}
+            << QStringList{"", "delete", "", ""}
+            << "Report.001 was missing and has been rebuilt from the recovery data.\n";
+    }
+    void laterExponentsAlone()
+    {
+        QFETCH(bool, kardels);
+        QFETCH(qint64, sliceSize);
+        QFETCH(int, recovery);
+        QFETCH(QStringList, removed);
+        QFETCH(QStringList, damage);
+        QFETCH(QString, told);
+        Set set;
+        QVERIFY(kardels ? split(set, false, recovery) : makeSet(set, false, sliceSize, recovery));
+        for (const QString& name : removed)
+            QVERIFY2(QFile::remove(set.folder() + "/" + name), qPrintable(name));
+        const QMap<QString, QByteArray> whole = contents(set.folder());
+        for (int k = 0; k < damage.size(); ++k) {
+            if (!damage[k].isEmpty())
+                QVERIFY(fx::damage(set.segment(k), damage[k]));
+        }
+        QCOMPARE(run("tovrin", {"--verify", set.info()}).status, 3);
+        const Run join = run("tovrin", {"--join", set.info(), "--to", set.out(), "--quiet"});
+        QVERIFY2(join.status == 0, qPrintable(join.err));
+        QCOMPARE(join.out, told);
+        QCOMPARE(testfiles::read(set.joined()), set.bytes);
+        const Run repair = run("tovrin", {"--repair", set.info()});
+        QVERIFY2(repair.status == 0, qPrintable(repair.err));
+        QCOMPARE(repair.out, told);
+        QCOMPARE(contents(set.folder()), whole);
+        QString output;
+        QVERIFY2(fx::par2(set.folder(), {"verify", "Report.par2"}, &output) == 0,
+                 qPrintable(output));
+    }
+
     // What --repair cannot do it refuses, saying why, and writes nothing:
     // more damage than the recovery data covers, or no recovery files.
     void repairRefuses_data()

@@ -27,20 +27,25 @@ private slots:
     {
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("count");
-        QTest::newRow("segments, two lost") << QStringList{"--segment-size", "2"} << 2;
-        QTest::newRow("near-equal pieces") << QStringList{"--pieces", "4"} << 2;
+        QTest::addColumn<int>("size");
+        QTest::newRow("segments, two lost") << QStringList{"--segment-size", "2"} << 2 << 5001;
+        QTest::newRow("near-equal pieces") << QStringList{"--pieces", "4"} << 2 << 5001;
         QTest::newRow("no digests, one lost")
-            << QStringList{"--segment-size", "2", "--no-digests"} << 1;
+            << QStringList{"--segment-size", "2", "--no-digests"} << 1 << 5001;
         QTest::newRow("every block flushed")
-            << QStringList{"--segment-size", "1", "--flush", "block"} << 3;
+            << QStringList{"--segment-size", "1", "--flush", "block"} << 3 << 5001;
+        // Past the 128th input slice the constants are ones that a short
+        // table would get wrong.
+        QTest::newRow("151 segments") << QStringList{"--segment-size", "1"} << 2 << 150 * 1024 + 77;
     }
     void par2ChecksAndRepairsTheSet()
     {
         QFETCH(QStringList, options);
         QFETCH(int, count);
+        QFETCH(int, size);
         QTemporaryDir dir;
         const QString source = dir.filePath("Report.doc");
-        QVERIFY(testfiles::write(source, testfiles::pattern(5001, 9)));
+        QVERIFY(testfiles::write(source, testfiles::pattern(size, 9)));
         QDir().mkpath(dir.filePath("plain"));
         QDir().mkpath(dir.filePath("set"));
         const QStringList common{"--split", source, "--quiet"};

@@ -1,5 +1,6 @@
 #include "Drives.h"
 
+#include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 
 #include <QtTest>
@@ -419,6 +420,9 @@ private slots:
     void mapFileIsReadAtEveryCall()
     {
         IsolatedSettings settings;
+        // Only the root volume besides the map: the machine's own mounts
+        // would take the letters x and y as any volume's.
+        const InjectedMountTable mounts(kRootLine);
         QVERIFY(!Drives::byLetter('x'));
         writeFile(Drives::mapFilePath(), "# test map\nx: network /srv/My Share\n");
         const std::optional<Drive> x = Drives::byLetter('X');

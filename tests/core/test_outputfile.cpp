@@ -113,6 +113,61 @@ private slots:
         QCOMPARE(testfiles::read(path), QByteArray("someone else's"));
     }
 
+    // withdraw() removes what this object wrote, committed or not, but
+    // only while its name still holds that file: a file put under the name
+    // since (another inode) is someone else's and stays.
+    void withdrawRemovesOnlyItsOwnFile_data()
+    {
+        QTest::addColumn<int>("replace");
+        QTest::addColumn<bool>("commit");
+        QTest::addColumn<bool>("replaced"); // another file under the name before withdraw()
+        QTest::newRow("temporary name, its own")
+            << int(OutputFile::Replace::WhenComplete) << false << false;
+        QTest::newRow("temporary name, replaced")
+            << int(OutputFile::Replace::WhenComplete) << false << true;
+        QTest::newRow("committed, its own")
+            << int(OutputFile::Replace::WhenComplete) << true << false;
+        QTest::newRow("committed, replaced")
+            << int(OutputFile::Replace::WhenComplete) << true << true;
+        QTest::newRow("at once, its own") << int(OutputFile::Replace::AtOnce) << false << false;
+        QTest::newRow("at once, replaced") << int(OutputFile::Replace::AtOnce) << false << true;
+        QTest::newRow("at once, committed, replaced")
+            << int(OutputFile::Replace::AtOnce) << true << true;
+    }
+    void withdrawRemovesOnlyItsOwnFile()
+    {
+        QFETCH(int, replace);
+        QFETCH(bool, commit);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.bin");
+        OutputFile file(path, FlushPolicy::Block, OutputFile::Replace(replace));
+        Error error;
+        QVERIFY(file.open(&error));
+        QVERIFY(file.write("mine", 4, &error));
+        if (commit)
+            QVERIFY(file.commit(&error));
+        else
+            QVERIFY(file.finish(&error));
+        const QString written = file.writtenPath();
+        QVERIFY(QFileInfo(written).isFile());
+        if (replaced) {
+            // The file written moves away (its inode stays taken) and another
+            // one takes its name.
+            QVERIFY(QFile::rename(written, dir.filePath("moved.bin")));
+            QVERIFY(testfiles::write(written, "someone else's"));
+            QVERIFY(FileIdentity::ofEntry(written) != file.identity());
+        }
+        file.withdraw();
+        if (replaced) {
+            QCOMPARE(testfiles::read(written), QByteArray("someone else's"));
+            QCOMPARE(testfiles::read(dir.filePath("moved.bin")), QByteArray("mine"));
+        } else {
+            QVERIFY(!QFileInfo::exists(written));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        }
+    }
+
     void aFolderAtTheNameIsAnError()
     {
         QTemporaryDir dir;

@@ -8,6 +8,7 @@
 // a bound on its memory.
 
 #include "Drives.h"
+#include "InjectedDrives.h"
 #include "IsolatedSettings.h"
 #include "Registry.h"
 #include "SettingsStore.h"
@@ -236,6 +237,9 @@ private slots:
     void hugeDriveMapIsNotUsed()
     {
         IsolatedSettings settings;
+        // Only the root volume besides the map: the machine's own mounts
+        // could take the letter q as any volume's.
+        const InjectedMountTable mounts;
         const QByteArray comment = "# " + QByteArray(76, 'x') + '\n';
         QByteArray map = "q: fixed /srv/mapped\n";
         while (map.size() <= 64 * 1024)

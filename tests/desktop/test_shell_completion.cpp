@@ -34,7 +34,13 @@ private:
     };
     // Completes the last of `words` (as bash splits the command line) of
     // PROGRAM's command line, in the fixture folder.
-    Completion complete(const QString& program, const QStringList& words) const;
+    // `environment` adds to or replaces variables of the shell's.
+    Completion complete(const QString& program, const QStringList& words,
+                        const QProcessEnvironment& environment = {}) const;
+    // The programs' environment in which their mount table is the fixed one
+    // of the fixture, not the machine's (whose mounts come and go with
+    // whatever else runs on it).
+    QProcessEnvironment fixedMounts() const;
 
     QTemporaryDir m_dir;
 };
@@ -110,13 +116,28 @@ void TestShellCompletion::initTestCase()
               "R: ramdisk /tmp/sets\n"
               "d: cdrom /media/cdrom\n"
               "bad line\n");
+    // The mount table of the programs run with fixedMounts(): the volume
+    // holding "/" alone.
+    QFile mounts(m_dir.filePath(QStringLiteral("mountinfo")));
+    QVERIFY(mounts.open(QIODevice::WriteOnly));
+    mounts.write("27 1 259:99 / / rw,relatime - ext4 /dev/pellam-test-root rw\n");
 }
 
-TestShellCompletion::Completion TestShellCompletion::complete(const QString& program,
-                                                              const QStringList& words) const
+QProcessEnvironment TestShellCompletion::fixedMounts() const
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(MOUNT_TABLE_LIBRARY));
+    env.insert(QStringLiteral("PELLAM_MOUNTINFO"), m_dir.filePath(QStringLiteral("mountinfo")));
+    return env;
+}
+
+TestShellCompletion::Completion
+TestShellCompletion::complete(const QString& program, const QStringList& words,
+                              const QProcessEnvironment& environment) const
 {
     QProcess bash;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(environment);
     env.insert(QStringLiteral("BASH_COMPLETION"), QLatin1String(BashCompletion));
     env.insert(QStringLiteral("COMPLETION_SCRIPT"),
                QStringLiteral(COMPLETION_DIR "/") + program + QStringLiteral(".bash"));
@@ -224,6 +245,7 @@ void TestShellCompletion::offersTheDiskettesDrivesThatTheProgramLists()
         QProcess kardel;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(fixedMounts());
         kardel.setProcessEnvironment(env);
         kardel.start(QStringLiteral(KARDEL_PATH), {QStringLiteral("--list-drives")});
         QStringList letters;
@@ -240,26 +262,20 @@ void TestShellCompletion::offersTheDiskettesDrivesThatTheProgramLists()
         letters.sort();
         return letters;
     };
-    // The table is the machine's: another test that mounts a medium while
-    // this one runs changes it. The comparison counts only when the listings
-    // before and after the completion agree.
+    // The table is the fixture's (the drive map and a mount table of "/"
+    // alone), not the machine's: another test that mounts a medium while
+    // this one runs leaves it as it is.
     QStringList lines;
-    QStringList expected;
-    Completion completion;
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        expected = listed(&lines);
-        completion = complete(QStringLiteral("kardel"),
-                              {QStringLiteral(KARDEL_PATH), QStringLiteral("--split"),
-                               QStringLiteral("data.bin"), QStringLiteral("--to-diskettes"),
-                               QString()});
-        QStringList after;
-        if (listed(&after) == expected)
-            break;
-    }
-    QVERIFY(lines.size() > 1);
-    // The drive map's removable, network and RAM drives are among them.
-    for (const char* letter : {"a:", "n:", "r:"})
-        QVERIFY2(expected.contains(QLatin1String(letter)), qPrintable(lines.join('\n')));
+    const QStringList expected = listed(&lines);
+    const Completion completion =
+        complete(QStringLiteral("kardel"),
+                 {QStringLiteral(KARDEL_PATH), QStringLiteral("--split"),
+                  QStringLiteral("data.bin"), QStringLiteral("--to-diskettes"), QString()},
+                 fixedMounts());
+    // The header, the map's five drives and the volume of "/".
+    QVERIFY2(lines.size() == 7, qPrintable(lines.join('\n')));
+    // The drive map's removable, network and RAM drives are the ones.
+    QCOMPARE(expected, (QStringList{"a:", "n:", "r:"}));
     QVERIFY2(completion.errors.isEmpty(), qPrintable(completion.errors));
     QCOMPARE(completion.replies, expected);
 }

@@ -22,6 +22,35 @@ private slots:
             QCOMPARE(par2::inputConstant(k), expected[k]);
     }
 
+    // Every constant a recovery set can use (there are 32768), against ones
+    // made here the long way, as the format defines them: the exponents
+    // n >= 1 that are no multiple of 3, 5, 17 or 257, and 2^n by shifting
+    // left and reducing by the polynomial, without the field's code.
+    void everyInputConstantFollowsTheDefinition()
+    {
+        QList<quint16> expected;
+        quint32 twoToThe = 1; // 2^n, n = 0 first
+        for (quint32 n = 1; n < 65535; ++n) {
+            twoToThe <<= 1;
+            if (twoToThe & 0x10000)
+                twoToThe ^= 0x1100B;
+            if (n % 3 != 0 && n % 5 != 0 && n % 17 != 0 && n % 257 != 0)
+                expected.append(quint16(twoToThe));
+        }
+        QCOMPARE(expected.size(), 32768);
+        QCOMPARE(expected.mid(0, 3), (QList<quint16>{2, 4, 16}));
+        // Asked for from the far end first, then in order.
+        QCOMPARE(par2::inputConstant(32767), expected[32767]);
+        QCOMPARE(par2::inputConstant(200), expected[200]);
+        for (int k = 0; k < expected.size(); ++k) {
+            if (par2::inputConstant(k) != expected[k])
+                QFAIL(qPrintable(QStringLiteral("input constant %1: %2, not %3")
+                                     .arg(k)
+                                     .arg(par2::inputConstant(k))
+                                     .arg(expected[k])));
+        }
+    }
+
     void fieldIsTheOneWithPolynomial0x1100B()
     {
         // x^15 * x = x^16 = x^12 + x^3 + x + 1.

@@ -218,6 +218,88 @@ private slots:
             if (!damage[k].isEmpty())
                 QVERIFY(fx::damage(set.path(k), damage[k]));
         }
+        rebuildAndCompare(set, toRebuild);
+    }
+
+    // Recovery slices whose exponents are not their places among those at
+    // hand: the first volumes gone, a rebuild takes the later exponents
+    // alone, and every piece still comes out byte for byte.
+    void rebuildsFromLaterExponentsAlone_data()
+    {
+        QTest::addColumn<qint64>("sliceSize");
+        QTest::addColumn<int>("recovery");
+        QTest::addColumn<int>("volumes");
+        QTest::addColumn<int>("firstKept"); // volumes of lower exponents are removed
+        QTest::addColumn<QStringList>("damage");
+        QTest::addColumn<int>("toRebuild");
+        // par2 spreads 4 slices over Report.vol0+1, vol1+2, vol3+1.
+        QTest::newRow("exponent 0 gone, one piece lost")
+            << qint64(100000) << 4 << 4 << 1 << QStringList{"", "delete", ""} << 1;
+        QTest::newRow("exponent 0 gone, two pieces bad")
+            << qint64(100000) << 4 << 4 << 1 << QStringList{"flip", "", "truncate"} << 2;
+        QTest::newRow("exponent 3 alone")
+            << qint64(100000) << 4 << 4 << 3 << QStringList{"", "", "flip"} << 1;
+        // 16 slices over vol00+8 and vol08+8; 12 over vol00+2, vol02+4, vol06+6.
+        QTest::newRow("several slices a piece, exponents 8 to 15")
+            << qint64(16384) << 16 << 2 << 8 << QStringList{"", "delete", ""} << 7;
+        QTest::newRow("several slices a piece, flipped, exponents 2 on")
+            << qint64(16384) << 12 << 3 << 2 << QStringList{"flip", "", "flip"} << 2;
+    }
+    void rebuildsFromLaterExponentsAlone()
+    {
+        QFETCH(qint64, sliceSize);
+        QFETCH(int, recovery);
+        QFETCH(int, volumes);
+        QFETCH(int, firstKept);
+        QFETCH(QStringList, damage);
+        QFETCH(int, toRebuild);
+        Set set;
+        QVERIFY(makeSet(set, 100000, sliceSize, recovery, volumes));
+        static const QRegularExpression volume("^Report\\.vol([0-9]+)\\+[0-9]+\\.par2$");
+        int removed = 0;
+        for (const QString& name : QDir(set.dir.path()).entryList(QDir::Files)) {
+            const QRegularExpressionMatch m = volume.match(name);
+            if (m.hasMatch() && m.captured(1).toInt() < firstKept) {
+                QVERIFY(QFile::remove(set.dir.filePath(name)));
+                ++removed;
+            }
+        }
+        QVERIFY(removed > 0);
+        for (int k = 0; k < 3; ++k) {
+            if (!damage[k].isEmpty())
+                QVERIFY(fx::damage(set.path(k), damage[k]));
+        }
+        const RecoveryData data = RecoveryData::read(recoveryFilesOfSet(set.info()));
+        QVERIFY(data.usable());
+        QVERIFY(!data.recoverySlices().isEmpty());
+        QCOMPARE(data.recoverySlices().firstKey(), quint32(firstKept));
+        QCOMPARE(data.recoverySlices().size(), recovery - firstKept);
+        rebuildAndCompare(set, toRebuild);
+    }
+
+    // More damage than recovery slices: nothing is written.
+    void tooMuchDamageWritesNothing()
+    {
+        Set set;
+        QVERIFY(makeSet(set, 30000, 30000, 2, 1));
+        for (int k = 0; k < 3; ++k)
+            QVERIFY(fx::damage(set.path(k), "flip"));
+        const RecoveryData data = RecoveryData::read(recoveryFilesOfSet(set.info()));
+        const QList<InputOnDisk> found = check(data, set.dir.path());
+        QCOMPARE(slicesToRebuild(data, found).size(), 3);
+        QTemporaryDir out;
+        OutputFile file(out.filePath("Report.000"));
+        const Error error = rebuildPieces(data, found, {{0, &file, QByteArray()}});
+        QVERIFY(error.failed());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+private:
+    // Rebuilds the pieces of `set` that are not good into a folder of their
+    // own from the recovery files beside it (`toRebuild` slices of them),
+    // and compares each with the piece as it was made.
+    void rebuildAndCompare(const Set& set, int toRebuild)
+    {
         const RecoveryData data = RecoveryData::read(recoveryFilesOfSet(set.info()));
         QVERIFY(data.usable());
         const QList<InputOnDisk> found = check(data, set.dir.path());
@@ -244,23 +326,6 @@ private slots:
         }
         // Nothing else was left: no scratch file, no temporary name.
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), outputs.size());
-    }
-
-    // More damage than recovery slices: nothing is written.
-    void tooMuchDamageWritesNothing()
-    {
-        Set set;
-        QVERIFY(makeSet(set, 30000, 30000, 2, 1));
-        for (int k = 0; k < 3; ++k)
-            QVERIFY(fx::damage(set.path(k), "flip"));
-        const RecoveryData data = RecoveryData::read(recoveryFilesOfSet(set.info()));
-        const QList<InputOnDisk> found = check(data, set.dir.path());
-        QCOMPARE(slicesToRebuild(data, found).size(), 3);
-        QTemporaryDir out;
-        OutputFile file(out.filePath("Report.000"));
-        const Error error = rebuildPieces(data, found, {{0, &file, QByteArray()}});
-        QVERIFY(error.failed());
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

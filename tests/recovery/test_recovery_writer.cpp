@@ -82,6 +82,12 @@ private slots:
             << QList<qint64>{1001, 999, 1003} << 2 << qint64(1) << qint64(7);
         QTest::newRow("sums in the files, past one chunk")
             << QList<qint64>{(1 << 20) + 6, 1 << 20} << 1 << qint64(1) << qint64(3 << 19);
+        // Input slices past the 128th take constants that only a table
+        // longer than the first few gets right; par2 rebuilds with its own.
+        QList<qint64> many(150, 64);
+        many.append(37);
+        QTest::newRow("151 pieces") << many << 3 << inMemory << qint64(1000);
+        QTest::newRow("151 pieces, sums in the files") << many << 2 << qint64(1) << qint64(96);
     }
     void par2RebuildsLostPieces()
     {
@@ -146,6 +152,7 @@ private slots:
             << QList<qint64>{8000, 7999, 3001} << qint64(2000) << 1;
         QTest::newRow("odd pieces, two lost")
             << QList<qint64>{5001, 4999, 5001, 17} << qint64(1252) << 2;
+        QTest::newRow("142 slices") << QList<qint64>{4000, 4000, 1001} << qint64(64) << 1;
     }
     void volumesFromTheSource()
     {

@@ -21,3 +21,18 @@ Drive InjectedDrives::fixedC(const QString& root)
     c.root = root;
     return c;
 }
+
+InjectedMountTable::InjectedMountTable(const QByteArray& mountInfo)
+{
+    Drives::injectMountTable(mountInfo);
+}
+
+InjectedMountTable::~InjectedMountTable()
+{
+    Drives::injectMountTable(std::nullopt);
+}
+
+QByteArray InjectedMountTable::rootOnly()
+{
+    return QByteArrayLiteral("27 1 259:99 / / rw,relatime - ext4 /dev/pellam-test-root rw\n");
+}

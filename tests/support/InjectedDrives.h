@@ -2,6 +2,7 @@
 
 #include "Drives.h"
 
+#include <QByteArray>
 #include <QList>
 
 // A drive table injected for as long as it lives; on leaving it gives the
@@ -16,4 +17,19 @@ public:
 
     // Drive c:, a fixed disk whose root is `root`.
     static pellam::Drive fixedC(const QString& root);
+};
+
+// A mount table (in the format of /proc/self/mountinfo) injected for as long
+// as it lives, in place of the machine's, whose mounts come and go with
+// whatever else runs on it; the drive map file is still read at every call.
+class InjectedMountTable
+{
+public:
+    explicit InjectedMountTable(const QByteArray& mountInfo = rootOnly());
+    ~InjectedMountTable();
+    InjectedMountTable(const InjectedMountTable&) = delete;
+    InjectedMountTable& operator=(const InjectedMountTable&) = delete;
+
+    // One volume, mounted at "/".
+    static QByteArray rootOnly();
 };
