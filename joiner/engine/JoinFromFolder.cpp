@@ -84,7 +84,8 @@ Outcome JoinFromFolder::rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt,
         m_host.setProgress(0);
         return outcome;
     };
-    const RecoveryData recovery = readSetRecovery(m_host, m_request.infoPath);
+    const RecoveryData recovery =
+        readSetRecovery(m_host, m_request.infoPath, m_request.totalSize, m_request.check);
     if (recovery.error().kind == Error::Kind::Interrupted)
         return stop(joinInterruptedText(), Outcome::Failed);
     // Without recovery data that describes the set, it is joined as any other.

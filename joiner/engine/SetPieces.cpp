@@ -72,11 +72,10 @@ QList<qint64> segmentNumbersOf(const RecoveryData& recovery, const QString& info
     for (const RecoveryInput& input : recovery.inputs()) {
         const QString name = QString::fromUtf8(input.file.name);
         qint64 k = -1;
-        if (name.startsWith(base, Qt::CaseInsensitive)) {
+        if (name.startsWith(base)) {
             const QRegularExpressionMatch match = suffix.match(name.mid(base.size()));
             if (match.hasMatch() &&
-                name.compare(base + SegmentSuffix(match.captured(1).toLongLong()),
-                             Qt::CaseInsensitive) == 0)
+                name == base + SegmentSuffix(match.captured(1).toLongLong()))
                 k = match.captured(1).toLongLong();
         }
         numbers.append(k);
@@ -92,10 +91,28 @@ int SetPieces::badCount() const
     return count;
 }
 
-RecoveryData readSetRecovery(EngineHost& host, const QString& infoPath)
+SetOutline setOutline(const QString& infoPath, qint64 totalSize, const SetCheck& check)
 {
-    return RecoveryData::read(recoveryFilesOfSet(infoPath), withoutExtension(fileNameOf(infoPath)),
+    SetOutline outline;
+    outline.name = withoutExtension(fileNameOf(infoPath));
+    outline.infoName = fileNameOf(infoPath);
+    outline.totalSize = totalSize;
+    outline.count = check.hasDigests() ? check.count() : check.statedCount();
+    return outline;
+}
+
+RecoveryData readSetRecovery(EngineHost& host, const QString& infoPath, qint64 totalSize,
+                             const SetCheck& check)
+{
+    return RecoveryData::read(recoveryFilesOfSet(infoPath),
+                              setOutline(infoPath, totalSize, check),
                               [&host] { return host.stopRequested(); });
+}
+
+QString foreignRecoveryText(const RecoveryData& recovery)
+{
+    return fileNameOf(recovery.files().value(0)) +
+           QStringLiteral(": the recovery files beside the set belong to another set");
 }
 
 bool recoveryCoversSet(const RecoveryData& recovery, const QString& infoPath)
@@ -151,7 +168,9 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
     else
         copier.addConsumer(&md5);
 
-    bool sizesKnown = true; // no segment missing before: the digests' size rule holds
+    // No segment missing or of a wrong size before: the bytes before this
+    // one are the set's, and the info file's size rule holds.
+    bool sizesKnown = true;
     for (SegmentFound& found : pieces.segments) {
         const qint64 size = sizes[found.segment];
         const RecoveryInput* input = found.input >= 0 ? &recovery.inputs()[found.input] : nullptr;
@@ -159,13 +178,21 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
             pieces.wholeKnown = sizesKnown = false;
             continue;
         }
-        const bool fits = input ? size == input->file.length
-                                : !digests || !sizesKnown ||
-                                      check.sizeFits(found.segment, size, pieces.bytes, totalSize);
+        // With digests the info file says what fits, and the digest whether
+        // the segment is good: a length other than the recovery data's only
+        // names what is wrong with a segment that does not match its digest.
+        bool fits = true;
+        bool otherSize = false;
+        if (digests) {
+            fits = !sizesKnown || check.sizeFits(found.segment, size, pieces.bytes, totalSize);
+            otherSize = input && size != input->file.length;
+        } else if (input) {
+            fits = size == input->file.length;
+        }
         pieces.bytes += size;
         if (!fits) {
             found.state = SegmentFound::State::WrongSize;
-            pieces.wholeKnown = false;
+            pieces.wholeKnown = sizesKnown = false;
             continue;
         }
         if (!digests && !input) {
@@ -188,8 +215,12 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
         }
         const bool intact = hasher ? check.segmentIntact(found.segment, hasher->endSegment())
                                    : md5.take() == input->file.md5;
-        if (!intact)
+        if (!intact && otherSize) {
+            found.state = SegmentFound::State::WrongSize;
+            pieces.wholeKnown = sizesKnown = false;
+        } else if (!intact) {
             found.state = SegmentFound::State::Damaged;
+        }
     }
     if (hasher && hashWhole && pieces.wholeKnown)
         pieces.wholeHex = hasher->wholeHex();
@@ -214,10 +245,19 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
             if (!path.isEmpty() && openForReading(file, path, &error)) {
                 onDisk.path = path;
                 Md5Consumer whole;
-                Copier reader(kBlockSize);
+                CopyHooks stop;
+                stop.stopRequested = [&host] { return host.stopRequested(); };
+                Copier reader(kBlockSize, std::move(stop));
                 reader.addConsumer(&whole);
-                onDisk.good = file.size() == input.file.length &&
-                              reader.copy(file, input.file.length, nullptr).done() &&
+                const CopyOutcome read =
+                    file.size() == input.file.length
+                        ? reader.copy(file, input.file.length, nullptr)
+                        : CopyOutcome{CopyOutcome::Kind::SourceShort, QString(), 0};
+                if (read.kind == CopyOutcome::Kind::Interrupted) {
+                    pieces.interrupted = true;
+                    return pieces;
+                }
+                onDisk.good = file.size() == input.file.length && read.done() &&
                               whole.take() == input.file.md5;
             }
         }

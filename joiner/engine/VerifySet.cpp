@@ -231,7 +231,7 @@ bool reportDisketteRepair(EngineHost& host, const SetSelection& set, DisketteWal
         }
         walk.disk = number;
         const RecoveryData data =
-            RecoveryData::read(volumes, withoutExtension(fileNameOf(set.infoPath)),
+            RecoveryData::read(volumes, setOutline(set.infoPath, set.totalSize, set.check),
                                [&host] { return host.stopRequested(); });
         if (data.error().kind == Error::Kind::Interrupted)
             return false;
@@ -391,7 +391,8 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
         return VerifyResult::Failed;
     }
     if (disketteDrive.isEmpty()) {
-        const RecoveryData recovery = readSetRecovery(host, set.infoPath);
+        const RecoveryData recovery =
+            readSetRecovery(host, set.infoPath, set.totalSize, set.check);
         if (recovery.error().kind == Error::Kind::Interrupted) {
             host.showError(kInterrupted);
             return VerifyResult::Failed;
@@ -402,6 +403,10 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
             const VerifyResult result = verifyPlain(host, set, disketteDrive, report, segmentsHeld);
             if (result == VerifyResult::Failed)
                 return result;
+            if (recovery.foreign()) {
+                report(foreignRecoveryText(recovery) + QStringLiteral(": they are not used."));
+                return result;
+            }
             report(fileNameOf(recovery.files().first()) +
                    QStringLiteral(": the recovery data cannot be used: ") +
                    (recovery.usable() ? QStringLiteral("it describes none of the segments")
@@ -414,7 +419,7 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
     }
     // On diskettes only the index lies beside the info file; the volumes
     // are on disks of their own, asked for when something is to be rebuilt.
-    const DisketteRecovery recovery(host, set.infoPath, set.check.count());
+    const DisketteRecovery recovery(host, set.infoPath, set.totalSize, set.check);
     if (recovery.interrupted()) {
         host.showError(kInterrupted);
         return VerifyResult::Failed;

@@ -111,7 +111,9 @@ private slots:
         }
         names.sort();
         QCOMPARE(names, pieceNames());
-        QCOMPARE(data.inputNamed("REPORT.001"), data.inputNamed("Report.001"));
+        // Names are the set's in their letter case only.
+        QVERIFY(data.inputNamed("Report.001") >= 0);
+        QCOMPARE(data.inputNamed("REPORT.001"), -1);
     }
 
     // Damaged and foreign packets are passed over: what is whole elsewhere
