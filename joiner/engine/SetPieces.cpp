@@ -140,7 +140,10 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
     for (qint64 k = 0; k < count; ++k) {
         SegmentFound found;
         found.segment = k;
-        found.path = segmentPathOfSet(infoPath, k);
+        // The name in its own letter case only, as the recovery data names
+        // it: a file of another case may be another set's, and a rebuilt
+        // segment is never written under its name.
+        found.path = withoutExtension(infoPath) + SegmentSuffix(k);
         found.name = fileNameOf(found.path);
         found.input = int(numbers.indexOf(k));
         const QFileInfo info(found.path);
