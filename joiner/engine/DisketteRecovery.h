@@ -2,8 +2,8 @@
 
 #include "EngineHost.h"
 #include "RecoveryData.h"
-#include "SetPieces.h"
 #include "SetCheck.h"
+#include "SetPieces.h"
 #include "SetRepair.h"
 
 #include <QList>

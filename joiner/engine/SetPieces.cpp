@@ -74,8 +74,7 @@ QList<qint64> segmentNumbersOf(const RecoveryData& recovery, const QString& info
         qint64 k = -1;
         if (name.startsWith(base)) {
             const QRegularExpressionMatch match = suffix.match(name.mid(base.size()));
-            if (match.hasMatch() &&
-                name == base + SegmentSuffix(match.captured(1).toLongLong()))
+            if (match.hasMatch() && name == base + SegmentSuffix(match.captured(1).toLongLong()))
                 k = match.captured(1).toLongLong();
         }
         numbers.append(k);
@@ -97,15 +96,15 @@ SetOutline setOutline(const QString& infoPath, qint64 totalSize, const SetCheck&
     outline.name = withoutExtension(fileNameOf(infoPath));
     outline.infoName = fileNameOf(infoPath);
     outline.totalSize = totalSize;
-    outline.count = check.hasDigests() ? check.count() : check.statedCount();
+    outline.count = check.count();
+    outline.statedCount = check.statedCount();
     return outline;
 }
 
 RecoveryData readSetRecovery(EngineHost& host, const QString& infoPath, qint64 totalSize,
                              const SetCheck& check)
 {
-    return RecoveryData::read(recoveryFilesOfSet(infoPath),
-                              setOutline(infoPath, totalSize, check),
+    return RecoveryData::read(recoveryFilesOfSet(infoPath), setOutline(infoPath, totalSize, check),
                               [&host] { return host.stopRequested(); });
 }
 

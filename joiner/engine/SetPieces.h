@@ -52,8 +52,8 @@ struct SetPieces
 };
 
 // What the info file `infoPath` says of its set that recovery data must
-// agree with: its name, "Total Size", and its count (the digests', or
-// without them the one "Total Files" gives).
+// agree with: its name, "Total Size", the digests' count and the one that
+// "Total Files" gives.
 pellam::SetOutline setOutline(const QString& infoPath, qint64 totalSize, const SetCheck& check);
 
 // Reads the recovery files beside the set's info file (RecoveryData::read),

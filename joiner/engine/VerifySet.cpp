@@ -391,8 +391,7 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
         return VerifyResult::Failed;
     }
     if (disketteDrive.isEmpty()) {
-        const RecoveryData recovery =
-            readSetRecovery(host, set.infoPath, set.totalSize, set.check);
+        const RecoveryData recovery = readSetRecovery(host, set.infoPath, set.totalSize, set.check);
         if (recovery.error().kind == Error::Kind::Interrupted) {
             host.showError(kInterrupted);
             return VerifyResult::Failed;

@@ -38,8 +38,9 @@ class TestRecoveryOtherSets : public QObject
         const QString source = work + "/" + name;
         if (!testfiles::write(source, bytes))
             return false;
-        QStringList args{"--split",        source, "--to",    folder,
-                         "--segment-size", "100K", "--quiet", digests ? "--digests" : "--no-digests"};
+        QStringList args{
+            "--split",        source, "--to",    folder,
+            "--segment-size", "100K", "--quiet", digests ? "--digests" : "--no-digests"};
         if (recovery > 0)
             args << "--recovery" << QString::number(recovery);
         const Run made = run("kardel", args);
@@ -67,9 +68,10 @@ class TestRecoveryOtherSets : public QObject
             QByteArray bytes;
             if (file.open(QIODevice::ReadOnly))
                 bytes = file.size() > 64 * 1024 * 1024 ? file.read(1024 * 1024) : file.readAll();
-            files.insert(name, QByteArray::number(qulonglong(st.st_ino)) + " " +
-                                   QByteArray::number(file.size()) + " " +
-                                   QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+            files.insert(name,
+                         QByteArray::number(qulonglong(st.st_ino)) + " " +
+                             QByteArray::number(file.size()) + " " +
+                             QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
         }
         return files;
     }
@@ -196,7 +198,8 @@ private slots:
         QVERIFY(split(dir.path(), "a.bin", bytes, set, false, 2));
         QMap<QString, QByteArray> whole;
         for (int k = 0; k < 4; ++k)
-            whole.insert(QString("a.00%1").arg(k), testfiles::read(set + QString("/a.00%1").arg(k)));
+            whole.insert(QString("a.00%1").arg(k),
+                         testfiles::read(set + QString("/a.00%1").arg(k)));
 
         QByteArray oldId;
         QByteArray newId;
@@ -408,8 +411,8 @@ private slots:
         for (const QString forgery : {"slice size 2^62", "40 GB sparse volume"}) {
             for (const QString command : {"--verify", "--join", "--repair"}) {
                 for (const int signal : {SIGTERM, SIGINT}) {
-                    const QString row = forgery + ", " + command +
-                                        (signal == SIGTERM ? ", SIGTERM" : ", SIGINT");
+                    const QString row =
+                        forgery + ", " + command + (signal == SIGTERM ? ", SIGTERM" : ", SIGINT");
                     QTest::newRow(qPrintable(row)) << forgery << command << signal;
                 }
             }
@@ -426,14 +429,14 @@ private slots:
         QDir().mkpath(out);
         QVERIFY(split(dir.path(), "a.bin", testfiles::pattern(350000, 9), set, true, 1));
         if (forgery == "slice size 2^62") {
-            QVERIFY(fx::forgePackets(recoveryFiles(set), [](const QByteArray& type,
-                                                            QByteArray& body) {
-                if (type != fx::mainType())
-                    return;
-                const quint64 size = quint64(1) << 62;
-                for (int k = 0; k < 8; ++k)
-                    body[k] = char((size >> (8 * k)) & 0xff);
-            }));
+            QVERIFY(
+                fx::forgePackets(recoveryFiles(set), [](const QByteArray& type, QByteArray& body) {
+                    if (type != fx::mainType())
+                        return;
+                    const quint64 size = quint64(1) << 62;
+                    for (int k = 0; k < 8; ++k)
+                        body[k] = char((size >> (8 * k)) & 0xff);
+                }));
         } else {
             const QString volume = set + "/a.vol0+1.par2";
             QVERIFY(QFile::remove(volume));

@@ -40,8 +40,8 @@ private slots:
         QTest::newRow("after junk within the gap") << qint64(4096) << par2::kScanGap << 1;
         QTest::newRow("past the gap") << 2 * par2::kScanGap << par2::kScanGap << 0;
         QTest::newRow("past the gap, a wider gap") << 2 * par2::kScanGap << 3 * par2::kScanGap << 1;
-        QTest::newRow("after 40 GB of zeros") << qint64(40) * 1000 * 1000 * 1000 << par2::kScanGap
-                                              << 0;
+        QTest::newRow("after 40 GB of zeros")
+            << qint64(40) * 1000 * 1000 * 1000 << par2::kScanGap << 0;
     }
     void searchForTheNextPacketIsCapped()
     {
@@ -74,8 +74,7 @@ private slots:
         QVERIFY(zerosThenPacket(path, qint64(1) << 30));
         int asked = 0;
         const Error error = par2::scanPackets(
-            path, [](const par2::ScannedPacket&) {}, [&] { return ++asked == 3; },
-            qint64(2) << 30);
+            path, [](const par2::ScannedPacket&) {}, [&] { return ++asked == 3; }, qint64(2) << 30);
         QCOMPARE(error.kind, Error::Kind::Interrupted);
         QCOMPARE(asked, 3);
     }
@@ -94,8 +93,8 @@ private slots:
         input.checksums = {{QByteArray(16, 'x'), 0}};
         int asked = 0;
         Error error;
-        const QList<bool> intact =
-            intactSlices(path, input, qint64(1) << 40, [&] { return ++asked == 5; }, &error);
+        const QList<bool> intact = intactSlices(
+            path, input, qint64(1) << 40, [&] { return ++asked == 5; }, &error);
         QCOMPARE(error.kind, Error::Kind::Interrupted);
         QCOMPARE(asked, 5);
         QCOMPARE(intact, QList<bool>{false});

@@ -172,36 +172,43 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("totalSize");
-        QTest::addColumn<qint64>("count");
+        QTest::addColumn<qint64>("count");           // of the digest lines
+        QTest::addColumn<qint64>("stated");          // by "Total Files"
         QTest::addColumn<qint64>("forgedSliceSize"); // 0: as par2 made it
         QTest::addColumn<bool>("usable");
-        QTest::newRow("agrees") << "Report" << qint64(266666) << qint64(3) << qint64(0) << true;
+        QTest::newRow("agrees") << "Report" << qint64(266666) << qint64(3) << qint64(3) << qint64(0)
+                                << true;
         QTest::newRow("agrees, no count")
-            << "Report" << qint64(266666) << qint64(-1) << qint64(0) << true;
+            << "Report" << qint64(266666) << qint64(-1) << qint64(-1) << qint64(0) << true;
         QTest::newRow("another total size")
-            << "Report" << qint64(266667) << qint64(3) << qint64(0) << false;
+            << "Report" << qint64(266667) << qint64(3) << qint64(3) << qint64(0) << false;
         QTest::newRow("a smaller total size")
-            << "Report" << qint64(200000) << qint64(-1) << qint64(0) << false;
+            << "Report" << qint64(200000) << qint64(-1) << qint64(-1) << qint64(0) << false;
         QTest::newRow("fewer segments counted")
-            << "Report" << qint64(266666) << qint64(2) << qint64(0) << false;
+            << "Report" << qint64(266666) << qint64(2) << qint64(2) << qint64(0) << false;
         QTest::newRow("more segments counted")
-            << "Report" << qint64(266666) << qint64(4) << qint64(0) << false;
+            << "Report" << qint64(266666) << qint64(4) << qint64(4) << qint64(0) << false;
+        QTest::newRow("no digests, Total Files larger")
+            << "Report" << qint64(266666) << qint64(-1) << qint64(99) << qint64(0) << true;
+        QTest::newRow("no digests, Total Files smaller")
+            << "Report" << qint64(266666) << qint64(-1) << qint64(2) << qint64(0) << false;
         QTest::newRow("names in another letter case")
-            << "REPORT" << qint64(266666) << qint64(3) << qint64(0) << false;
+            << "REPORT" << qint64(266666) << qint64(3) << qint64(3) << qint64(0) << false;
         QTest::newRow("another set's name")
-            << "Other" << qint64(266666) << qint64(3) << qint64(0) << false;
+            << "Other" << qint64(266666) << qint64(3) << qint64(3) << qint64(0) << false;
         QTest::newRow("slice size the largest file")
-            << "Report" << qint64(266666) << qint64(3) << qint64(100000) << true;
+            << "Report" << qint64(266666) << qint64(3) << qint64(3) << qint64(100000) << true;
         QTest::newRow("slice size beyond the largest file")
-            << "Report" << qint64(266666) << qint64(3) << qint64(100004) << false;
+            << "Report" << qint64(266666) << qint64(3) << qint64(3) << qint64(100004) << false;
         QTest::newRow("slice size 2^62")
-            << "Report" << qint64(266666) << qint64(3) << (qint64(1) << 62) << false;
+            << "Report" << qint64(266666) << qint64(3) << qint64(3) << (qint64(1) << 62) << false;
     }
     void heldToTheInfoFile()
     {
         QFETCH(QString, name);
         QFETCH(qint64, totalSize);
         QFETCH(qint64, count);
+        QFETCH(qint64, stated);
         QFETCH(qint64, forgedSliceSize);
         QFETCH(bool, usable);
         Set set;
@@ -220,6 +227,7 @@ private slots:
         outline.infoName = name + ".kdl";
         outline.totalSize = totalSize;
         outline.count = count;
+        outline.statedCount = stated;
         const RecoveryData data = RecoveryData::read(files, outline);
         QCOMPARE(data.usable(), usable);
         QCOMPARE(data.foreign(), !usable);

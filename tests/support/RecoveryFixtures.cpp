@@ -100,8 +100,8 @@ QList<Packet> packetsOf(const QByteArray& bytes)
         const qint64 length = qint64(lengthAt(bytes, at + 8));
         if (length < 64 || at + length > bytes.size())
             break;
-        packets.append({bytes.mid(at + 32, 16), bytes.mid(at + 48, 16),
-                        bytes.mid(at + 64, length - 64)});
+        packets.append(
+            {bytes.mid(at + 32, 16), bytes.mid(at + 48, 16), bytes.mid(at + 64, length - 64)});
         at = bytes.indexOf(magic, at + length);
     }
     return packets;

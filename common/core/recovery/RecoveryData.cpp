@@ -81,9 +81,10 @@ Agreement agreement(const SetPackets& set, const SetOutline& outline, int* score
         return Agreement::Incomplete;
     if (set.ids.isEmpty() || set.sliceSize > qMax<qint64>(4, (largest + 3) / 4 * 4))
         return Agreement::Disagrees;
-    if (outline.count >= 0 && segments.size() > outline.count)
+    const qint64 most = outline.count >= 0 ? outline.count : outline.statedCount;
+    if (most >= 0 && segments.size() > most)
         return Agreement::Disagrees;
-    if (outline.totalSize < 0)
+    if (outline.totalSize < 0 || outline.name.isEmpty())
         return Agreement::Agrees;
     // The segments, in order from the first, each of a size the set can
     // have, and all of it.
@@ -260,8 +261,8 @@ RecoveryData RecoveryData::read(const QStringList& files, const SetOutline& outl
     for (const QByteArray& id : std::as_const(set.ids)) {
         RecoveryInput input;
         input.file = set.descriptions.value(id); // chosen(): every one is there
-        const qint64 slices = input.file.length / set.sliceSize +
-                              (input.file.length % set.sliceSize != 0 ? 1 : 0);
+        const qint64 slices =
+            input.file.length / set.sliceSize + (input.file.length % set.sliceSize != 0 ? 1 : 0);
         if (next + slices > kMostInputSlices) {
             data.m_problem = QStringLiteral("it counts more slices than PAR 2.0 allows");
             data.m_inputs.clear();

@@ -42,8 +42,12 @@ struct SetOutline
     QString infoName;
     // "Total Size"; -1 when it is not to be held to.
     qint64 totalSize = -1;
-    // The segments the info file counts; -1 when it gives no count.
+    // The segments the set has, where the info file tells them for sure
+    // (its digest lines); -1 otherwise.
     qint64 count = -1;
+    // The count that "Total Files" gives, which only bounds the segments
+    // described; -1 when it gives none.
+    qint64 statedCount = -1;
 };
 
 // What a set's recovery files hold, read back: the slice size, the input
@@ -54,10 +58,10 @@ struct SetOutline
 // hash, length and name, as the format makes it. A recovery set counts only
 // when it agrees with the outline: no name described twice; every file named
 // as one of the set's segments (letter case exact) or as its info file; the
-// segments' lengths, in order, of sizes the set can have (each at least a
-// byte where the count is known, the last ending the set) and adding up to
-// "Total Size"; no more of them than the info file counts; a slice size no
-// larger than the largest file (rounded up to 4). Packets of other recovery
+// segments' lengths, in order from the first, of sizes the set can have (with
+// a count for sure, each at least a byte and the last ending the set) and
+// adding up to "Total Size"; no more of them than the info file counts; a
+// slice size no larger than the largest file (rounded up to 4). Packets of other recovery
 // sets are ignored: of those that agree, the set read is the one that
 // describes the most of the set's segments, and of those the one whose main
 // packet came first (the index's before the volumes').
