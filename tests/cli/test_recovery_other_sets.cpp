@@ -398,17 +398,19 @@ private slots:
         QVERIFY(repair.status != 0 || repair.out == "The set is whole: every segment is good.\n");
     }
 
-    // Recovery files made to keep a run busy: a main packet whose slice size
-    // is 2^62 (the set ID signed again to fit) in a set with one damaged
-    // byte, and a 40 GB sparse file under a volume's name. Every run ends by
-    // itself or on SIGTERM or SIGINT well within 5 s, with a non-zero exit
-    // status, and writes nothing.
+    // Recovery files made to keep a run busy, in a set with one damaged
+    // byte: a main packet whose slice size is 2^62 (the set ID signed again
+    // to fit), a 40 GB sparse file under a volume's name, and one that
+    // starts with a packet header claiming all of it (whose checksum takes
+    // reading it all). Every run ends by itself or on SIGTERM or SIGINT well
+    // within 5 s, with a non-zero exit status, and writes nothing.
     void busyRecoveryFilesStop_data()
     {
         QTest::addColumn<QString>("forgery");
         QTest::addColumn<QString>("command");
         QTest::addColumn<int>("signal");
-        for (const QString forgery : {"slice size 2^62", "40 GB sparse volume"}) {
+        for (const QString forgery :
+             {"slice size 2^62", "40 GB sparse volume", "40 GB packet in a volume"}) {
             for (const QString command : {"--verify", "--join", "--repair"}) {
                 for (const int signal : {SIGTERM, SIGINT}) {
                     const QString row =
@@ -438,11 +440,21 @@ private slots:
                         body[k] = char((size >> (8 * k)) & 0xff);
                 }));
         } else {
+            // Sparse: the zeros cost no disk. The packet's header, when
+            // there, claims a recovery slice that fills the whole file.
+            const qint64 size = qint64(40) * 1000 * 1000 * 1000;
             const QString volume = set + "/a.vol0+1.par2";
+            const QByteArray head = testfiles::read(volume).left(64);
             QVERIFY(QFile::remove(volume));
             QFile sparse(volume);
             QVERIFY(sparse.open(QIODevice::WriteOnly));
-            QVERIFY(sparse.resize(qint64(40) * 1000 * 1000 * 1000));
+            QVERIFY(sparse.resize(size));
+            if (forgery == "40 GB packet in a volume") {
+                QByteArray header = head;
+                for (int k = 0; k < 8; ++k)
+                    header[8 + k] = char((quint64(size) >> (8 * k)) & 0xff);
+                QVERIFY(sparse.write(header) == 64);
+            }
             sparse.close();
         }
         QVERIFY(fx::damage(set + "/a.001", "flip"));
