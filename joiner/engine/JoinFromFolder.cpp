@@ -95,6 +95,12 @@ Outcome JoinFromFolder::rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt,
                                             m_request.check, recovery, false);
     if (pieces.interrupted)
         return stop(joinInterruptedText(), Outcome::Failed);
+    // Recovery data that its digests show to be another set's: joined as a
+    // set without it.
+    if (pieces.recoveryDisagrees) {
+        m_host.setProgress(0);
+        return Outcome::Completed;
+    }
     const RepairNeed need = repairNeed(pieces, recovery);
     if (!need.needed()) {
         m_host.setProgress(0);

@@ -77,6 +77,10 @@ Outcome repairSet(EngineHost& host, const SetSelection& set, FlushPolicy flush)
         host.showInfo(QStringLiteral("The set is whole: every segment is good."));
         return Outcome::Completed;
     }
+    if (pieces.recoveryDisagrees)
+        return fail(repairAborted(foreignRecoveryText(recovery) +
+                                  QStringLiteral(": nothing can be rebuilt.")),
+                    Outcome::Refused);
     if (!need.possible())
         return fail(repairAborted(repairNeedText(need)), Outcome::Refused);
 

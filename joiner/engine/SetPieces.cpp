@@ -4,7 +4,9 @@
 #include "Copier.h"
 #include "FileIo.h"
 #include "InputCheck.h"
+#include "Md5.h"
 #include "OutputFile.h"
+#include "Par2Format.h"
 #include "ProgressMeter.h"
 #include "RecoveryFiles.h"
 #include "SplitSetNames.h"
@@ -35,6 +37,22 @@ QString pathOfOtherInput(const QString& infoPath, const QByteArray& recordedName
             return QString();
     }
     return joinPath(folderOf(infoPath), name);
+}
+
+// The MD5 of the first 16 KiB of the file at `path` (of all of it when
+// shorter), as a file description records it; empty when it cannot be read.
+QByteArray headMd5Of(const QString& path)
+{
+    QFile file;
+    Error error;
+    if (!openForReading(file, path, &error))
+        return QByteArray();
+    QByteArray head(int(par2::kHeadBytes), Qt::Uninitialized);
+    const qint64 got = readAt(file, 0, head.data(), head.size(), &error);
+    if (got < 0)
+        return QByteArray();
+    head.truncate(int(got));
+    return Md5::of(head);
 }
 
 enum class Read { Whole, Unreadable, Stopped };
@@ -217,6 +235,9 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
         }
         const bool intact = hasher ? check.segmentIntact(found.segment, hasher->endSegment())
                                    : md5.take() == input->file.md5;
+        if (intact && hasher && input &&
+            (otherSize || headMd5Of(found.path) != input->file.headMd5))
+            pieces.recoveryDisagrees = true;
         if (!intact && otherSize) {
             found.state = SegmentFound::State::WrongSize;
             pieces.wholeKnown = sizesKnown = false;

@@ -47,6 +47,10 @@ struct SetPieces
     // With digests and the whole file hashed: its digest.
     QByteArray wholeHex;
     bool interrupted = false;
+    // With digests: a segment that matches its digest has another length or
+    // other first 16 KiB than the recovery data says, which is then another
+    // set's (of the same names and sizes, say) and not to be used.
+    bool recoveryDisagrees = false;
 
     int badCount() const;
 };

@@ -370,6 +370,10 @@ VerifyResult verifyWithRecovery(EngineHost& host, const SetSelection& set,
     const bool whole = reportWhole(
         set, digests, pieces.wholeKnown, pieces.bytes, [&pieces] { return pieces.wholeHex; },
         report);
+    if (pieces.recoveryDisagrees) {
+        report(foreignRecoveryText(recovery) + QStringLiteral(": they are not used."));
+        return whole && pieces.badCount() == 0 ? VerifyResult::Whole : VerifyResult::Damaged;
+    }
     const RepairNeed need = repairNeed(pieces, recovery);
     report(fileNameOf(recovery.files().first()) + QStringLiteral(": ") + repairNeedText(need));
     if (whole && !need.needed())

@@ -354,23 +354,28 @@ private slots:
         }
     }
 
-    // An intact set with digests beside another set's index (and volumes)
-    // of the same name: it verifies with exit 0 and joins, whether the
-    // other set's pieces have other sizes or the same.
-    void intactSetBesideAnotherSetsIndex_data()
+    // A set with digests beside another set's index (and volumes) of the
+    // same name: the digests judge the segments, and --verify says that the
+    // recovery files are another set's, whether the other set's pieces have
+    // other sizes or the same (then their first 16 KiB tell). An intact set
+    // verifies with exit 0 and joins; a damaged one is not called
+    // repairable, and nothing is rebuilt from the other set's files.
+    void besideAnotherSetsRecoveryFiles_data()
     {
         QTest::addColumn<int>("otherSize");
         QTest::addColumn<bool>("volumesToo");
-        QTest::addColumn<bool>("foreign"); // --verify says they are another set's
-        QTest::newRow("other sizes, the index") << 500000 << false << true;
-        QTest::newRow("other sizes, with volumes") << 260000 << true << true;
+        QTest::addColumn<bool>("damaged"); // a.002 flipped
+        QTest::newRow("other sizes, the index") << 500000 << false << false;
+        QTest::newRow("other sizes, with volumes") << 260000 << true << false;
         QTest::newRow("the same sizes, with volumes") << 350000 << true << false;
+        QTest::newRow("other sizes, damaged") << 260000 << true << true;
+        QTest::newRow("the same sizes, damaged") << 350000 << true << true;
     }
-    void intactSetBesideAnotherSetsIndex()
+    void besideAnotherSetsRecoveryFiles()
     {
         QFETCH(int, otherSize);
         QFETCH(bool, volumesToo);
-        QFETCH(bool, foreign);
+        QFETCH(bool, damaged);
         QTemporaryDir dir;
         const QString set = dir.filePath("set");
         const QString other = dir.filePath("other");
@@ -384,18 +389,40 @@ private slots:
             for (const QString& name : {"a.vol0+1.par2", "a.vol1+1.par2"})
                 QVERIFY(copyOver(other + "/" + name, set + "/" + name));
         }
+        if (damaged)
+            QVERIFY(fx::damage(set + "/a.002", "flip"));
         const QMap<QString, QByteArray> before = snapshot(set);
+
         const Run verify = run("tovrin", {"--verify", set + "/a.kdl"});
-        QVERIFY2(verify.status == 0, qPrintable(verify.out + verify.err));
-        QVERIFY(verify.out.startsWith("a.000: OK\na.001: OK\na.002: OK\na.003: OK\na.bin: OK\n"));
-        QCOMPARE(verify.out.contains("belong to another set"), foreign);
+        QCOMPARE(verify.status, damaged ? 1 : 0);
+        const QString segments = damaged
+                                     ? "a.000: OK\na.001: OK\na.002: damaged\na.003: OK\n"
+                                     : "a.000: OK\na.001: OK\na.002: OK\na.003: OK\na.bin: OK\n";
+        QVERIFY2(verify.out.startsWith(segments), qPrintable(verify.out));
+        QVERIFY2(verify.out.endsWith("a.par2: the recovery files beside the set belong to another "
+                                     "set: they are not used.\n"),
+                 qPrintable(verify.out));
+
         const Run join = run("tovrin", {"--join", set + "/a.kdl", "--to", out, "--quiet"});
-        QVERIFY2(join.status == 0, qPrintable(join.err));
         QCOMPARE(join.out, QString());
-        QCOMPARE(testfiles::read(out + "/a.bin"), bytes);
+        if (damaged) {
+            QCOMPARE(join.status, 1);
+            QCOMPARE(entries(out), QStringList());
+        } else {
+            QVERIFY2(join.status == 0, qPrintable(join.err));
+            QCOMPARE(testfiles::read(out + "/a.bin"), bytes);
+        }
+
         const Run repair = run("tovrin", {"--repair", set + "/a.kdl"});
         QCOMPARE(snapshot(set), before);
-        QVERIFY(repair.status != 0 || repair.out == "The set is whole: every segment is good.\n");
+        if (repair.status == 0) {
+            QVERIFY(!damaged);
+            QCOMPARE(repair.out, QString("The set is whole: every segment is good.\n"));
+        } else {
+            QCOMPARE(repair.status, 1);
+            QVERIFY2(repair.err.contains("belong to another set: nothing can be rebuilt."),
+                     qPrintable(repair.err));
+        }
     }
 
     // Recovery files made to keep a run busy, in a set with one damaged
