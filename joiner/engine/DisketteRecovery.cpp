@@ -12,18 +12,19 @@ using namespace pellam;
 
 namespace tovrin {
 
-DisketteRecovery::DisketteRecovery(EngineHost& host, const QString& infoPath, qint64 count)
+DisketteRecovery::DisketteRecovery(EngineHost& host, const QString& infoPath, qint64 totalSize,
+                                   const SetCheck& check)
     : m_infoPath(infoPath)
 {
     const QString index = recoveryIndexPath(infoPath);
     if (!QFileInfo(index).isFile())
         return;
-    m_index = RecoveryData::read({index}, withoutExtension(fileNameOf(infoPath)),
+    m_index = RecoveryData::read({index}, setOutline(infoPath, totalSize, check),
                                  [&host] { return host.stopRequested(); });
     if (!recoveryCoversSet(m_index, infoPath))
         return;
     m_numbers = segmentNumbersOf(m_index, infoPath);
-    m_count = count;
+    m_count = check.count();
     if (m_count < 0) {
         for (const qint64 k : std::as_const(m_numbers))
             m_count = qMax(m_count, k + 1);
@@ -121,9 +122,9 @@ QString noRecoveryVolumeQuestion()
         "Do you want to try again?");
 }
 
-RecoveryVolumeCopies::RecoveryVolumeCopies(const QString& folder, const QString& setName,
+RecoveryVolumeCopies::RecoveryVolumeCopies(const QString& folder, const SetOutline& outline,
                                            qint64 largestVolume)
-    : m_folder(folder), m_setName(setName), m_largest(largestVolume)
+    : m_folder(folder), m_outline(outline), m_largest(largestVolume)
 {
 }
 
@@ -193,7 +194,7 @@ RecoveryData RecoveryVolumeCopies::read(EngineHost& host) const
     QStringList paths;
     for (const std::unique_ptr<OutputFile>& file : m_files)
         paths.append(file->writtenPath());
-    return RecoveryData::read(paths, m_setName, [&host] { return host.stopRequested(); });
+    return RecoveryData::read(paths, m_outline, [&host] { return host.stopRequested(); });
 }
 
 } // namespace tovrin

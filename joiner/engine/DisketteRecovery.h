@@ -2,6 +2,7 @@
 
 #include "EngineHost.h"
 #include "RecoveryData.h"
+#include "SetCheck.h"
 #include "SetPieces.h"
 #include "SetRepair.h"
 
@@ -29,10 +30,12 @@ class DisketteSegments;
 class DisketteRecovery
 {
 public:
-    // Reads the index beside `infoPath` (the volumes are on other disks).
-    // `count` is the number of pieces that the info file gives, -1 when it
-    // gives none. Usable only when the index describes the set.
-    DisketteRecovery(pellam::EngineHost& host, const QString& infoPath, qint64 count);
+    // Reads the index beside `infoPath` (the volumes are on other disks),
+    // held to the set's outline (setOutline()). The pieces are as many as
+    // `check` counts, or as the index describes when it gives no count.
+    // Usable only when the index describes the set.
+    DisketteRecovery(pellam::EngineHost& host, const QString& infoPath, qint64 totalSize,
+                     const SetCheck& check);
 
     bool usable() const { return m_usable; }
     bool interrupted() const { return m_index.error().kind == pellam::Error::Kind::Interrupted; }
@@ -81,7 +84,8 @@ QString noRecoveryVolumeQuestion();
 class RecoveryVolumeCopies
 {
 public:
-    RecoveryVolumeCopies(const QString& folder, const QString& setName, qint64 largestVolume);
+    RecoveryVolumeCopies(const QString& folder, const pellam::SetOutline& outline,
+                         qint64 largestVolume);
     ~RecoveryVolumeCopies();
 
     // Copies the volumes among `paths` (the recovery volumes on the disk in
@@ -94,7 +98,7 @@ public:
 
 private:
     QString m_folder;
-    QString m_setName;
+    pellam::SetOutline m_outline;
     qint64 m_largest;
     QStringList m_names; // of the volumes copied, lower case
     std::vector<std::unique_ptr<pellam::OutputFile>> m_files;

@@ -70,7 +70,7 @@ QStringList DisketteSegments::recoveryVolumes() const
     for (const QString& infoPath : infoPathsNow(false)) {
         const QString index = fileNameOf(recoveryIndexPath(infoPath));
         for (const QString& path : recoveryFilesOfSet(infoPath)) {
-            if (fileNameOf(path).compare(index, Qt::CaseInsensitive) != 0)
+            if (fileNameOf(path) != index)
                 volumes.append(path);
         }
     }

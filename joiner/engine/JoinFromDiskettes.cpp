@@ -103,8 +103,8 @@ Outcome JoinFromDiskettes::run()
     m_host.enterBusy();
 
     // Read while the info file's disk is in the drive.
-    m_recovery =
-        std::make_unique<DisketteRecovery>(m_host, m_request.infoPath, m_request.check.count());
+    m_recovery = std::make_unique<DisketteRecovery>(m_host, m_request.infoPath, m_request.totalSize,
+                                                    m_request.check);
     if (m_recovery->interrupted()) {
         m_host.showError(joinInterruptedText());
         m_host.leaveBusy();
@@ -345,8 +345,9 @@ QString JoinFromDiskettes::rebuildGaps(OutputFile& joined, QStringList* notes)
     // No volume of the set holds more slices than its pieces have.
     const qint64 largestVolume =
         qint64(index.sliceCount()) * (index.sliceSize() + 1024) + 1024 * 1024;
-    RecoveryVolumeCopies copies(m_request.destFolder,
-                                withoutExtension(fileNameOf(m_request.infoPath)), largestVolume);
+    RecoveryVolumeCopies copies(
+        m_request.destFolder, setOutline(m_request.infoPath, m_request.totalSize, m_request.check),
+        largestVolume);
     m_host.showInfo(recoveryDisksWantedText(need.badSegments));
     RecoveryData data;
     while (need.slicesAvailable < need.slicesNeeded) {

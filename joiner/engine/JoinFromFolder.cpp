@@ -84,7 +84,8 @@ Outcome JoinFromFolder::rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt,
         m_host.setProgress(0);
         return outcome;
     };
-    const RecoveryData recovery = readSetRecovery(m_host, m_request.infoPath);
+    const RecoveryData recovery =
+        readSetRecovery(m_host, m_request.infoPath, m_request.totalSize, m_request.check);
     if (recovery.error().kind == Error::Kind::Interrupted)
         return stop(joinInterruptedText(), Outcome::Failed);
     // Without recovery data that describes the set, it is joined as any other.
@@ -94,6 +95,12 @@ Outcome JoinFromFolder::rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt,
                                             m_request.check, recovery, false);
     if (pieces.interrupted)
         return stop(joinInterruptedText(), Outcome::Failed);
+    // Recovery data that its digests show to be another set's: joined as a
+    // set without it.
+    if (pieces.recoveryDisagrees) {
+        m_host.setProgress(0);
+        return Outcome::Completed;
+    }
     const RepairNeed need = repairNeed(pieces, recovery);
     if (!need.needed()) {
         m_host.setProgress(0);

@@ -33,7 +33,7 @@ Outcome repairSet(EngineHost& host, const SetSelection& set, FlushPolicy flush)
         return Outcome::Refused;
     }
     const QString interrupted = QStringLiteral("Repair interrupted.\n\nRepair aborted.");
-    const RecoveryData recovery = readSetRecovery(host, set.infoPath);
+    const RecoveryData recovery = readSetRecovery(host, set.infoPath, set.totalSize, set.check);
     if (recovery.error().kind == Error::Kind::Interrupted) {
         host.showError(interrupted);
         return Outcome::Failed;
@@ -43,6 +43,11 @@ Outcome repairSet(EngineHost& host, const SetSelection& set, FlushPolicy flush)
             repairAborted(QStringLiteral("The set has no recovery files beside its info file (") +
                           fileNameOf(recoveryIndexPath(set.infoPath)) +
                           QStringLiteral(" and its volumes): nothing can be rebuilt.")));
+        return Outcome::Refused;
+    }
+    if (recovery.foreign()) {
+        host.showError(repairAborted(foreignRecoveryText(recovery) +
+                                     QStringLiteral(": nothing can be rebuilt.")));
         return Outcome::Refused;
     }
     if (!recoveryCoversSet(recovery, set.infoPath)) {
@@ -72,6 +77,10 @@ Outcome repairSet(EngineHost& host, const SetSelection& set, FlushPolicy flush)
         host.showInfo(QStringLiteral("The set is whole: every segment is good."));
         return Outcome::Completed;
     }
+    if (pieces.recoveryDisagrees)
+        return fail(repairAborted(foreignRecoveryText(recovery) +
+                                  QStringLiteral(": nothing can be rebuilt.")),
+                    Outcome::Refused);
     if (!need.possible())
         return fail(repairAborted(repairNeedText(need)), Outcome::Refused);
 

@@ -4,7 +4,9 @@
 #include "Copier.h"
 #include "FileIo.h"
 #include "InputCheck.h"
+#include "Md5.h"
 #include "OutputFile.h"
+#include "Par2Format.h"
 #include "ProgressMeter.h"
 #include "RecoveryFiles.h"
 #include "SplitSetNames.h"
@@ -35,6 +37,22 @@ QString pathOfOtherInput(const QString& infoPath, const QByteArray& recordedName
             return QString();
     }
     return joinPath(folderOf(infoPath), name);
+}
+
+// The MD5 of the first 16 KiB of the file at `path` (of all of it when
+// shorter), as a file description records it; empty when it cannot be read.
+QByteArray headMd5Of(const QString& path)
+{
+    QFile file;
+    Error error;
+    if (!openForReading(file, path, &error))
+        return QByteArray();
+    QByteArray head(int(par2::kHeadBytes), Qt::Uninitialized);
+    const qint64 got = readAt(file, 0, head.data(), head.size(), &error);
+    if (got < 0)
+        return QByteArray();
+    head.truncate(int(got));
+    return Md5::of(head);
 }
 
 enum class Read { Whole, Unreadable, Stopped };
@@ -72,11 +90,9 @@ QList<qint64> segmentNumbersOf(const RecoveryData& recovery, const QString& info
     for (const RecoveryInput& input : recovery.inputs()) {
         const QString name = QString::fromUtf8(input.file.name);
         qint64 k = -1;
-        if (name.startsWith(base, Qt::CaseInsensitive)) {
+        if (name.startsWith(base)) {
             const QRegularExpressionMatch match = suffix.match(name.mid(base.size()));
-            if (match.hasMatch() &&
-                name.compare(base + SegmentSuffix(match.captured(1).toLongLong()),
-                             Qt::CaseInsensitive) == 0)
+            if (match.hasMatch() && name == base + SegmentSuffix(match.captured(1).toLongLong()))
                 k = match.captured(1).toLongLong();
         }
         numbers.append(k);
@@ -92,10 +108,28 @@ int SetPieces::badCount() const
     return count;
 }
 
-RecoveryData readSetRecovery(EngineHost& host, const QString& infoPath)
+SetOutline setOutline(const QString& infoPath, qint64 totalSize, const SetCheck& check)
 {
-    return RecoveryData::read(recoveryFilesOfSet(infoPath), withoutExtension(fileNameOf(infoPath)),
+    SetOutline outline;
+    outline.name = withoutExtension(fileNameOf(infoPath));
+    outline.infoName = fileNameOf(infoPath);
+    outline.totalSize = totalSize;
+    outline.count = check.count();
+    outline.statedCount = check.statedCount();
+    return outline;
+}
+
+RecoveryData readSetRecovery(EngineHost& host, const QString& infoPath, qint64 totalSize,
+                             const SetCheck& check)
+{
+    return RecoveryData::read(recoveryFilesOfSet(infoPath), setOutline(infoPath, totalSize, check),
                               [&host] { return host.stopRequested(); });
+}
+
+QString foreignRecoveryText(const RecoveryData& recovery)
+{
+    return fileNameOf(recovery.files().value(0)) +
+           QStringLiteral(": the recovery files beside the set belong to another set");
 }
 
 bool recoveryCoversSet(const RecoveryData& recovery, const QString& infoPath)
@@ -123,7 +157,10 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
     for (qint64 k = 0; k < count; ++k) {
         SegmentFound found;
         found.segment = k;
-        found.path = segmentPathOfSet(infoPath, k);
+        // The name in its own letter case only, as the recovery data names
+        // it: a file of another case may be another set's, and a rebuilt
+        // segment is never written under its name.
+        found.path = withoutExtension(infoPath) + SegmentSuffix(k);
         found.name = fileNameOf(found.path);
         found.input = int(numbers.indexOf(k));
         const QFileInfo info(found.path);
@@ -151,7 +188,9 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
     else
         copier.addConsumer(&md5);
 
-    bool sizesKnown = true; // no segment missing before: the digests' size rule holds
+    // No segment missing or of a wrong size before: the bytes before this
+    // one are the set's, and the info file's size rule holds.
+    bool sizesKnown = true;
     for (SegmentFound& found : pieces.segments) {
         const qint64 size = sizes[found.segment];
         const RecoveryInput* input = found.input >= 0 ? &recovery.inputs()[found.input] : nullptr;
@@ -159,13 +198,21 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
             pieces.wholeKnown = sizesKnown = false;
             continue;
         }
-        const bool fits = input ? size == input->file.length
-                                : !digests || !sizesKnown ||
-                                      check.sizeFits(found.segment, size, pieces.bytes, totalSize);
+        // With digests the info file says what fits, and the digest whether
+        // the segment is good: a length other than the recovery data's only
+        // names what is wrong with a segment that does not match its digest.
+        bool fits = true;
+        bool otherSize = false;
+        if (digests) {
+            fits = !sizesKnown || check.sizeFits(found.segment, size, pieces.bytes, totalSize);
+            otherSize = input && size != input->file.length;
+        } else if (input) {
+            fits = size == input->file.length;
+        }
         pieces.bytes += size;
         if (!fits) {
             found.state = SegmentFound::State::WrongSize;
-            pieces.wholeKnown = false;
+            pieces.wholeKnown = sizesKnown = false;
             continue;
         }
         if (!digests && !input) {
@@ -188,8 +235,15 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
         }
         const bool intact = hasher ? check.segmentIntact(found.segment, hasher->endSegment())
                                    : md5.take() == input->file.md5;
-        if (!intact)
+        if (intact && hasher && input &&
+            (otherSize || headMd5Of(found.path) != input->file.headMd5))
+            pieces.recoveryDisagrees = true;
+        if (!intact && otherSize) {
+            found.state = SegmentFound::State::WrongSize;
+            pieces.wholeKnown = sizesKnown = false;
+        } else if (!intact) {
             found.state = SegmentFound::State::Damaged;
+        }
     }
     if (hasher && hashWhole && pieces.wholeKnown)
         pieces.wholeHex = hasher->wholeHex();
@@ -214,10 +268,19 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
             if (!path.isEmpty() && openForReading(file, path, &error)) {
                 onDisk.path = path;
                 Md5Consumer whole;
-                Copier reader(kBlockSize);
+                CopyHooks stop;
+                stop.stopRequested = [&host] { return host.stopRequested(); };
+                Copier reader(kBlockSize, std::move(stop));
                 reader.addConsumer(&whole);
-                onDisk.good = file.size() == input.file.length &&
-                              reader.copy(file, input.file.length, nullptr).done() &&
+                const CopyOutcome read =
+                    file.size() == input.file.length
+                        ? reader.copy(file, input.file.length, nullptr)
+                        : CopyOutcome{CopyOutcome::Kind::SourceShort, QString(), 0};
+                if (read.kind == CopyOutcome::Kind::Interrupted) {
+                    pieces.interrupted = true;
+                    return pieces;
+                }
+                onDisk.good = file.size() == input.file.length && read.done() &&
                               whole.take() == input.file.md5;
             }
         }

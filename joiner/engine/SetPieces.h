@@ -47,18 +47,32 @@ struct SetPieces
     // With digests and the whole file hashed: its digest.
     QByteArray wholeHex;
     bool interrupted = false;
+    // With digests: a segment that matches its digest has another length or
+    // other first 16 KiB than the recovery data says, which is then another
+    // set's (of the same names and sizes, say) and not to be used.
+    bool recoveryDisagrees = false;
 
     int badCount() const;
 };
 
+// What the info file `infoPath` says of its set that recovery data must
+// agree with: its name, "Total Size", the digests' count and the one that
+// "Total Files" gives.
+pellam::SetOutline setOutline(const QString& infoPath, qint64 totalSize, const SetCheck& check);
+
 // Reads the recovery files beside the set's info file (RecoveryData::read),
-// asking the host whether to stop.
-pellam::RecoveryData readSetRecovery(pellam::EngineHost& host, const QString& infoPath);
+// held to the set's outline, asking the host whether to stop.
+pellam::RecoveryData readSetRecovery(pellam::EngineHost& host, const QString& infoPath,
+                                     qint64 totalSize, const SetCheck& check);
 
 // The segment numbers of the input files that the recovery data names as
 // segments of the set "<base>.000", "<base>.001", ... (the info file's
-// name without its extension); -1 for the others.
+// name without its extension, letter case exact); -1 for the others.
 QList<qint64> segmentNumbersOf(const pellam::RecoveryData& recovery, const QString& infoPath);
+
+// "Report.par2: the recovery files beside the set belong to another set",
+// for recovery data whose packets none agree with the set (foreign()).
+QString foreignRecoveryText(const pellam::RecoveryData& recovery);
 
 // Whether the recovery data can check and rebuild the set whose info file is
 // `infoPath`: it is usable and describes at least one of its segments.
@@ -66,6 +80,8 @@ bool recoveryCoversSet(const pellam::RecoveryData& recovery, const QString& info
 
 // Checks each segment of the set (digests as `check` gives them; without
 // them, the segments that the recovery data describes), reading each once,
+// never more than the info file counts; a segment that matches its digest
+// is good whatever the recovery data says of it,
 // with progress through the host and its stop asked before each block.
 // `hashWhole`: with digests, the whole file's digest too. Then, for each
 // present segment that is not good, which of its slices are intact, so that

@@ -231,7 +231,7 @@ bool reportDisketteRepair(EngineHost& host, const SetSelection& set, DisketteWal
         }
         walk.disk = number;
         const RecoveryData data =
-            RecoveryData::read(volumes, withoutExtension(fileNameOf(set.infoPath)),
+            RecoveryData::read(volumes, setOutline(set.infoPath, set.totalSize, set.check),
                                [&host] { return host.stopRequested(); });
         if (data.error().kind == Error::Kind::Interrupted)
             return false;
@@ -370,6 +370,10 @@ VerifyResult verifyWithRecovery(EngineHost& host, const SetSelection& set,
     const bool whole = reportWhole(
         set, digests, pieces.wholeKnown, pieces.bytes, [&pieces] { return pieces.wholeHex; },
         report);
+    if (pieces.recoveryDisagrees) {
+        report(foreignRecoveryText(recovery) + QStringLiteral(": they are not used."));
+        return whole && pieces.badCount() == 0 ? VerifyResult::Whole : VerifyResult::Damaged;
+    }
     const RepairNeed need = repairNeed(pieces, recovery);
     report(fileNameOf(recovery.files().first()) + QStringLiteral(": ") + repairNeedText(need));
     if (whole && !need.needed())
@@ -391,7 +395,7 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
         return VerifyResult::Failed;
     }
     if (disketteDrive.isEmpty()) {
-        const RecoveryData recovery = readSetRecovery(host, set.infoPath);
+        const RecoveryData recovery = readSetRecovery(host, set.infoPath, set.totalSize, set.check);
         if (recovery.error().kind == Error::Kind::Interrupted) {
             host.showError(kInterrupted);
             return VerifyResult::Failed;
@@ -402,6 +406,10 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
             const VerifyResult result = verifyPlain(host, set, disketteDrive, report, segmentsHeld);
             if (result == VerifyResult::Failed)
                 return result;
+            if (recovery.foreign()) {
+                report(foreignRecoveryText(recovery) + QStringLiteral(": they are not used."));
+                return result;
+            }
             report(fileNameOf(recovery.files().first()) +
                    QStringLiteral(": the recovery data cannot be used: ") +
                    (recovery.usable() ? QStringLiteral("it describes none of the segments")
@@ -414,7 +422,7 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
     }
     // On diskettes only the index lies beside the info file; the volumes
     // are on disks of their own, asked for when something is to be rebuilt.
-    const DisketteRecovery recovery(host, set.infoPath, set.check.count());
+    const DisketteRecovery recovery(host, set.infoPath, set.totalSize, set.check);
     if (recovery.interrupted()) {
         host.showError(kInterrupted);
         return VerifyResult::Failed;

@@ -111,7 +111,9 @@ private slots:
         }
         names.sort();
         QCOMPARE(names, pieceNames());
-        QCOMPARE(data.inputNamed("REPORT.001"), data.inputNamed("Report.001"));
+        // Names are the set's in their letter case only.
+        QVERIFY(data.inputNamed("Report.001") >= 0);
+        QCOMPARE(data.inputNamed("REPORT.001"), -1);
     }
 
     // Damaged and foreign packets are passed over: what is whole elsewhere
@@ -160,6 +162,82 @@ private slots:
         QCOMPARE(data.sliceSize(), qint64(50000));
         QCOMPARE(data.inputs().size(), 3);
         QCOMPARE(data.recoverySlices().size(), recoverySlices);
+    }
+
+    // Recovery data is the set's only where it agrees with the info file:
+    // its segments' names in their letter case, lengths that add up to
+    // "Total Size" and fit its count, and a slice size no larger than the
+    // largest file. Otherwise the packets are another set's.
+    void heldToTheInfoFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("totalSize");
+        QTest::addColumn<qint64>("count");           // of the digest lines
+        QTest::addColumn<qint64>("stated");          // by "Total Files"
+        QTest::addColumn<qint64>("forgedSliceSize"); // 0: as par2 made it
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("agrees") << "Report" << qint64(266666) << qint64(3) << qint64(3) << qint64(0)
+                                << true;
+        QTest::newRow("agrees, no count")
+            << "Report" << qint64(266666) << qint64(-1) << qint64(-1) << qint64(0) << true;
+        QTest::newRow("another total size")
+            << "Report" << qint64(266667) << qint64(3) << qint64(3) << qint64(0) << false;
+        QTest::newRow("a smaller total size")
+            << "Report" << qint64(200000) << qint64(-1) << qint64(-1) << qint64(0) << false;
+        QTest::newRow("fewer segments counted")
+            << "Report" << qint64(266666) << qint64(2) << qint64(2) << qint64(0) << false;
+        QTest::newRow("more segments counted")
+            << "Report" << qint64(266666) << qint64(4) << qint64(4) << qint64(0) << false;
+        QTest::newRow("no digests, Total Files larger")
+            << "Report" << qint64(266666) << qint64(-1) << qint64(99) << qint64(0) << true;
+        QTest::newRow("no digests, Total Files smaller")
+            << "Report" << qint64(266666) << qint64(-1) << qint64(2) << qint64(0) << false;
+        QTest::newRow("names in another letter case")
+            << "REPORT" << qint64(266666) << qint64(3) << qint64(3) << qint64(0) << false;
+        QTest::newRow("another set's name")
+            << "Other" << qint64(266666) << qint64(3) << qint64(3) << qint64(0) << false;
+        QTest::newRow("slice size the largest file")
+            << "Report" << qint64(266666) << qint64(3) << qint64(3) << qint64(100000) << true;
+        QTest::newRow("slice size beyond the largest file")
+            << "Report" << qint64(266666) << qint64(3) << qint64(3) << qint64(100004) << false;
+        QTest::newRow("slice size 2^62")
+            << "Report" << qint64(266666) << qint64(3) << qint64(3) << (qint64(1) << 62) << false;
+    }
+    void heldToTheInfoFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, totalSize);
+        QFETCH(qint64, count);
+        QFETCH(qint64, stated);
+        QFETCH(qint64, forgedSliceSize);
+        QFETCH(bool, usable);
+        Set set;
+        QVERIFY(makeSet(set, 100000, 50000, 2, 2));
+        const QStringList files = recoveryFilesOfSet(set.info());
+        if (forgedSliceSize > 0) {
+            QVERIFY(fx::forgePackets(files, [&](const QByteArray& type, QByteArray& body) {
+                if (type != fx::mainType())
+                    return;
+                for (int k = 0; k < 8; ++k)
+                    body[k] = char((quint64(forgedSliceSize) >> (8 * k)) & 0xff);
+            }));
+        }
+        SetOutline outline;
+        outline.name = name;
+        outline.infoName = name + ".kdl";
+        outline.totalSize = totalSize;
+        outline.count = count;
+        outline.statedCount = stated;
+        const RecoveryData data = RecoveryData::read(files, outline);
+        QCOMPARE(data.usable(), usable);
+        QCOMPARE(data.foreign(), !usable);
+        if (usable) {
+            QCOMPARE(data.inputs().size(), 3);
+            QCOMPARE(data.sliceSize(), forgedSliceSize > 0 ? forgedSliceSize : qint64(50000));
+        } else {
+            QCOMPARE(data.problem(), QString("they belong to another set"));
+            QVERIFY(data.inputs().isEmpty());
+        }
     }
 
     void noRecoveryFiles()

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // Recovery files made by Debian's par2 (par2cmdline) and damage done to a
 // set's pieces, for the tests of reading and using recovery data.
@@ -24,5 +27,17 @@ bool par2Create(const QString& folder, const QString& name, const QStringList& f
 // cuts off its second half, "flip" flips one bit in its middle, "grow"
 // appends a few bytes. False when that could not be done.
 bool damage(const QString& path, const QString& how);
+
+// Changes the packets of the recovery files `files` as a forger would:
+// `change` gets each packet's 16-byte type field and may rewrite its body.
+// Every packet is then signed again (its MD5 over the rest); when a main
+// packet's body changed, the recovery set ID becomes the MD5 of the new one,
+// in every packet of every file. False when a file cannot be read or written.
+bool forgePackets(const QStringList& files,
+                  const std::function<void(const QByteArray& type, QByteArray& body)>& change);
+
+// Type fields of the packets `forgePackets` hands over.
+QByteArray mainType();
+QByteArray fileDescriptionType();
 
 } // namespace recoveryfixtures

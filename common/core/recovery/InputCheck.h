@@ -36,7 +36,8 @@ private:
 // compared with the recorded one. A slice that the file does not hold whole
 // is not intact; the rest of the file is not looked at. All false when the
 // input has no slice checksums or the file cannot be read; `stop`, asked
-// before each slice, ends the check with the error Interrupted.
+// before each block read or padded, ends the check with the error
+// Interrupted.
 QList<bool> intactSlices(const QString& path, const RecoveryInput& input, qint64 sliceSize,
                          const std::function<bool()>& stop, Error* error);
 

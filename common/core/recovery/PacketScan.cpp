@@ -18,8 +18,9 @@ const char kMagic[8] = {'P', 'A', 'R', '2', '\0', 'P', 'K', 'T'};
 class Scan
 {
 public:
-    Scan(QFile& file, const std::function<bool()>& stop)
-        : m_file(file), m_size(file.size()), m_stop(stop), m_buffer(new char[kStreamBlock + 8])
+    Scan(QFile& file, const std::function<bool()>& stop, qint64 maxGap)
+        : m_file(file), m_size(file.size()), m_stop(stop), m_maxGap(maxGap),
+          m_buffer(new char[kStreamBlock + 8])
     {
     }
 
@@ -118,11 +119,16 @@ private:
     }
 
     // The first offset from `from` on, in steps of 4, where the magic
-    // stands: `*at` -1 when there is none. False only when the file cannot
-    // be read.
+    // stands: `*at` -1 when there is none within the gap. False when the
+    // file cannot be read or the scan is stopped.
     bool nextMagic(qint64 from, qint64* at)
     {
-        for (qint64 window = from; window + 8 <= m_size; window += kStreamBlock) {
+        const qint64 end = m_size - from > m_maxGap ? from + m_maxGap : m_size;
+        for (qint64 window = from; window + 8 <= end; window += kStreamBlock) {
+            if (m_stop && m_stop()) {
+                m_error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+                return false;
+            }
             const qint64 got = readAt(m_file, window, m_buffer.get(),
                                       qMin(kStreamBlock + 8, m_size - window), &m_error);
             if (got < 0)
@@ -141,6 +147,7 @@ private:
     QFile& m_file;
     qint64 m_size;
     const std::function<bool()>& m_stop;
+    qint64 m_maxGap;
     std::unique_ptr<char[]> m_buffer;
     Error m_error;
 };
@@ -148,13 +155,13 @@ private:
 } // namespace
 
 Error scanPackets(const QString& path, const std::function<void(const ScannedPacket&)>& found,
-                  const std::function<bool()>& stop)
+                  const std::function<bool()>& stop, qint64 maxGap)
 {
     QFile file;
     Error error;
     if (!openForReading(file, path, &error))
         return error;
-    return Scan(file, stop).run(found);
+    return Scan(file, stop, maxGap).run(found);
 }
 
 } // namespace pellam::par2

@@ -15,6 +15,11 @@ namespace pellam::par2 {
 // packets of any set take (20 bytes a slice). A longer one is skipped.
 constexpr qint64 kMaxHeldBody = 16 * 1024 * 1024;
 
+// How far a scan looks for the next packet, past the bytes of the largest
+// slice it may meet, before it takes the rest of a file for no packets at all
+// (a large file of something else under a volume's name).
+constexpr qint64 kScanGap = 16 * 1024 * 1024;
+
 // A packet found whole in a recovery file: its MD5 holds.
 struct ScannedPacket
 {
@@ -31,10 +36,12 @@ struct ScannedPacket
 // a recovery slice's data is hashed as it streams past, never held. Where no
 // whole packet starts (damage, a packet cut short, a wrong checksum), the
 // next magic is looked for 4 bytes further on, and so on, so that one damaged
-// packet costs only itself. Packets of an unknown type, and packets too long
-// to hold, are passed over. `stop`, asked between reads, ends the scan as
-// Interrupted. The error's kind is None when the whole file was scanned.
+// packet costs only itself; where no magic follows within `maxGap` bytes of
+// where the search began, the rest of the file is not looked at. Packets of
+// an unknown type, and packets too long to hold, are passed over. `stop`,
+// asked before each block read, ends the scan as Interrupted. The error's
+// kind is None when the file was scanned as far as it holds packets.
 Error scanPackets(const QString& path, const std::function<void(const ScannedPacket&)>& found,
-                  const std::function<bool()>& stop = {});
+                  const std::function<bool()>& stop = {}, qint64 maxGap = kScanGap);
 
 } // namespace pellam::par2

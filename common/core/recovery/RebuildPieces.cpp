@@ -73,8 +73,8 @@ struct Piece
     }
 
     // Whether the piece as written matches its MD5 and, when given, its
-    // SHA-256.
-    bool matches(Error* error) const
+    // SHA-256: both must hold.
+    bool matches(const RebuildHooks& hooks, Error* error) const
     {
         OutputFile& out = *output->out;
         const qint64 length = input->file.length;
@@ -84,6 +84,10 @@ struct Piece
             sha.emplace();
         const std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
         for (qint64 done = 0; done < length;) {
+            if (hooks.stop && hooks.stop()) {
+                *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+                return false;
+            }
             const qint64 want = qMin(kCopyBlock, length - done);
             const qint64 got = out.readAt(base() + done, buffer.get(), want, error);
             if (got != want) {
@@ -213,7 +217,7 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
 
     // After it: each piece read back and checked, and finished.
     for (const Piece& piece : pieces) {
-        if (!piece.matches(&error))
+        if (!piece.matches(hooks, &error))
             return error;
         OutputFile& out = *piece.output->out;
         if (piece.output->at < 0 && !out.finish(&error))

@@ -131,6 +131,10 @@ Error rebuildSlices(const SliceRebuildJob& job, const SliceSink& sink, const Reb
                                   got < 0 ? error.text : QStringLiteral("shorter than it was"));
         }
         for (int i = 0; i < job.known.size(); ++i) {
+            // A chunk of a set of many pieces reads many files: asked again
+            // before each of them.
+            if (hooks.stop && hooks.stop())
+                return Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
             const KnownSlice& known = job.known[i];
             const qint64 held = qBound(qint64(0), known.length - at, size);
             if (held == 0)

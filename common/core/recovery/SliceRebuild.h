@@ -40,7 +40,7 @@ using SliceSink =
 // What a rebuild asks of the program around it; both may be left empty.
 struct RebuildHooks
 {
-    std::function<bool()> stop;                              // asked before each chunk
+    std::function<bool()> stop;                              // asked before each block read
     std::function<void(qint64 done, qint64 total)> progress; // bytes of a slice done
 };
 
