@@ -124,7 +124,7 @@ private slots:
         const QByteArray longer = bytes.left(3 * kSegment) + testfiles::pattern(142800, 2);
         QVERIFY(split(dir.path(), "a.bin", bytes, set, digests, 0));
         QVERIFY(split(dir.path(), "a.bin", longer, other, digests, 2));
-        for (const QString& name : {"a.par2", "a.vol0+1.par2", "a.vol1+1.par2"})
+        for (const char* name : {"a.par2", "a.vol0+1.par2", "a.vol1+1.par2"})
             QVERIFY(copyOver(other + "/" + name, set + "/" + name));
         QVERIFY(testfiles::write(set + "/a.004", "the user's own notes, not a segment\n"));
         if (lost >= 0)
@@ -282,7 +282,7 @@ private slots:
             changed[at] = char(changed[at] ^ 0x5a);
         QVERIFY(split(dir.path(), "a.bin", bytes, set, false, 2));
         QVERIFY(split(dir.path(), "a.bin", changed, other, false, 2));
-        for (const QString& name : {"a.vol0+1.par2", "a.vol1+1.par2"})
+        for (const char* name : {"a.vol0+1.par2", "a.vol1+1.par2"})
             QVERIFY(copyOver(other + "/" + name, set + "/" + name));
         QVERIFY(QFile::remove(set + "/a.001"));
         const QMap<QString, QByteArray> before = snapshot(set);
@@ -386,7 +386,7 @@ private slots:
         QVERIFY(split(dir.path(), "a.bin", testfiles::pattern(otherSize, 8), other, true, 2));
         QVERIFY(copyOver(other + "/a.par2", set + "/a.par2"));
         if (volumesToo) {
-            for (const QString& name : {"a.vol0+1.par2", "a.vol1+1.par2"})
+            for (const char* name : {"a.vol0+1.par2", "a.vol1+1.par2"})
                 QVERIFY(copyOver(other + "/" + name, set + "/" + name));
         }
         if (damaged)
