@@ -55,7 +55,7 @@ bool isSetFileName(const QString& infoName, const QString& name)
     if (name == infoName)
         return true;
     const QString base = withoutExtension(infoName);
-    if (base.isEmpty() || !name.startsWith(base + QLatin1Char('.')))
+    if (!name.startsWith(base + QLatin1Char('.')))
         return false;
     const QString rest = name.mid(base.size());
     if (rest == QLatin1String(".par2"))
