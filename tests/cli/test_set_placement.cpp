@@ -568,6 +568,16 @@ private slots:
         QVERIFY(testfiles::write(source, newer));
         QCOMPARE(run(KARDEL_PATH, split, m_config.path(), noLocks + ";" + killedAt).status, -1);
         QVERIFY(QFileInfo::exists(info + ".journal"));
+        // Without a lock, a temporary file changed after the run began may
+        // be another run's, under way: it stays. An older one goes.
+        const auto plant = [&](const QString& name, qint64 secs) {
+            QFile file(sets + "/" + name);
+            return file.open(QIODevice::WriteOnly) && file.write("x") == 1 && file.flush() &&
+                   file.setFileTime(QDateTime::currentDateTime().addSecs(secs),
+                                    QFileDevice::FileModificationTime);
+        };
+        QVERIFY(plant("data.000.tmp-recent", 3600));
+        QVERIFY(plant("data.000.tmp-oldone", -3600));
 
         Run r;
         QByteArray expected = newSet ? newer : older;
@@ -586,7 +596,13 @@ private slots:
         QCOMPARE(r.status, 0);
         QVERIFY2(r.err.contains("cannot be locked"), qPrintable(r.err));
         QVERIFY2(r.err.trimmed().count('\n') == 0, qPrintable(r.err));
-        QCOMPARE(leftovers(sets), QStringList());
+        // A check clears nothing away; a join or a split that ended well does.
+        QStringList left = leftovers(sets);
+        left.sort();
+        const QStringList stay = next == "verify"
+                                     ? QStringList{"data.000.tmp-oldone", "data.000.tmp-recent"}
+                                     : QStringList{"data.000.tmp-recent"};
+        QCOMPARE(left, stay);
         QCOMPARE(join(info, dir.filePath("check")), expected);
     }
 
@@ -685,6 +701,7 @@ private slots:
             {"killed as its record is written", "fsync:data.kdl.journal.tmp=kill", 0},
             {"killed as its record with recovery data is written",
              "fsync:data.kdl.journal.tmp=kill", 2},
+            {"killed as a new segment takes its name", "rename:/data.003=kill", 2},
         };
         for (const auto& k : kills)
             for (const char* next : {"split", "join"})
