@@ -116,8 +116,7 @@ QString commitFailedText(const OutputFile& joined, const QString& reason)
     return joinWriteFailedText(joined.path(), reason);
 }
 
-QString rebuiltNotRemovedText(const OutputFile& joined, const QString& path,
-                              const QString& reason)
+QString rebuiltNotRemovedText(const OutputFile& joined, const QString& path, const QString& reason)
 {
     const QString head = QStringLiteral("The temporary file of a rebuilt segment could not be "
                                         "removed:\n") +

@@ -7,11 +7,10 @@
 #include "OutputFile.h"
 #include "RecoveryWriter.h"
 #include "SetLock.h"
-
-#include <QDateTime>
 #include "SplitRequest.h"
 #include "SplitRules.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <memory>

@@ -441,7 +441,8 @@ private slots:
             QByteArray record;
             const char* why;
         } records[] = {
-            {"another set's segment", "segment b.000 b.000.tmp-abcdef {b.000}\n", "does not belong"},
+            {"another set's segment", "segment b.000 b.000.tmp-abcdef {b.000}\n",
+             "does not belong"},
             {"a temporary name that is another set's segment", "segment a.000 b.000 {b.000}\n",
              "does not belong"},
             {"an aside entry over a user's file",
@@ -509,12 +510,13 @@ private slots:
             r = run(TOVRIN_PATH, {"--join", sets + "/a.kdl", "--to", out.path(), "--quiet"},
                     m_config.path());
         else
-            r = run(KARDEL_PATH,
-                    {"--split", dir.filePath("a.bin"), "--to", sets, "--segment-size", "50",
-                     "--quiet"},
-                    m_config.path());
+            r = run(
+                KARDEL_PATH,
+                {"--split", dir.filePath("a.bin"), "--to", sets, "--segment-size", "50", "--quiet"},
+                m_config.path());
         QCOMPARE(r.status, 1);
-        QVERIFY2(r.err.contains("The record " + journal + " of an earlier run " + why), qPrintable(r.err));
+        QVERIFY2(r.err.contains("The record " + journal + " of an earlier run " + why),
+                 qPrintable(r.err));
         QVERIFY2(r.err.contains("Remove it, or move it away, to go on."), qPrintable(r.err));
         QCOMPARE(snapshot(dir.path()), before);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -539,13 +541,17 @@ private slots:
         QTest::addColumn<QString>("next");
         QTest::addColumn<bool>("newSet"); // the killed split's set is the one in place
         QTest::newRow("killed as a new segment takes its name, then a join")
-            << "rename:/data.002=kill" << "join" << false;
+            << "rename:/data.002=kill"
+            << "join" << false;
         QTest::newRow("killed as a new segment takes its name, then a check")
-            << "rename:/data.002=kill" << "verify" << false;
+            << "rename:/data.002=kill"
+            << "verify" << false;
         QTest::newRow("killed as a new segment takes its name, then a split")
-            << "rename:/data.002=kill" << "split" << false;
+            << "rename:/data.002=kill"
+            << "split" << false;
         QTest::newRow("killed while the older files are cleared away, then a join")
-            << "fsync:@dir#3=kill" << "join" << true;
+            << "fsync:@dir#3=kill"
+            << "join" << true;
     }
     void noLockFolder()
     {
@@ -561,8 +567,8 @@ private slots:
         const QByteArray older = testfiles::pattern(300 * 1024 + 17, 21);
         const QByteArray newer = testfiles::pattern(800 * 1024 + 5, 22);
         const QByteArray third = testfiles::pattern(120 * 1024, 23);
-        const QStringList split = {"--split", source, "--to", sets, "--segment-size", "100",
-                                   "--digests", "--quiet"};
+        const QStringList split = {"--split",        source, "--to",      sets,
+                                   "--segment-size", "100",  "--digests", "--quiet"};
         QVERIFY(testfiles::write(source, older));
         QCOMPARE(run(KARDEL_PATH, split, m_config.path(), noLocks).status, 0);
         QVERIFY(testfiles::write(source, newer));
@@ -806,8 +812,8 @@ private slots:
         const QString source = dir.filePath("data.bin");
         const QString sets = dir.filePath("sets");
         QDir().mkpath(sets);
-        const QStringList split = {"--split", source, "--to", sets, "--segment-size", "100",
-                                   "--quiet"};
+        const QStringList split = {"--split",        source, "--to",   sets,
+                                   "--segment-size", "100",  "--quiet"};
         QVERIFY(testfiles::write(source, testfiles::pattern(300 * 1024 + 17, 61)));
         QCOMPARE(run(KARDEL_PATH, split, m_config.path()).status, 0);
         const QMap<QString, QByteArray> older = snapshot(sets);

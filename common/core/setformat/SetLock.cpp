@@ -69,7 +69,8 @@ SetLock::Result SetLock::acquire(Error* error)
             if (fd < 0 && (errno == EACCES || errno == EPERM))
                 fd = ::open(name.constData(), (kFlags & ~O_RDWR) | O_RDONLY);
             if (fd < 0 && (errno == EACCES || errno == EPERM)) {
-                *error = Error::of(Error::Kind::Permission, setInUseMessage(infoPathOf(m_lockPath)));
+                *error =
+                    Error::of(Error::Kind::Permission, setInUseMessage(infoPathOf(m_lockPath)));
                 return Result::Busy;
             }
         }

@@ -70,8 +70,8 @@ bool isSetFileName(const QString& infoName, const QString& name)
 
 bool isSetSideName(const QString& infoName, const QString& name)
 {
-    return !infoName.isEmpty() &&
-           (name == infoName + QStringLiteral(".lock") || name == infoName + QStringLiteral(".journal"));
+    return !infoName.isEmpty() && (name == infoName + QStringLiteral(".lock") ||
+                                   name == infoName + QStringLiteral(".journal"));
 }
 
 bool isMarkedFormOf(const QString& name, const QString& candidate, const QString& marker)

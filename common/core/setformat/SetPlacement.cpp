@@ -33,8 +33,7 @@ constexpr qint64 kMaxJournalBytes = 8 * 1024 * 1024;
 QString asideName(const QString& folder, const QString& name)
 {
     for (;;) {
-        const QString aside =
-            fileNameOf(siblingName(joinPath(folder, name), asideMarker()));
+        const QString aside = fileNameOf(siblingName(joinPath(folder, name), asideMarker()));
         if (!FileIdentity::ofEntry(joinPath(folder, aside)).valid)
             return aside;
     }
