@@ -614,16 +614,21 @@ private slots:
 
     // A lock file that this user may not write (another user's): the run
     // locks it read-only, so a run of one user keeps out a run of another,
-    // whichever made the lock file. Needs root, to run a program as nobody.
+    // whichever made the lock file; one that this user may not even read
+    // makes the run refuse. Needs root, to run a program as nobody.
     void anotherUsersLock_data()
     {
-        QTest::addColumn<bool>("holderIsNobody");
-        QTest::newRow("root's split holds it, nobody's split waits") << false;
-        QTest::newRow("nobody's split holds root's lock file, root's split waits") << true;
+        QTest::addColumn<QString>("holder"); // whose split holds the set: root, nobody, none
+        QTest::addColumn<int>("lockMode");   // of the lock file a run of root's left; -1: none
+        QTest::newRow("root's split holds it, nobody's split waits") << "root" << -1;
+        QTest::newRow("nobody's split holds root's lock file, root's split waits")
+            << "nobody" << 0444;
+        QTest::newRow("nobody may not even read root's lock file") << "none" << 0;
     }
     void anotherUsersLock()
     {
-        QFETCH(bool, holderIsNobody);
+        QFETCH(QString, holder);
+        QFETCH(int, lockMode);
         if (::geteuid() != 0)
             QSKIP("runs a program as another user, which needs root");
         const struct passwd* nobody = ::getpwnam("nobody");
@@ -635,43 +640,38 @@ private slots:
         const QString sets = dir.filePath("sets");
         const QString config = dir.filePath("config");
         const QString info = sets + "/data.kdl";
-        QDir().mkpath(sets);
-        QDir().mkpath(config);
+        for (const QString& folder : {sets, config, dir.filePath("a"), dir.filePath("b")})
+            QVERIFY(QDir().mkpath(folder));
         for (const QString& folder : {dir.path(), sets, config})
             QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
         const QByteArray first = testfiles::pattern(300 * 1024, 31);
-        QVERIFY(testfiles::write(dir.filePath("first.bin"), first));
-        QVERIFY(testfiles::write(dir.filePath("second.bin"), testfiles::pattern(200 * 1024, 32)));
-        QDir().mkpath(dir.filePath("a"));
-        QDir().mkpath(dir.filePath("b"));
-        QVERIFY(QFile::copy(dir.filePath("first.bin"), dir.filePath("a/data.bin")));
-        QVERIFY(QFile::copy(dir.filePath("second.bin"), dir.filePath("b/data.bin")));
-        for (const QString& path : {dir.filePath("a"), dir.filePath("b")})
-            QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0755), 0);
+        QVERIFY(testfiles::write(dir.filePath("a/data.bin"), first));
+        QVERIFY(testfiles::write(dir.filePath("b/data.bin"), testfiles::pattern(200 * 1024, 32)));
         for (const QString& path : {dir.filePath("a/data.bin"), dir.filePath("b/data.bin")})
             QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
-        if (holderIsNobody) {
-            // Left by a run of root's, and not to be written by others.
+        if (lockMode >= 0) {
             QVERIFY(testfiles::write(info + ".lock", ""));
-            QCOMPARE(::chmod(QFile::encodeName(info + ".lock").constData(), 0444), 0);
+            QCOMPARE(::chmod(QFile::encodeName(info + ".lock").constData(), mode_t(lockMode)), 0);
         }
         const auto asNobody = [uid, gid] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                 ::_exit(127);
         };
 
-        QProcess holder;
-        holder.setProcessEnvironment(environment(config, "rename:/data.kdl=stop"));
-        if (holderIsNobody)
-            holder.setChildProcessModifier(asNobody);
-        holder.start(KARDEL_PATH, {"--split", dir.filePath("a/data.bin"), "--to", sets,
-                                   "--segment-size", "100", "--quiet"});
-        holder.closeWriteChannel();
-        QVERIFY(waitUntilStopped(holder));
+        QProcess holding;
+        if (holder != "none") {
+            holding.setProcessEnvironment(environment(config, "rename:/data.kdl=stop"));
+            if (holder == "nobody")
+                holding.setChildProcessModifier(asNobody);
+            holding.start(KARDEL_PATH, {"--split", dir.filePath("a/data.bin"), "--to", sets,
+                                        "--segment-size", "100", "--quiet"});
+            holding.closeWriteChannel();
+            QVERIFY(waitUntilStopped(holding));
+        }
 
         QProcess contender;
         contender.setProcessEnvironment(environment(config, QString()));
-        if (!holderIsNobody)
+        if (holder != "nobody")
             contender.setChildProcessModifier(asNobody);
         contender.start(KARDEL_PATH, {"--split", dir.filePath("b/data.bin"), "--to", sets,
                                       "--segment-size", "100", "--quiet"});
@@ -680,10 +680,13 @@ private slots:
         QCOMPARE(refused.status, 1);
         QVERIFY2(refused.err.contains("Another split, join or check is using the set"),
                  qPrintable(refused.err));
+        if (holder == "none") {
+            QVERIFY(!QFileInfo::exists(info));
+            return;
+        }
 
-        ::kill(pid_t(holder.processId()), SIGCONT);
-        const Run held = finish(holder);
-        QCOMPARE(held.status, 0);
+        ::kill(pid_t(holding.processId()), SIGCONT);
+        QCOMPARE(finish(holding).status, 0);
         QCOMPARE(join(info, dir.filePath("out")), first);
     }
 
