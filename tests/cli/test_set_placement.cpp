@@ -768,6 +768,50 @@ private slots:
             QCOMPARE(run(TOVRIN_PATH, {"--verify", info}, m_config.path()).status, 0);
     }
 
+    // A leftover of an earlier run that cannot be removed: the split or join
+    // says so and ends with status 1; its set, or its joined file, stays
+    // whole under its name.
+    void leftoverNotRemovable_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("a split") << "split";
+        QTest::newRow("a join") << "join";
+    }
+    void leftoverNotRemovable()
+    {
+        QFETCH(QString, program);
+        QTemporaryDir dir;
+        const QString source = dir.filePath("data.bin");
+        const QString sets = dir.filePath("sets");
+        const QString out = dir.filePath("out");
+        QDir().mkpath(sets);
+        QDir().mkpath(out);
+        const QStringList split = {"--split", source, "--to", sets, "--segment-size", "100",
+                                   "--quiet"};
+        QByteArray bytes = testfiles::pattern(250 * 1024, 71);
+        QVERIFY(testfiles::write(source, bytes));
+        QCOMPARE(run(KARDEL_PATH, split, m_config.path()).status, 0);
+        QVERIFY(testfiles::write(sets + "/data.001.tmp-abcdef", "left by a killed run"));
+
+        const QString faults = "unlink:/data.001.tmp-abcdef=EIO";
+        Run r;
+        if (program == "split") {
+            bytes = testfiles::pattern(350 * 1024, 72);
+            QVERIFY(testfiles::write(source, bytes));
+            r = run(KARDEL_PATH, split, m_config.path(), faults);
+        } else {
+            r = run(TOVRIN_PATH, {"--join", sets + "/data.kdl", "--to", out, "--quiet"},
+                    m_config.path(), faults);
+            QCOMPARE(testfiles::read(out + "/data.bin"), bytes);
+        }
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.contains("A file that an earlier run left could not be removed"),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(sets + "/data.001.tmp-abcdef"), qPrintable(r.err));
+        QVERIFY(QFileInfo::exists(sets + "/data.001.tmp-abcdef"));
+        QCOMPARE(join(sets + "/data.kdl", dir.filePath("check")), bytes);
+    }
+
     // A join that rebuilt a lost segment and cannot remove the rebuilt
     // temporary file says so and ends with status 1; the joined file is
     // whole and keeps its name.
