@@ -786,8 +786,8 @@ private slots:
         const QString out = dir.filePath("out");
         QDir().mkpath(sets);
         QDir().mkpath(out);
-        const QStringList split = {"--split", source, "--to", sets, "--segment-size", "100",
-                                   "--quiet"};
+        const QStringList split = {"--split",        source, "--to",   sets,
+                                   "--segment-size", "100",  "--quiet"};
         QByteArray bytes = testfiles::pattern(250 * 1024, 71);
         QVERIFY(testfiles::write(source, bytes));
         QCOMPARE(run(KARDEL_PATH, split, m_config.path()).status, 0);
