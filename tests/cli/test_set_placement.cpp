@@ -460,6 +460,12 @@ private slots:
              "does not belong"},
             {"a name of another letter case", "segment A.000 A.000.tmp-abcdef {A.000}\n",
              "does not belong"},
+            {"the set's own segment, under another info file",
+             "segment a.000 a.000.tmp-abcdef {a.000}\ninfo a.kdl a.kdl.tmp-abcdef "
+             "{planted.old-abcdef}\n",
+             "does not belong"},
+            {"the set's own segment, without a new info file",
+             "segment a.001 a.001.tmp-abcdef {a.001}\n", "does not belong"},
             {"not a record", "segment a.000\x01\x02 junk\n", "cannot be read"},
             {"a folder under the record's name", "<folder>", "cannot be read"},
         };

@@ -90,7 +90,9 @@ QString placementJournalPath(const QString& infoPath);
 // Finishes or undoes a placement that a killed run left for the set
 // `infoPath`; the caller holds the set's lock. The record is acted on only
 // when every name in it is one of the set's own (letter case exact, see
-// SetOwnNames.h), each file only while it is still the one the record names;
+// SetOwnNames.h) and the set's info file, if there is one, is the new or the
+// older one that the record names; each file only while it is still the one
+// the record names;
 // a record that cannot be read, or names anything else, is refused as a
 // whole and nothing is touched. True when nothing was left or it has been
 // dealt with; false with `error` when it could not be or was refused.
