@@ -129,12 +129,27 @@ bool parseJournal(const QByteArray& text, QList<Entry>* entries)
     return true;
 }
 
-// Whether every entry of a record is one that a placement of the set
-// `infoName` writes: its own files' names, letter case exact, each with the
-// temporary or aside form of its own name, on the folder's device. Anything
-// else is not this set's record and is not acted on at all.
-bool recordBelongs(const QList<Entry>& entries, const QString& infoName, quint64 folderDevice)
+// Whether a record is one that a placement of the set `infoPath` wrote and
+// agrees with the folder as it is: every name the set's own, letter case
+// exact, each with the temporary or aside form of its own name, on the
+// folder's device; one new info file; and an info file under the set's name
+// only when it is that new one or the older one the record moves aside (a
+// killed placement leaves no other). Anything else is not this set's record
+// and is not acted on at all.
+bool recordBelongs(const QList<Entry>& entries, const QString& infoPath, quint64 folderDevice)
 {
+    const QString infoName = fileNameOf(infoPath);
+    const FileIdentity info = FileIdentity::ofEntry(infoPath);
+    int newInfoFiles = 0;
+    bool infoKnown = !info.valid;
+    for (const Entry& e : entries) {
+        if (e.kind == Entry::Info)
+            ++newInfoFiles;
+        if (e.name == infoName && e.kind != Entry::Segment && e.identity == info)
+            infoKnown = true;
+    }
+    if (newInfoFiles != 1 || !infoKnown)
+        return false;
     for (const Entry& e : entries) {
         if (e.identity.device != folderDevice || !isSetFileName(infoName, e.name))
             return false;
@@ -351,7 +366,7 @@ bool recoverPlacement(const QString& infoPath, Error* error)
         return false;
     }
     const FileIdentity folderId = FileIdentity::of(folder);
-    if (!folderId.valid || !recordBelongs(entries, fileNameOf(infoPath), folderId.device)) {
+    if (!folderId.valid || !recordBelongs(entries, infoPath, folderId.device)) {
         *error = Error::of(Error::Kind::Io,
                            recordRefused(journal, QStringLiteral("does not belong to this set")));
         return false;
