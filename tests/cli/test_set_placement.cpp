@@ -663,6 +663,16 @@ private slots:
             if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
                 ::_exit(127);
         };
+        {
+            // A build folder that only its owner may enter cannot be run from.
+            QProcess probe;
+            probe.setProcessEnvironment(environment(config, "rename:/none=EIO"));
+            probe.setChildProcessModifier(asNobody);
+            probe.start(KARDEL_PATH, {"--version"});
+            const Run r = finish(probe);
+            if (r.status != 0 || r.err.contains("preload"))
+                QSKIP("nobody cannot run the programs of this build");
+        }
 
         QProcess holding;
         if (holder != "none") {
