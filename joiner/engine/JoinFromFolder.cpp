@@ -7,6 +7,7 @@
 #include "JoinerSettings.h"
 #include "OutputFile.h"
 #include "ProgressMeter.h"
+#include "SetLeftovers.h"
 #include "SetLock.h"
 #include "SetPlacement.h"
 #include "SplitSetNames.h"
@@ -35,6 +36,7 @@ Outcome JoinFromFolder::run()
     // of its placement is dealt with first.
     SetLock lock(m_request.infoPath);
     Error claimError;
+    const QDateTime claimed = QDateTime::currentDateTimeUtc();
     if (!claimSet(lock, m_request.infoPath, &claimError)) {
         m_host.showError(joinAborted(claimError.text));
         return Outcome::Refused;
@@ -73,6 +75,17 @@ Outcome JoinFromFolder::run()
         failure = setChangedSince(infoId);
     if (failure.isEmpty() && !joined.commit(&error))
         failure = commitFailedText(joined, error.text);
+    // The rebuilt segments were read and go now; a removal that fails is
+    // told, the joined file staying.
+    for (const RebuiltSegment& made : rebuilt) {
+        const QString where = made.file->writtenPath();
+        if (!made.file->discard(&error) && failure.isEmpty())
+            failure = rebuiltNotRemovedText(joined, where, error.text);
+    }
+    // Once the joined file has its name: what earlier runs of the set left.
+    if (failure.isEmpty() && joined.committed() &&
+        !clearLeftoversOfClaimedSet(lock, m_request.infoPath, claimed, &error))
+        failure = leftoverNotRemovedText(joined, error.text);
     return endJoin(m_host, joined, failure, false, notes);
 }
 

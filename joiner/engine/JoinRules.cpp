@@ -116,6 +116,23 @@ QString commitFailedText(const OutputFile& joined, const QString& reason)
     return joinWriteFailedText(joined.path(), reason);
 }
 
+QString rebuiltNotRemovedText(const OutputFile& joined, const QString& path, const QString& reason)
+{
+    const QString head = QStringLiteral("The temporary file of a rebuilt segment could not be "
+                                        "removed:\n") +
+                         path + QStringLiteral("\n\n") + reason;
+    if (joined.committed())
+        return head + QStringLiteral("\n\nThe joined file is complete and has its name:\n") +
+               joined.path();
+    return head;
+}
+
+QString leftoverNotRemovedText(const OutputFile& joined, const QString& text)
+{
+    return text + QStringLiteral("\n\nThe joined file is complete and has its name:\n") +
+           joined.path();
+}
+
 bool checkSetDigests(EngineHost& host, const JoinRequest& request)
 {
     if (!request.check.digestsDamaged())

@@ -38,6 +38,16 @@ QString setChangedText(const QString& path);
 // name could not be pushed to the device (the file then stays).
 QString commitFailedText(const pellam::OutputFile& joined, const QString& reason);
 
+// The message for a rebuilt segment's temporary file at `path` that could
+// not be removed once read (saying so when the joined file has its name).
+QString rebuiltNotRemovedText(const pellam::OutputFile& joined, const QString& path,
+                              const QString& reason);
+
+// The message for a file that an earlier run of the set left and that could
+// not be removed (`text`, see clearSetLeftovers()) once the joined file has
+// its name.
+QString leftoverNotRemovedText(const pellam::OutputFile& joined, const QString& text);
+
 // The signals of a join that ended well, in their order: the finished sound,
 // the busy state left, each of `notes` (what the user must hear of, such as a
 // segment rebuilt from the recovery data) as an info message, "Join

@@ -6,6 +6,7 @@
 #include "FileIo.h"
 #include "InfoFile.h"
 #include "ProgressMeter.h"
+#include "SetLeftovers.h"
 #include "SetPlacement.h"
 #include "SourceName.h"
 #include "SplitPlan.h"
@@ -118,6 +119,7 @@ Outcome SplitToFolder::run()
     // dealt with first.
     const QString infoPath = infoFilePath(m_request.destFolder, m_request.baseSourcePath());
     Error claimError;
+    m_claimed = QDateTime::currentDateTimeUtc();
     if (!claimSet(m_lock, infoPath, &claimError)) {
         m_host.showError(claimError.text + QStringLiteral("\n\nSplit aborted."));
         return Outcome::Refused;
@@ -265,8 +267,13 @@ bool SplitToFolder::publish(const QString& infoPath)
         for (const QString& path : olderRecoveryFiles(infoPath, m_request.recovery))
             if (!entryReaches(path, m_sourceId))
                 placement.retire(path);
-    if (placement.place())
-        return true;
+    if (placement.place()) {
+        Error error;
+        if (clearLeftoversOfClaimedSet(m_lock, infoPath, m_claimed, &error))
+            return true;
+        m_failure = error.text + QStringLiteral("\n\nThe new set is complete and in place.");
+        return false;
+    }
     const SetPlacement::Failure& failure = placement.failure();
     if (!failure.setInPlace && m_host.stopRequested()) {
         m_failure = splitInterruptedText();

@@ -10,6 +10,7 @@
 #include "SplitRequest.h"
 #include "SplitRules.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <memory>
@@ -30,6 +31,8 @@ namespace kardel {
 // failed, interrupted or killed run leaves an older set whole or the new set
 // whole, and a set never looks complete while its pieces come from different
 // runs. On any failure the files of this run are removed, and only those.
+// Once the new set is in place, what earlier runs of the set left beside it
+// (temporary and aside files of its names) is cleared away.
 class SplitToFolder
 {
 public:
@@ -63,6 +66,7 @@ private:
     pellam::EngineHost& m_host;
     const SplitRequest& m_request;
     pellam::SetLock m_lock;
+    QDateTime m_claimed; // when the run claimed the set
     QFile m_source;
     pellam::FileIdentity m_sourceId;
     std::vector<std::unique_ptr<pellam::OutputFile>> m_segments;

@@ -233,20 +233,25 @@ bool OutputFile::commit(Error* error, FolderSync folderSync)
     return folderSync == FolderSync::Later || syncFolder(folderOf(m_path), error);
 }
 
-void OutputFile::discard()
+bool OutputFile::discard(Error* error)
 {
-    if (!m_committed)
-        withdraw();
+    return m_committed || withdraw(error);
 }
 
-void OutputFile::withdraw()
+bool OutputFile::withdraw(Error* error)
 {
     Error ignored;
     closeHandle(&ignored);
     const QString& where = writtenPath();
-    if (!where.isEmpty() && FileIdentity::ofEntry(where) == m_identity)
-        ::unlink(QFile::encodeName(where).constData());
+    bool good = true;
+    if (!where.isEmpty() && FileIdentity::ofEntry(where) == m_identity &&
+        ::unlink(QFile::encodeName(where).constData()) != 0 && errno != ENOENT) {
+        good = false;
+        if (error)
+            *error = Error::fromErrno(errno);
+    }
     m_identity = FileIdentity();
+    return good;
 }
 
 QString folderOf(const QString& path)

@@ -102,11 +102,13 @@ public:
     void setCommitted() { m_committed = true; }
     // Removes the file this object wrote while it has no final name yet,
     // when that name still holds it. A committed file is never removed.
-    void discard();
+    // False with `error` (when given) when the removal failed.
+    bool discard(Error* error = nullptr);
     // Removes the file this object wrote, committed or not, when its name
     // still holds it: for a piece of a set that did not come about, on a
-    // medium that holds no room for temporary names.
-    void withdraw();
+    // medium that holds no room for temporary names. False with `error`
+    // (when given) when the removal failed.
+    bool withdraw(Error* error = nullptr);
 
     const QString& path() const { return m_path; }
     // Where the data lies now: the temporary name until committed.

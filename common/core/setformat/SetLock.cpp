@@ -26,6 +26,12 @@ QString setInUseMessage(const QString& infoPath)
 
 namespace {
 
+// The info file whose lock file is `lockPath`.
+QString infoPathOf(const QString& lockPath)
+{
+    return lockPath.left(lockPath.size() - setLockPath(QString()).size());
+}
+
 QString notALockFile(const QString& lockPath)
 {
     return QStringLiteral("Something other than a lock file stands under the name\n") + lockPath +
@@ -57,8 +63,17 @@ SetLock::Result SetLock::acquire(Error* error)
         constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         int fd = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, 0644);
         const bool created = fd >= 0;
-        if (!created && errno == EEXIST)
+        if (!created && errno == EEXIST) {
             fd = ::open(name.constData(), kFlags);
+            // Another user's lock file: flock() works on a read-only handle.
+            if (fd < 0 && (errno == EACCES || errno == EPERM))
+                fd = ::open(name.constData(), (kFlags & ~O_RDWR) | O_RDONLY);
+            if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+                *error =
+                    Error::of(Error::Kind::Permission, setInUseMessage(infoPathOf(m_lockPath)));
+                return Result::Busy;
+            }
+        }
         if (fd < 0) {
             const int reason = errno;
             if (reason == EROFS || reason == EACCES || reason == EPERM || reason == ENOENT ||
@@ -85,12 +100,13 @@ SetLock::Result SetLock::acquire(Error* error)
                 return Result::Busy;
             }
             // A file system that keeps no locks (some network shares): the
-            // run goes on without one, as in a read-only folder.
+            // run goes on without one, and the caller says so.
             if (reason == ENOLCK || reason == EOPNOTSUPP || reason == ENOTSUP || reason == EINVAL) {
                 if (created)
                     ::unlink(name.constData());
                 *error = Error::fromErrno(reason);
-                return Result::Unavailable;
+                m_noLocks = true;
+                return Result::NoLocks;
             }
             *error = Error::of(Error::fromErrno(reason).kind,
                                QStringLiteral("Cannot lock the file\n") + m_lockPath +

@@ -14,15 +14,18 @@ namespace pellam {
 // holder ends, however it ends: a lock file left by a killed run is simply
 // taken over. The file is created afresh or opened only when it is a regular
 // file (never through a link, never a FIFO or a device), nothing is read
-// from it, and its holder removes it when done.
+// from it, and its holder removes it when done. A lock file that this user
+// may not write (another user's) is locked through a read-only handle:
+// flock() needs none other, so the set stays one run's at a time.
 class SetLock
 {
 public:
     enum class Result {
         Locked,      // this run holds the set
         Busy,        // another run holds it
-        Unavailable, // no lock can be had there (a read-only or missing folder, a
-                     // file system that keeps no locks)
+        Unavailable, // no lock can be had there (a read-only or missing folder)
+        NoLocks,     // the folder's file system keeps no locks (flock() answers
+                     // ENOLCK, as NFS mounted without locks does)
         Failed,      // something other than a lock file stands under its name
     };
 
@@ -31,18 +34,21 @@ public:
     SetLock(const SetLock&) = delete;
     SetLock& operator=(const SetLock&) = delete;
 
-    // Takes the lock without waiting. Fills `error` for Busy, Unavailable and
-    // Failed.
+    // Takes the lock without waiting. Fills `error` for Busy, Unavailable,
+    // NoLocks and Failed.
     Result acquire(Error* error);
     // Removes the lock file and lets go; also done by the destructor.
     void release();
 
     const QString& lockPath() const { return m_lockPath; }
     bool held() const { return m_fd >= 0; }
+    // acquire() found that the folder's file system keeps no locks.
+    bool folderKeepsNoLocks() const { return m_noLocks; }
 
 private:
     QString m_lockPath;
     int m_fd = -1;
+    bool m_noLocks = false;
 };
 
 // The lock file of the set whose info file is `infoPath`.

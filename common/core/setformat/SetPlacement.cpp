@@ -4,9 +4,14 @@
 #include "FileIo.h"
 #include "OutputFile.h"
 #include "SetLock.h"
+#include "SetOwnNames.h"
+#include "SideWarnings.h"
 #include "SplitSetNames.h"
 
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -28,8 +33,7 @@ constexpr qint64 kMaxJournalBytes = 8 * 1024 * 1024;
 QString asideName(const QString& folder, const QString& name)
 {
     for (;;) {
-        const QString aside =
-            fileNameOf(siblingName(joinPath(folder, name), QStringLiteral(".old-")));
+        const QString aside = fileNameOf(siblingName(joinPath(folder, name), asideMarker()));
         if (!FileIdentity::ofEntry(joinPath(folder, aside)).valid)
             return aside;
     }
@@ -41,6 +45,18 @@ bool renameEntry(const QString& from, const QString& to, Error* reason)
         return true;
     *reason = Error::fromErrno(errno);
     return false;
+}
+
+// Puts a file moved aside back under its name, which must be free: a file
+// that stands there now is not one of the record's and stays.
+bool renameBack(const QString& from, const QString& to, Error* reason)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(to).constData(), &st) == 0) {
+        *reason = Error::fromErrno(EEXIST);
+        return false;
+    }
+    return renameEntry(from, to, reason);
 }
 
 // Removes the entry at `path` when it is still `identity`; true when it is
@@ -106,16 +122,59 @@ bool parseJournal(const QByteArray& text, QList<Entry>* entries)
         e.identity.device = fields.at(3).toULongLong(&deviceOk);
         e.identity.inode = fields.at(4).toULongLong(&inodeOk);
         e.identity.valid = deviceOk && inodeOk;
-        // Names only, never paths: the record acts within its own folder.
-        const auto plainName = [](const QString& n) {
-            return !n.isEmpty() && !n.contains(QLatin1Char('/')) && n != QLatin1String(".") &&
-                   n != QLatin1String("..");
-        };
-        if (!e.identity.valid || !plainName(e.name) || !plainName(e.temporary))
+        if (!e.identity.valid)
             return false;
         entries->append(e);
     }
     return true;
+}
+
+// Whether a record is one that a placement of the set `infoPath` wrote and
+// agrees with the folder as it is: every name the set's own, letter case
+// exact, each with the temporary or aside form of its own name, on the
+// folder's device; one new info file; and an info file under the set's name
+// only when it is that new one or the older one the record moves aside (a
+// killed placement leaves no other). Anything else is not this set's record
+// and is not acted on at all.
+bool recordBelongs(const QList<Entry>& entries, const QString& infoPath, quint64 folderDevice)
+{
+    const QString infoName = fileNameOf(infoPath);
+    const FileIdentity info = FileIdentity::ofEntry(infoPath);
+    int newInfoFiles = 0;
+    bool infoKnown = !info.valid;
+    for (const Entry& e : entries) {
+        if (e.kind == Entry::Info)
+            ++newInfoFiles;
+        if (e.name == infoName && e.kind != Entry::Segment && e.identity == info)
+            infoKnown = true;
+    }
+    if (newInfoFiles != 1 || !infoKnown)
+        return false;
+    for (const Entry& e : entries) {
+        if (e.identity.device != folderDevice || !isSetFileName(infoName, e.name))
+            return false;
+        switch (e.kind) {
+        case Entry::Info:
+            if (e.name != infoName || !isMarkedFormOf(e.name, e.temporary, temporaryMarker()))
+                return false;
+            break;
+        case Entry::Segment:
+            if (e.name == infoName || !isMarkedFormOf(e.name, e.temporary, temporaryMarker()))
+                return false;
+            break;
+        case Entry::Aside:
+            if (!isMarkedFormOf(e.name, e.temporary, asideMarker()))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+QString recordRefused(const QString& journal, const QString& why)
+{
+    return QStringLiteral("The record ") + journal + QStringLiteral(" of an earlier run ") + why +
+           QStringLiteral(". Remove it, or move it away, to go on.");
 }
 
 // Puts the older set back: the new files that took names go, the older ones
@@ -134,7 +193,7 @@ bool rollBack(const QString& folder, const QList<Entry>& entries, const QString&
         const Entry& e = entries.at(i);
         const QString aside = joinPath(folder, e.temporary);
         if (e.kind == Entry::Aside && FileIdentity::ofEntry(aside) == e.identity)
-            good = renameEntry(aside, joinPath(folder, e.name), reason) && good;
+            good = renameBack(aside, joinPath(folder, e.name), reason) && good;
     }
     for (const Entry& e : entries) {
         if (e.kind != Entry::Aside)
@@ -294,13 +353,22 @@ bool recoverPlacement(const QString& infoPath, Error* error)
     const QString folder = folderOf(infoPath);
     const CappedRead record = readCapped(journal, kMaxJournalBytes);
     QList<Entry> entries;
-    if (!record.read() || !parseJournal(record.bytes, &entries)) {
-        *error = Error::of(
-            record.read() ? Error::Kind::Io : record.error.kind,
-            QStringLiteral("The record of an unfinished split cannot be read:\n") + journal +
-                QStringLiteral("\n\n") +
-                (record.read() ? QStringLiteral("It is not such a record.") : record.error.text) +
-                QStringLiteral("\n\nRemove it to use the set."));
+    if (!record.read()) {
+        *error = Error::of(record.error.kind,
+                           recordRefused(journal, QStringLiteral("cannot be read (") +
+                                                      record.error.text + QLatin1Char(')')));
+        return false;
+    }
+    if (!parseJournal(record.bytes, &entries)) {
+        *error = Error::of(Error::Kind::Io,
+                           recordRefused(journal, QStringLiteral("cannot be read (it is not "
+                                                                 "such a record)")));
+        return false;
+    }
+    const FileIdentity folderId = FileIdentity::of(folder);
+    if (!folderId.valid || !recordBelongs(entries, infoPath, folderId.device)) {
+        *error = Error::of(Error::Kind::Io,
+                           recordRefused(journal, QStringLiteral("does not belong to this set")));
         return false;
     }
     // Once the new info file has its name, the new set is whole.
@@ -321,6 +389,29 @@ bool recoverPlacement(const QString& infoPath, Error* error)
     return done;
 }
 
+namespace {
+
+// A run may claim its set more than once (a join settles the set, then
+// joins it): the user hears of a folder once.
+void warnOnceOfUnlockedFolder(const QString& infoPath, const QString& reason)
+{
+    static QMutex mutex;
+    static QSet<QString> told;
+    const QString folder = folderOf(infoPath);
+    {
+        QMutexLocker lock(&mutex);
+        if (told.contains(folder))
+            return;
+        told.insert(folder);
+    }
+    warnBeside(QStringLiteral("warning: The folder ") + folder +
+               QStringLiteral(" cannot be locked (") + reason +
+               QStringLiteral("): no other split, join or check of the set may run while this "
+                              "one does."));
+}
+
+} // namespace
+
 bool claimSet(SetLock& lock, const QString& infoPath, Error* error)
 {
     Error reason;
@@ -330,6 +421,12 @@ bool claimSet(SetLock& lock, const QString& infoPath, Error* error)
     case SetLock::Result::Busy:
         *error = Error::of(Error::Kind::Io, setInUseMessage(infoPath));
         return false;
+    case SetLock::Result::NoLocks:
+        // A writable folder whose file system keeps no locks: what a killed
+        // run left is dealt with all the same, and the user is told that
+        // nothing keeps a second run out.
+        warnOnceOfUnlockedFolder(infoPath, reason.text);
+        return recoverPlacement(infoPath, error);
     case SetLock::Result::Unavailable:
         return true;
     case SetLock::Result::Failed:

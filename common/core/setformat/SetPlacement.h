@@ -88,15 +88,24 @@ private:
 QString placementJournalPath(const QString& infoPath);
 
 // Finishes or undoes a placement that a killed run left for the set
-// `infoPath`; the caller holds the set's lock. True when nothing was left or
-// it has been dealt with; false with `error` when it could not be.
+// `infoPath`; the caller holds the set's lock. The record is acted on only
+// when every name in it is one of the set's own (letter case exact, see
+// SetOwnNames.h) and the set's info file, if there is one, is the new or the
+// older one that the record names; each file only while it is still the one
+// the record names;
+// a record that cannot be read, or names anything else, is refused as a
+// whole and nothing is touched. True when nothing was left or it has been
+// dealt with; false with `error` when it could not be or was refused.
 bool recoverPlacement(const QString& infoPath, Error* error);
 
 // What a run on a set does first: takes the set's lock and deals with what a
 // killed placement left. Where no lock file can be made (a read-only or
 // missing folder) the run goes on without one: nobody puts a set in place
-// there, and a split there fails as it tries to write. False with `message`
-// when the set is in use or cannot be claimed, its text the whole message.
+// there, and a split there fails as it tries to write. Where the folder's
+// file system keeps no locks, the killed placement is dealt with all the
+// same and a warning says that the folder cannot be locked. False with
+// `message` when the set is in use or cannot be claimed, its text the whole
+// message.
 bool claimSet(SetLock& lock, const QString& infoPath, Error* error);
 
 } // namespace pellam

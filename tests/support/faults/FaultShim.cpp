@@ -1,14 +1,15 @@
 // Injected failures for tests of real program runs: loaded with LD_PRELOAD,
-// it makes chosen rename(), fsync() and fdatasync() calls fail, or kills the
-// process at them, as PELLAM_FAULTS says:
+// it makes chosen rename(), fsync(), fdatasync(), flock() and unlink() calls
+// fail, or kills the process at them, as PELLAM_FAULTS says:
 //
 //   PELLAM_FAULTS="rename:R.003=EIO;fsync:@dir#2=EIO;rename:R.kdl=kill"
 //
 // Each rule is OPERATION:PATTERN[#N]=ACTION. A rename matches when its new
 // name contains PATTERN; an fsync or fdatasync when the path of its file
 // does, or, for the pattern "@dir", when its file is a folder. With #N only
-// the N-th matching call is hit, else every one. ACTION is an errno name
-// (EIO, ENOSPC, EACCES), "kill" (SIGKILL, as a power cut would stop it) or
+// the N-th matching call is hit, else every one. A flock or an unlink
+// matches when the path of its file does, as a sync. ACTION is an errno name
+// (EIO, ENOSPC, EACCES, ENOLCK), "kill" (SIGKILL, as a power cut would stop it) or
 // "stop" (SIGSTOP: the test looks at the moment, then sends SIGCONT, and the
 // call goes on as usual) or "slow" (the call takes three seconds more, as on
 // a slow medium). A rename matches by the end of its new name, a
@@ -46,6 +47,7 @@
 #include <dlfcn.h>
 #include <mutex>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -93,6 +95,7 @@ std::vector<Rule>& rules()
             rule.error = action == "EIO"      ? EIO
                          : action == "ENOSPC" ? ENOSPC
                          : action == "EACCES" ? EACCES
+                         : action == "ENOLCK" ? ENOLCK
                                               : 0;
             rule.stop = action == "stop";
             rule.slow = action == "slow";
@@ -487,6 +490,28 @@ int fdatasync(int fd)
     }
     static const auto real = next<int (*)(int)>("fdatasync");
     return real(fd);
+}
+
+int flock(int fd, int operation)
+{
+    const int error = syncHit("flock", fd);
+    if (error > 0) {
+        errno = error;
+        return -1;
+    }
+    static const auto real = next<int (*)(int, int)>("flock");
+    return real(fd, operation);
+}
+
+int unlink(const char* path)
+{
+    const int error = hit("unlink", path, false);
+    if (error > 0) {
+        errno = error;
+        return -1;
+    }
+    static const auto real = next<int (*)(const char*)>("unlink");
+    return real(path);
 }
 
 } // extern "C"
