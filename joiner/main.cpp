@@ -1,5 +1,5 @@
-#include "CommandLine.h"
-#include "WindowLauncher.h"
+#include "joiner/cli/CommandLine.h"
+#include "cli/WindowLauncher.h"
 
 #include <QCoreApplication>
 

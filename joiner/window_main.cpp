@@ -1,5 +1,5 @@
-#include "TFrmMain.h"
-#include "WindowProgram.h"
+#include "joiner/ui/TFrmMain.h"
+#include "joiner/ui/WindowProgram.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "WindowProgram.h"
+#include "splitter/ui/WindowProgram.h"
 
 // The splitter's window, started by the kardel program with its arguments.
 int main(int argc, char* argv[])

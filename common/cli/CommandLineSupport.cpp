@@ -1,4 +1,4 @@
-#include "CommandLineSupport.h"
+#include "cli/CommandLineSupport.h"
 
 #include "Version.h"
 

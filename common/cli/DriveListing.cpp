@@ -1,4 +1,4 @@
-#include "DriveListing.h"
+#include "cli/DriveListing.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Drives.h"
+#include "drives/Drives.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "TerminalHost.h"
+#include "cli/TerminalHost.h"
 
-#include "CommandLineSupport.h"
-#include "MessageBoxes.h"
+#include "cli/CommandLineSupport.h"
+#include "host/MessageBoxes.h"
 
 #include <csignal>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EngineHost.h"
+#include "host/EngineHost.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "WindowLauncher.h"
+#include "cli/WindowLauncher.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "BusyInputLock.h"
+#include "ui/BusyInputLock.h"
 
 #include <QApplication>
 #include <QDropEvent>

@@ -1,4 +1,4 @@
-#include "ContextHelp.h"
+#include "ui/ContextHelp.h"
 
 #include <QVariant>
 #include <QWidget>

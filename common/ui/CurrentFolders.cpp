@@ -1,6 +1,6 @@
-#include "CurrentFolders.h"
+#include "ui/CurrentFolders.h"
 
-#include "Drives.h"
+#include "drives/Drives.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "DriveComboBox.h"
+#include "ui/DriveComboBox.h"
 
 #include <QStyle>
 

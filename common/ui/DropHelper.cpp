@@ -1,4 +1,4 @@
-#include "DropHelper.h"
+#include "ui/DropHelper.h"
 
 #include <QDropEvent>
 #include <QMimeData>

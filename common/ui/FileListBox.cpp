@@ -1,10 +1,10 @@
-#include "FileListBox.h"
+#include "ui/FileListBox.h"
 
-#include "CurrentFolders.h"
-#include "Drives.h"
-#include "FolderListBox.h"
-#include "ListItemDelegate.h"
-#include "ShortNames.h"
+#include "ui/CurrentFolders.h"
+#include "drives/Drives.h"
+#include "ui/FolderListBox.h"
+#include "ui/ListItemDelegate.h"
+#include "setformat/ShortNames.h"
 
 #include <QDir>
 #include <QFileIconProvider>

@@ -1,6 +1,6 @@
-#include "FilterComboBox.h"
+#include "ui/FilterComboBox.h"
 
-#include "FileListBox.h"
+#include "ui/FileListBox.h"
 
 namespace pellam {
 

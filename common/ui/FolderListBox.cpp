@@ -1,10 +1,10 @@
-#include "FolderListBox.h"
+#include "ui/FolderListBox.h"
 
-#include "CurrentFolders.h"
-#include "Drives.h"
-#include "FileListBox.h"
-#include "ListItemDelegate.h"
-#include "MessageBoxes.h"
+#include "ui/CurrentFolders.h"
+#include "drives/Drives.h"
+#include "ui/FileListBox.h"
+#include "ui/ListItemDelegate.h"
+#include "host/MessageBoxes.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "HelpTopics.h"
+#include "ui/HelpTopics.h"
 
-#include "ContextHelp.h"
+#include "ui/ContextHelp.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
-#include "HelpWindow.h"
+#include "ui/HelpWindow.h"
 
-#include "MessageBoxes.h"
+#include "host/MessageBoxes.h"
 
 #include <QFile>
 #include <QKeySequence>

@@ -1,8 +1,8 @@
-#include "HomeFolder.h"
+#include "ui/HomeFolder.h"
 
-#include "DriveComboBox.h"
-#include "Drives.h"
-#include "FolderListBox.h"
+#include "ui/DriveComboBox.h"
+#include "drives/Drives.h"
+#include "ui/FolderListBox.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "LedProgressBar.h"
+#include "ui/LedProgressBar.h"
 
 #include <QPainter>
 #include <QStyleOptionFrame>

@@ -1,4 +1,4 @@
-#include "ListItemDelegate.h"
+#include "ui/ListItemDelegate.h"
 
 namespace pellam {
 

@@ -1,10 +1,10 @@
-#include "MainWindowHost.h"
+#include "ui/MainWindowHost.h"
 
-#include "AttentionSignals.h"
-#include "LedProgressBar.h"
-#include "MessageBoxes.h"
-#include "SoundPlayer.h"
-#include "StatusBarPanes.h"
+#include "ui/AttentionSignals.h"
+#include "ui/LedProgressBar.h"
+#include "host/MessageBoxes.h"
+#include "ui/SoundPlayer.h"
+#include "ui/StatusBarPanes.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "OpenFileDialog.h"
+#include "ui/OpenFileDialog.h"
 
-#include "MessageBoxes.h"
+#include "host/MessageBoxes.h"
 
 #include <QDir>
 #include <QFileDialog>

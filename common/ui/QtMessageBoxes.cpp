@@ -1,6 +1,6 @@
-#include "QtMessageBoxes.h"
+#include "ui/QtMessageBoxes.h"
 
-#include "MessageBoxes.h"
+#include "host/MessageBoxes.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "SelectedFolder.h"
+#include "ui/SelectedFolder.h"
 
 namespace pellam {
 

@@ -1,6 +1,6 @@
-#include "StatusBarPanes.h"
+#include "ui/StatusBarPanes.h"
 
-#include "LedProgressBar.h"
+#include "ui/LedProgressBar.h"
 
 #include <QLabel>
 

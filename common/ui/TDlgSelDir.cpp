@@ -1,12 +1,12 @@
-#include "TDlgSelDir.h"
+#include "ui/TDlgSelDir.h"
 
-#include "AccessibleNames.h"
-#include "DriveComboBox.h"
-#include "Drives.h"
-#include "FolderListBox.h"
-#include "MessageBoxes.h"
-#include "ScreenCentre.h"
-#include "SelectedFolder.h"
+#include "ui/AccessibleNames.h"
+#include "ui/DriveComboBox.h"
+#include "drives/Drives.h"
+#include "ui/FolderListBox.h"
+#include "host/MessageBoxes.h"
+#include "ui/ScreenCentre.h"
+#include "ui/SelectedFolder.h"
 
 #include <QFrame>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "TFrmAbout.h"
+#include "ui/TFrmAbout.h"
 
 #include "Version.h"
 

@@ -1,9 +1,9 @@
-#include "DisketteRecovery.h"
+#include "joiner/engine/DisketteRecovery.h"
 
-#include "Copier.h"
-#include "FileIo.h"
-#include "OutputFile.h"
-#include "SplitSetNames.h"
+#include "fileio/Copier.h"
+#include "fileio/FileIo.h"
+#include "fileio/OutputFile.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "EngineHost.h"
-#include "RecoveryData.h"
-#include "SetCheck.h"
-#include "SetPieces.h"
-#include "SetRepair.h"
+#include "host/EngineHost.h"
+#include "recovery/RecoveryData.h"
+#include "joiner/engine/SetCheck.h"
+#include "joiner/engine/SetPieces.h"
+#include "joiner/engine/SetRepair.h"
 
 #include <QList>
 #include <QMap>

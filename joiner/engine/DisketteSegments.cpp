@@ -1,8 +1,8 @@
-#include "DisketteSegments.h"
+#include "joiner/engine/DisketteSegments.h"
 
-#include "OutputFile.h"
-#include "RecoveryFiles.h"
-#include "SplitSetNames.h"
+#include "fileio/OutputFile.h"
+#include "recovery/RecoveryFiles.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
-#include "InfoFileSelection.h"
+#include "joiner/engine/InfoFileSelection.h"
 
-#include "InfoFile.h"
-#include "SplitSetNames.h"
-#include "TextConv.h"
+#include "setformat/InfoFile.h"
+#include "setformat/SplitSetNames.h"
+#include "setformat/TextConv.h"
 
 #include <QLocale>
 

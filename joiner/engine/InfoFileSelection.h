@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineHost.h"
-#include "SetCheck.h"
+#include "host/EngineHost.h"
+#include "joiner/engine/SetCheck.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DisketteSegments.h"
-#include "EngineHost.h"
-#include "JoinRequest.h"
+#include "joiner/engine/DisketteSegments.h"
+#include "host/EngineHost.h"
+#include "joiner/engine/JoinRequest.h"
 
 #include <QList>
 #include <QMap>

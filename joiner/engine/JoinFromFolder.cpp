@@ -1,16 +1,16 @@
-#include "JoinFromFolder.h"
+#include "joiner/engine/JoinFromFolder.h"
 
-#include "BlockHasher.h"
-#include "Copier.h"
-#include "FileIdentity.h"
-#include "FileIo.h"
-#include "JoinerSettings.h"
-#include "OutputFile.h"
-#include "ProgressMeter.h"
-#include "SetLeftovers.h"
-#include "SetLock.h"
-#include "SetPlacement.h"
-#include "SplitSetNames.h"
+#include "fileio/BlockHasher.h"
+#include "fileio/Copier.h"
+#include "fileio/FileIdentity.h"
+#include "fileio/FileIo.h"
+#include "joiner/engine/JoinerSettings.h"
+#include "fileio/OutputFile.h"
+#include "host/ProgressMeter.h"
+#include "setformat/SetLeftovers.h"
+#include "setformat/SetLock.h"
+#include "setformat/SetPlacement.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QFile>
 #include <QFileInfo>

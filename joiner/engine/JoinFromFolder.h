@@ -1,11 +1,11 @@
 #pragma once
 
-#include "EngineHost.h"
-#include "JoinRequest.h"
-#include "JoinRules.h"
+#include "host/EngineHost.h"
+#include "joiner/engine/JoinRequest.h"
+#include "joiner/engine/JoinRules.h"
 
-#include "FileIdentity.h"
-#include "SetRepair.h"
+#include "fileio/FileIdentity.h"
+#include "joiner/engine/SetRepair.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "OutputFile.h"
-#include "SetCheck.h"
+#include "fileio/OutputFile.h"
+#include "joiner/engine/SetCheck.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
-#include "JoinRules.h"
+#include "joiner/engine/JoinRules.h"
 
-#include "Drives.h"
-#include "FileIdentity.h"
-#include "FileIo.h"
-#include "JoinerSettings.h"
-#include "OutputFile.h"
-#include "SetCheck.h"
-#include "SplitSetNames.h"
+#include "drives/Drives.h"
+#include "fileio/FileIdentity.h"
+#include "fileio/FileIo.h"
+#include "joiner/engine/JoinerSettings.h"
+#include "fileio/OutputFile.h"
+#include "joiner/engine/SetCheck.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Copier.h"
-#include "EngineHost.h"
-#include "JoinRequest.h"
+#include "fileio/Copier.h"
+#include "host/EngineHost.h"
+#include "joiner/engine/JoinRequest.h"
 
 #include <QString>
 #include <QStringList>

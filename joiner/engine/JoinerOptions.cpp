@@ -1,8 +1,8 @@
-#include "JoinerOptions.h"
+#include "joiner/engine/JoinerOptions.h"
 
-#include "JoinerSettings.h"
-#include "RegFlag.h"
-#include "Registry.h"
+#include "joiner/engine/JoinerSettings.h"
+#include "settings/RegFlag.h"
+#include "settings/Registry.h"
 
 using namespace pellam;
 

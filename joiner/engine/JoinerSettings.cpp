@@ -1,8 +1,8 @@
-#include "JoinerSettings.h"
+#include "joiner/engine/JoinerSettings.h"
 
-#include "NextDisketteOptions.h"
-#include "Registry.h"
-#include "SettingsStore.h"
+#include "settings/NextDisketteOptions.h"
+#include "settings/Registry.h"
+#include "settings/SettingsStore.h"
 
 using namespace pellam;
 

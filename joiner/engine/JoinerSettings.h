@@ -1,7 +1,7 @@
 #pragma once
 
-#include "JoinerOptions.h"
-#include "WindowPlacement.h"
+#include "joiner/engine/JoinerOptions.h"
+#include "settings/WindowPlacement.h"
 
 #include <QString>
 

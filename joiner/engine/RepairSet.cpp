@@ -1,11 +1,11 @@
-#include "RepairSet.h"
+#include "joiner/engine/RepairSet.h"
 
-#include "OutputFile.h"
-#include "SetLock.h"
-#include "SetPieces.h"
-#include "SetPlacement.h"
-#include "SetRepair.h"
-#include "SplitSetNames.h"
+#include "fileio/OutputFile.h"
+#include "setformat/SetLock.h"
+#include "joiner/engine/SetPieces.h"
+#include "setformat/SetPlacement.h"
+#include "joiner/engine/SetRepair.h"
+#include "setformat/SplitSetNames.h"
 
 using namespace pellam;
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EngineHost.h"
-#include "InfoFileSelection.h"
-#include "JoinRequest.h"
-#include "OutputFile.h"
+#include "host/EngineHost.h"
+#include "joiner/engine/InfoFileSelection.h"
+#include "joiner/engine/JoinRequest.h"
+#include "fileio/OutputFile.h"
 
 namespace tovrin {
 

@@ -1,4 +1,4 @@
-#include "SetCheck.h"
+#include "joiner/engine/SetCheck.h"
 
 using namespace pellam;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InfoFile.h"
+#include "setformat/InfoFile.h"
 
 #include <QString>
 

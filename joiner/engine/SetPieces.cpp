@@ -1,15 +1,15 @@
-#include "SetPieces.h"
+#include "joiner/engine/SetPieces.h"
 
-#include "BlockHasher.h"
-#include "Copier.h"
-#include "FileIo.h"
-#include "InputCheck.h"
-#include "Md5.h"
-#include "OutputFile.h"
-#include "Par2Format.h"
-#include "ProgressMeter.h"
-#include "RecoveryFiles.h"
-#include "SplitSetNames.h"
+#include "fileio/BlockHasher.h"
+#include "fileio/Copier.h"
+#include "fileio/FileIo.h"
+#include "recovery/InputCheck.h"
+#include "recovery/Md5.h"
+#include "fileio/OutputFile.h"
+#include "recovery/Par2Format.h"
+#include "host/ProgressMeter.h"
+#include "recovery/RecoveryFiles.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QFile>
 #include <QFileInfo>

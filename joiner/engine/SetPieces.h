@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EngineHost.h"
-#include "RebuildPieces.h"
-#include "RecoveryData.h"
-#include "SetCheck.h"
+#include "host/EngineHost.h"
+#include "recovery/RebuildPieces.h"
+#include "recovery/RecoveryData.h"
+#include "joiner/engine/SetCheck.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "SetRepair.h"
+#include "joiner/engine/SetRepair.h"
 
-#include "ProgressMeter.h"
-#include "RebuildPieces.h"
-#include "SplitSetNames.h"
+#include "host/ProgressMeter.h"
+#include "recovery/RebuildPieces.h"
+#include "setformat/SplitSetNames.h"
 
 using namespace pellam;
 

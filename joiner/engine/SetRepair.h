@@ -1,10 +1,10 @@
 #pragma once
 
-#include "EngineHost.h"
-#include "OutputFile.h"
-#include "RecoveryData.h"
-#include "SetCheck.h"
-#include "SetPieces.h"
+#include "host/EngineHost.h"
+#include "fileio/OutputFile.h"
+#include "recovery/RecoveryData.h"
+#include "joiner/engine/SetCheck.h"
+#include "joiner/engine/SetPieces.h"
 
 #include <QString>
 #include <QStringList>

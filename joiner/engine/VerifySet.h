@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineHost.h"
-#include "InfoFileSelection.h"
+#include "host/EngineHost.h"
+#include "joiner/engine/InfoFileSelection.h"
 
 #include <QString>
 

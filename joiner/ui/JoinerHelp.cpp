@@ -1,6 +1,6 @@
-#include "JoinerHelp.h"
+#include "joiner/ui/JoinerHelp.h"
 
-#include "HelpWindow.h"
+#include "ui/HelpWindow.h"
 
 #include <QWidget>
 

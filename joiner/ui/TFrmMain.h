@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InfoFileSelection.h"
+#include "joiner/engine/InfoFileSelection.h"
 
 #include <QMainWindow>
 

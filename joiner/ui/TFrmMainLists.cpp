@@ -2,16 +2,16 @@
 // file changes, the Scan of a diskette, the free space of the destination,
 // and the selection of an info file.
 
-#include "TFrmMain.h"
+#include "joiner/ui/TFrmMain.h"
 
-#include "MainWindowHost.h"
+#include "ui/MainWindowHost.h"
 
-#include "DriveComboBox.h"
-#include "Drives.h"
-#include "FileListBox.h"
-#include "FolderListBox.h"
-#include "MessageBoxes.h"
-#include "ShortNames.h"
+#include "ui/DriveComboBox.h"
+#include "drives/Drives.h"
+#include "ui/FileListBox.h"
+#include "ui/FolderListBox.h"
+#include "host/MessageBoxes.h"
+#include "setformat/ShortNames.h"
 
 #include <QDir>
 #include <QFileInfo>

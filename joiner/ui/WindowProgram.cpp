@@ -1,8 +1,8 @@
-#include "WindowProgram.h"
+#include "joiner/ui/WindowProgram.h"
 
-#include "MessageBoxes.h"
-#include "Pictures.h"
-#include "QtMessageBoxes.h"
+#include "host/MessageBoxes.h"
+#include "ui/Pictures.h"
+#include "ui/QtMessageBoxes.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "EraseDiskette.h"
+#include "splitter/engine/EraseDiskette.h"
 
-#include "Drives.h"
+#include "drives/Drives.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Drives.h"
-#include "EngineHost.h"
+#include "drives/Drives.h"
+#include "host/EngineHost.h"
 
 #include <QChar>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "PauseClock.h"
+#include "splitter/engine/PauseClock.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,4 +1,4 @@
-#include "SizeArgument.h"
+#include "splitter/engine/SizeArgument.h"
 
 #include <QRegularExpression>
 

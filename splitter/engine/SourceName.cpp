@@ -1,7 +1,7 @@
-#include "SourceName.h"
+#include "splitter/engine/SourceName.h"
 
-#include "InfoFile.h"
-#include "SplitSetNames.h"
+#include "setformat/InfoFile.h"
+#include "setformat/SplitSetNames.h"
 
 using namespace pellam;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SplitRequest.h"
+#include "splitter/engine/SplitRequest.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "SplitPlan.h"
+#include "splitter/engine/SplitPlan.h"
 
-#include "TextConv.h"
+#include "setformat/TextConv.h"
 
 #include <QLocale>
 

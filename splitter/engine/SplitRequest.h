@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OutputFile.h"
+#include "fileio/OutputFile.h"
 
 #include <QString>
 

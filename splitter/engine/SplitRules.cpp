@@ -1,10 +1,10 @@
-#include "SplitRules.h"
+#include "splitter/engine/SplitRules.h"
 
-#include "FileIdentity.h"
-#include "FileIo.h"
-#include "InfoFile.h"
-#include "RecoveryFiles.h"
-#include "SplitSetNames.h"
+#include "fileio/FileIdentity.h"
+#include "fileio/FileIo.h"
+#include "setformat/InfoFile.h"
+#include "recovery/RecoveryFiles.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Copier.h"
-#include "SplitRequest.h"
+#include "fileio/Copier.h"
+#include "splitter/engine/SplitRequest.h"
 
 #include <QString>
 #include <QStringList>

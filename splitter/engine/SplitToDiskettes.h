@@ -1,15 +1,15 @@
 #pragma once
 
-#include "BlockHasher.h"
-#include "Copier.h"
-#include "Drives.h"
-#include "InfoFile.h"
-#include "EngineHost.h"
-#include "OutputFile.h"
-#include "PauseClock.h"
-#include "ProgressMeter.h"
-#include "RecoveryDescription.h"
-#include "SplitRequest.h"
+#include "fileio/BlockHasher.h"
+#include "fileio/Copier.h"
+#include "drives/Drives.h"
+#include "setformat/InfoFile.h"
+#include "host/EngineHost.h"
+#include "fileio/OutputFile.h"
+#include "splitter/engine/PauseClock.h"
+#include "host/ProgressMeter.h"
+#include "recovery/RecoveryDescription.h"
+#include "splitter/engine/SplitRequest.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "BlockHasher.h"
-#include "EngineHost.h"
-#include "InfoFile.h"
-#include "FileIdentity.h"
-#include "OutputFile.h"
-#include "RecoveryWriter.h"
-#include "SetLock.h"
-#include "SplitRequest.h"
-#include "SplitRules.h"
+#include "fileio/BlockHasher.h"
+#include "host/EngineHost.h"
+#include "setformat/InfoFile.h"
+#include "fileio/FileIdentity.h"
+#include "fileio/OutputFile.h"
+#include "recovery/RecoveryWriter.h"
+#include "setformat/SetLock.h"
+#include "splitter/engine/SplitRequest.h"
+#include "splitter/engine/SplitRules.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "SplitterOptions.h"
+#include "splitter/engine/SplitterOptions.h"
 
-#include "RegFlag.h"
-#include "Registry.h"
-#include "SplitRules.h"
-#include "SplitterSettings.h"
+#include "settings/RegFlag.h"
+#include "settings/Registry.h"
+#include "splitter/engine/SplitRules.h"
+#include "splitter/engine/SplitterSettings.h"
 
 using namespace pellam;
 

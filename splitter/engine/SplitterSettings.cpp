@@ -1,9 +1,9 @@
-#include "SplitterSettings.h"
+#include "splitter/engine/SplitterSettings.h"
 
-#include "NextDisketteOptions.h"
-#include "Registry.h"
-#include "SettingsStore.h"
-#include "TextConv.h"
+#include "settings/NextDisketteOptions.h"
+#include "settings/Registry.h"
+#include "settings/SettingsStore.h"
+#include "setformat/TextConv.h"
 
 #include <QStringList>
 

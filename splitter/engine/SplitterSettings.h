@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SplitterOptions.h"
-#include "WindowPlacement.h"
+#include "splitter/engine/SplitterOptions.h"
+#include "settings/WindowPlacement.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "CaptionFit.h"
+#include "splitter/ui/CaptionFit.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

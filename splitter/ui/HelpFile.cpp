@@ -1,6 +1,6 @@
-#include "HelpFile.h"
+#include "splitter/ui/HelpFile.h"
 
-#include "HelpWindow.h"
+#include "ui/HelpWindow.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HelpTopics.h"
+#include "ui/HelpTopics.h"
 
 namespace pellam {
 class HelpWindow;

@@ -1,19 +1,19 @@
 // The main window's controls: how they are created, where they stand at the
 // design size, and how they follow a resizing of the window.
 
-#include "TFrmMain.h"
+#include "splitter/ui/TFrmMain.h"
 
-#include "AccessibleNames.h"
-#include "CaptionFit.h"
-#include "DriveComboBox.h"
-#include "FileListBox.h"
-#include "FilterComboBox.h"
-#include "FolderListBox.h"
-#include "LedProgressBar.h"
-#include "Pictures.h"
-#include "RaisedLabel.h"
-#include "SplitterSettings.h"
-#include "StatusBarPanes.h"
+#include "ui/AccessibleNames.h"
+#include "splitter/ui/CaptionFit.h"
+#include "ui/DriveComboBox.h"
+#include "ui/FileListBox.h"
+#include "ui/FilterComboBox.h"
+#include "ui/FolderListBox.h"
+#include "ui/LedProgressBar.h"
+#include "ui/Pictures.h"
+#include "ui/RaisedLabel.h"
+#include "splitter/engine/SplitterSettings.h"
+#include "ui/StatusBarPanes.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,17 +2,17 @@
 // file's name and size, the diskettes it would fill, the segment count at
 // the chosen segment size and the free space of the destination drive.
 
-#include "TFrmMain.h"
+#include "splitter/ui/TFrmMain.h"
 
-#include "DriveComboBox.h"
-#include "Drives.h"
-#include "FileListBox.h"
-#include "FilterComboBox.h"
-#include "FolderListBox.h"
-#include "MessageBoxes.h"
-#include "SplitPlan.h"
-#include "SplitterSettings.h"
-#include "TextConv.h"
+#include "ui/DriveComboBox.h"
+#include "drives/Drives.h"
+#include "ui/FileListBox.h"
+#include "ui/FilterComboBox.h"
+#include "ui/FolderListBox.h"
+#include "host/MessageBoxes.h"
+#include "splitter/engine/SplitPlan.h"
+#include "splitter/engine/SplitterSettings.h"
+#include "setformat/TextConv.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "ToolBarStyle.h"
+#include "splitter/ui/ToolBarStyle.h"
 
-#include "SystemInfo.h"
-#include "TextConv.h"
+#include "ui/SystemInfo.h"
+#include "setformat/TextConv.h"
 
 #include <QFileInfo>
 #include <QWidget>

@@ -1,10 +1,10 @@
-#include "WindowProgram.h"
+#include "splitter/ui/WindowProgram.h"
 
-#include "MessageBoxes.h"
-#include "Pictures.h"
-#include "QtMessageBoxes.h"
-#include "TFrmMain.h"
-#include "TextConv.h"
+#include "host/MessageBoxes.h"
+#include "ui/Pictures.h"
+#include "ui/QtMessageBoxes.h"
+#include "splitter/ui/TFrmMain.h"
+#include "setformat/TextConv.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "ProgramRun.h"
-#include "SmallDisk.h"
-#include "TestFiles.h"
+#include "support/ProgramRun.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

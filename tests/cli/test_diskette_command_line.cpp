@@ -1,5 +1,5 @@
-#include "SmallDisk.h"
-#include "TestFiles.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

@@ -2,10 +2,10 @@
 // table comes from an injected mount table and a drive map with a slot, and
 // the free space of each drive from an injected figure.
 
-#include "DriveListing.h"
+#include "cli/DriveListing.h"
 
-#include "IsolatedSettings.h"
-#include "TestFiles.h"
+#include "support/IsolatedSettings.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 // makes chosen calls (pellam_fault_probe): where a call is cut short, which
 // calls fail, which pass over the file counts, and that other files and
 // descriptors go untouched.
-#include "ProgramRun.h"
-#include "TestFiles.h"
+#include "support/ProgramRun.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // Real processes stopped half-way: a split killed outright, and a split or
 // join interrupted by SIGINT or SIGTERM.
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

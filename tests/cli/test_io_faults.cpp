@@ -5,9 +5,9 @@
 // segment. The run ends with exit 1 and says which file failed; the folders
 // hold what they held before, and no file under its final name is one that
 // the run did not finish.
-#include "ProgramRun.h"
-#include "SmallDisk.h"
-#include "TestFiles.h"
+#include "support/ProgramRun.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

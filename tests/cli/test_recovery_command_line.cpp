@@ -1,6 +1,6 @@
-#include "ProgramRun.h"
-#include "RecoveryFixtures.h"
-#include "TestFiles.h"
+#include "support/ProgramRun.h"
+#include "support/RecoveryFixtures.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

@@ -3,9 +3,9 @@
 // in another letter case, forged ones, and files that would keep a run busy
 // for good. What is not the set's is never used to write a segment or a
 // joined file, and every run stops when told to.
-#include "ProgramRun.h"
-#include "RecoveryFixtures.h"
-#include "TestFiles.h"
+#include "support/ProgramRun.h"
+#include "support/RecoveryFixtures.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QtTest>

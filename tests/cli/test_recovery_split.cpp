@@ -1,5 +1,5 @@
-#include "ProgramRun.h"
-#include "TestFiles.h"
+#include "support/ProgramRun.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // Faults while a split set is put in place, and runs on one set at once:
 // real program runs with failures injected at chosen system calls (the
 // pellam_faults library, loaded with LD_PRELOAD).
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

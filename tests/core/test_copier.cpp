@@ -1,9 +1,9 @@
 // The copier's promises: the range and nothing else reaches the output,
 // the consumers see exactly the bytes the output took, and each way a copy
 // can end is told apart.
-#include "Copier.h"
-#include "OutputFile.h"
-#include "TestFiles.h"
+#include "fileio/Copier.h"
+#include "fileio/OutputFile.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

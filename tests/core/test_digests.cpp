@@ -1,7 +1,7 @@
-#include "BlockHasher.h"
-#include "InfoFile.h"
-#include "Sha256.h"
-#include "TestFiles.h"
+#include "fileio/BlockHasher.h"
+#include "setformat/InfoFile.h"
+#include "fileio/Sha256.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "Drives.h"
+#include "drives/Drives.h"
 
-#include "InjectedDrives.h"
-#include "IsolatedSettings.h"
+#include "support/InjectedDrives.h"
+#include "support/IsolatedSettings.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "BackgroundSync.h"
-#include "FileIdentity.h"
-#include "FileIo.h"
-#include "OutputFile.h"
-#include "TestFiles.h"
+#include "fileio/BackgroundSync.h"
+#include "fileio/FileIdentity.h"
+#include "fileio/FileIo.h"
+#include "fileio/OutputFile.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

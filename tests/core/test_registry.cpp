@@ -1,6 +1,6 @@
-#include "IsolatedSettings.h"
-#include "Registry.h"
-#include "SettingsStore.h"
+#include "support/IsolatedSettings.h"
+#include "settings/Registry.h"
+#include "settings/SettingsStore.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // Which names are a split set's own, and which are the temporary and aside
 // forms that earlier runs of it may leave: the names a record or a clean-up
 // may act on, and no others.
-#include "OutputFile.h"
-#include "SetOwnNames.h"
-#include "SplitSetNames.h"
+#include "fileio/OutputFile.h"
+#include "setformat/SetOwnNames.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
-#include "IsolatedSettings.h"
-#include "RegFlag.h"
-#include "Registry.h"
-#include "SettingsStore.h"
-#include "SideWarnings.h"
-#include "WindowPlacement.h"
+#include "support/IsolatedSettings.h"
+#include "settings/RegFlag.h"
+#include "settings/Registry.h"
+#include "settings/SettingsStore.h"
+#include "fileio/SideWarnings.h"
+#include "settings/WindowPlacement.h"
 
 #include <QtTest>
 

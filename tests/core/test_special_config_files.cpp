@@ -7,11 +7,11 @@
 // cases run in a copy of this test (a child process) that gets a deadline and
 // a bound on its memory.
 
-#include "Drives.h"
-#include "InjectedDrives.h"
-#include "IsolatedSettings.h"
-#include "Registry.h"
-#include "SettingsStore.h"
+#include "drives/Drives.h"
+#include "support/InjectedDrives.h"
+#include "support/IsolatedSettings.h"
+#include "settings/Registry.h"
+#include "settings/SettingsStore.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "InfoFile.h"
-#include "SplitSetNames.h"
+#include "setformat/InfoFile.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QtTest>
 

@@ -3,8 +3,8 @@
 // contact lines, and OK. With PELLAM_SCREENSHOT_DIR set, each box is saved
 // there as a picture for a look by eye.
 
-#include "Pictures.h"
-#include "TFrmAbout.h"
+#include "ui/Pictures.h"
+#include "ui/TFrmAbout.h"
 #include "Version.h"
 
 #include <QDir>

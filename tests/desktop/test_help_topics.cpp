@@ -2,9 +2,9 @@
 // topic, unknown numbers have none, the contents pages load with their
 // pictures and links, and the topics file format reports what is wrong.
 
-#include "ContextHelp.h"
-#include "HelpTopics.h"
-#include "HelpWindow.h"
+#include "ui/ContextHelp.h"
+#include "ui/HelpTopics.h"
+#include "ui/HelpWindow.h"
 
 #include <QCheckBox>
 #include <QDir>

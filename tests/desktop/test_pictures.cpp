@@ -3,7 +3,7 @@
 // With PELLAM_SCREENSHOT_DIR set, a contact sheet of all pictures is saved
 // there for a look by eye.
 
-#include "Pictures.h"
+#include "ui/Pictures.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,9 +3,9 @@
 // Helpers of the joiner's window tests: recorded message boxes, a split set
 // written by the splitter's engine, and the settings the window reads.
 
-#include "JoinerSettings.h"
-#include "MessageBoxes.h"
-#include "Registry.h"
+#include "joiner/engine/JoinerSettings.h"
+#include "host/MessageBoxes.h"
+#include "settings/Registry.h"
 #include "SplitIntoFolder.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ScriptedHost.h"
-#include "SplitPlan.h"
-#include "SplitToFolder.h"
-#include "TestFiles.h"
+#include "support/ScriptedHost.h"
+#include "splitter/engine/SplitPlan.h"
+#include "splitter/engine/SplitToFolder.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

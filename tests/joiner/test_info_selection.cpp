@@ -1,6 +1,6 @@
-#include "InfoFileSelection.h"
-#include "ScriptedHost.h"
-#include "TestFiles.h"
+#include "joiner/engine/InfoFileSelection.h"
+#include "support/ScriptedHost.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

@@ -1,13 +1,13 @@
-#include "InfoFileSelection.h"
-#include "InjectedDrives.h"
-#include "IsolatedSettings.h"
-#include "JoinFromFolder.h"
-#include "JoinerSettings.h"
-#include "RecoveryFixtures.h"
-#include "Registry.h"
-#include "ScriptedHost.h"
+#include "joiner/engine/InfoFileSelection.h"
+#include "support/InjectedDrives.h"
+#include "support/IsolatedSettings.h"
+#include "joiner/engine/JoinFromFolder.h"
+#include "joiner/engine/JoinerSettings.h"
+#include "support/RecoveryFixtures.h"
+#include "settings/Registry.h"
+#include "support/ScriptedHost.h"
 #include "SplitIntoFolder.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

@@ -1,19 +1,19 @@
 // What a join does to the user's other files: links and special files at the
 // joined file's name, info files reached through links, bind mounts, full
 // media, and info files that cannot be read.
-#include "DisketteDrive.h"
-#include "DiskettePrompts.h"
-#include "Drives.h"
-#include "InfoFileSelection.h"
-#include "InjectedDrives.h"
-#include "IsolatedSettings.h"
-#include "JoinFromDiskettes.h"
-#include "JoinFromFolder.h"
-#include "MessageBoxes.h"
-#include "ScriptedHost.h"
-#include "SmallDisk.h"
+#include "support/DisketteDrive.h"
+#include "support/DiskettePrompts.h"
+#include "drives/Drives.h"
+#include "joiner/engine/InfoFileSelection.h"
+#include "support/InjectedDrives.h"
+#include "support/IsolatedSettings.h"
+#include "joiner/engine/JoinFromDiskettes.h"
+#include "joiner/engine/JoinFromFolder.h"
+#include "host/MessageBoxes.h"
+#include "support/ScriptedHost.h"
+#include "support/SmallDisk.h"
 #include "SplitIntoFolder.h"
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

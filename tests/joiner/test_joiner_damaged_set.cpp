@@ -2,11 +2,11 @@
 // set joins with "Join complete!", a set with a damaged segment stops with a
 // message box naming that segment and leaves nothing in the destination.
 
-#include "FileListBox.h"
-#include "IsolatedSettings.h"
+#include "ui/FileListBox.h"
+#include "support/IsolatedSettings.h"
 #include "JoinerWindowHelpers.h"
-#include "TFrmMain.h"
-#include "TempDriveTable.h"
+#include "joiner/ui/TFrmMain.h"
+#include "support/TempDriveTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 // stored folder still wins, and without a listed drive holding the home
 // folder the lists keep to the first readable drive's root.
 
-#include "DriveComboBox.h"
-#include "FolderListBox.h"
-#include "IsolatedSettings.h"
+#include "ui/DriveComboBox.h"
+#include "ui/FolderListBox.h"
+#include "support/IsolatedSettings.h"
 #include "JoinerWindowHelpers.h"
-#include "ScopedHome.h"
-#include "TFrmMain.h"
-#include "TempDriveTable.h"
+#include "support/ScopedHome.h"
+#include "joiner/ui/TFrmMain.h"
+#include "support/TempDriveTable.h"
 
 #include <QtTest>
 

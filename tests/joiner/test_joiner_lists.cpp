@@ -3,16 +3,16 @@
 // a diskette, dropped files and the command-line file, and the input lock
 // while a join runs.
 
-#include "DriveComboBox.h"
-#include "FileListBox.h"
-#include "FolderListBox.h"
-#include "InfoFileSelection.h"
-#include "IsolatedSettings.h"
+#include "ui/DriveComboBox.h"
+#include "ui/FileListBox.h"
+#include "ui/FolderListBox.h"
+#include "joiner/engine/InfoFileSelection.h"
+#include "support/IsolatedSettings.h"
 #include "JoinerWindowHelpers.h"
-#include "LedProgressBar.h"
-#include "NextDiskette.h"
-#include "TFrmMain.h"
-#include "TempDriveTable.h"
+#include "ui/LedProgressBar.h"
+#include "host/NextDiskette.h"
+#include "joiner/ui/TFrmMain.h"
+#include "support/TempDriveTable.h"
 
 #include <QDialog>
 #include <QLabel>

@@ -5,17 +5,17 @@
 // reader can give; CTest runs it at 100 %, 150 % and 200 % scaling. With
 // PELLAM_SCREENSHOT_DIR set, pictures are saved there for a person to look at.
 
-#include "IsolatedSettings.h"
+#include "support/IsolatedSettings.h"
 #include "JoinerWindowHelpers.h"
-#include "LookProblems.h"
-#include "Palettes.h"
-#include "Readability.h"
-#include "ScreenSize.h"
-#include "TDlgOptions.h"
-#include "TFrmMain.h"
-#include "TabWalk.h"
-#include "TempDriveTable.h"
-#include "TestFiles.h"
+#include "support/ui/LookProblems.h"
+#include "support/ui/Palettes.h"
+#include "support/ui/Readability.h"
+#include "ui/ScreenSize.h"
+#include "joiner/ui/TDlgOptions.h"
+#include "joiner/ui/TFrmMain.h"
+#include "support/ui/TabWalk.h"
+#include "support/TempDriveTable.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QRegularExpression>

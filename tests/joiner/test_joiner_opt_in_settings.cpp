@@ -2,11 +2,11 @@
 // the window flush each segment instead of each block. Absent reads as off,
 // the dialog loads and saves it, and the window's joins take it.
 
-#include "IsolatedSettings.h"
-#include "JoinerSettings.h"
-#include "Registry.h"
-#include "TDlgOptions.h"
-#include "TempDriveTable.h"
+#include "support/IsolatedSettings.h"
+#include "joiner/engine/JoinerSettings.h"
+#include "settings/Registry.h"
+#include "joiner/ui/TDlgOptions.h"
+#include "support/TempDriveTable.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -2,20 +2,20 @@
 // nothing, the sound and folder pickers, help numbers, and the main window
 // opening it without applying it.
 
-#include "ButtonEdit.h"
-#include "ContextHelp.h"
-#include "DriveComboBox.h"
-#include "FolderListBox.h"
-#include "HelpWindow.h"
-#include "IsolatedSettings.h"
+#include "ui/ButtonEdit.h"
+#include "ui/ContextHelp.h"
+#include "ui/DriveComboBox.h"
+#include "ui/FolderListBox.h"
+#include "ui/HelpWindow.h"
+#include "support/IsolatedSettings.h"
 #include "JoinerWindowHelpers.h"
-#include "ModalAnswer.h"
-#include "OpenFileDialog.h"
-#include "SystemInfo.h"
-#include "TDlgOptions.h"
-#include "TDlgSelDir.h"
-#include "TFrmMain.h"
-#include "TempDriveTable.h"
+#include "support/ModalAnswer.h"
+#include "ui/OpenFileDialog.h"
+#include "ui/SystemInfo.h"
+#include "joiner/ui/TDlgOptions.h"
+#include "ui/TDlgSelDir.h"
+#include "joiner/ui/TFrmMain.h"
+#include "support/TempDriveTable.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

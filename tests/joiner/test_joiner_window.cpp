@@ -1,18 +1,18 @@
 // The joiner's main window: first start, placement, drive lists at start-up,
 // settings applied, layout and resize rules, hints, help and the tool bar.
 
-#include "DriveComboBox.h"
-#include "FileListBox.h"
-#include "FolderListBox.h"
-#include "HelpWindow.h"
-#include "IsolatedSettings.h"
+#include "ui/DriveComboBox.h"
+#include "ui/FileListBox.h"
+#include "ui/FolderListBox.h"
+#include "ui/HelpWindow.h"
+#include "support/IsolatedSettings.h"
 #include "JoinerWindowHelpers.h"
-#include "LedProgressBar.h"
-#include "RaisedLabel.h"
-#include "ScreenSize.h"
-#include "SystemInfo.h"
-#include "TFrmMain.h"
-#include "TempDriveTable.h"
+#include "ui/LedProgressBar.h"
+#include "ui/RaisedLabel.h"
+#include "ui/ScreenSize.h"
+#include "ui/SystemInfo.h"
+#include "joiner/ui/TFrmMain.h"
+#include "support/TempDriveTable.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "Error.h"
-#include "InputCheck.h"
-#include "Md5.h"
-#include "PacketScan.h"
-#include "Par2Format.h"
-#include "TestFiles.h"
+#include "fileio/Error.h"
+#include "recovery/InputCheck.h"
+#include "recovery/Md5.h"
+#include "recovery/PacketScan.h"
+#include "recovery/Par2Format.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "Gf16.h"
-#include "Par2Format.h"
+#include "recovery/Gf16.h"
+#include "recovery/Par2Format.h"
 
 #include <QtTest>
 

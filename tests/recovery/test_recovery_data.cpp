@@ -1,11 +1,11 @@
-#include "InputCheck.h"
-#include "Md5.h"
-#include "OutputFile.h"
-#include "RebuildPieces.h"
-#include "RecoveryData.h"
-#include "RecoveryFiles.h"
-#include "RecoveryFixtures.h"
-#include "TestFiles.h"
+#include "recovery/InputCheck.h"
+#include "recovery/Md5.h"
+#include "fileio/OutputFile.h"
+#include "recovery/RebuildPieces.h"
+#include "recovery/RecoveryData.h"
+#include "recovery/RecoveryFiles.h"
+#include "support/RecoveryFixtures.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

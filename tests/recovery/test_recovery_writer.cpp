@@ -1,9 +1,9 @@
-#include "OutputFile.h"
-#include "ProgramRun.h"
-#include "RecoveryFromSource.h"
-#include "RecoveryWriter.h"
-#include "SplitSetNames.h"
-#include "TestFiles.h"
+#include "fileio/OutputFile.h"
+#include "support/ProgramRun.h"
+#include "recovery/RecoveryFromSource.h"
+#include "recovery/RecoveryWriter.h"
+#include "setformat/SplitSetNames.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageBoxes.h"
+#include "host/MessageBoxes.h"
 
 #include <QList>
 #include <QStringList>

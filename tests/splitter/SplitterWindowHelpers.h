@@ -3,9 +3,9 @@
 // Helpers of the splitter's window tests: opening the main window and
 // acting on its controls as the user does.
 
-#include "FileListBox.h"
-#include "FolderListBox.h"
-#include "TFrmMain.h"
+#include "ui/FileListBox.h"
+#include "ui/FolderListBox.h"
+#include "splitter/ui/TFrmMain.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

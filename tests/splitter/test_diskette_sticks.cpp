@@ -2,22 +2,22 @@
 // from mount folder to mount folder, several media in a slot, an empty slot,
 // the disk just written put in again, file systems that hold smaller files
 // than a disk, and the disk that may be taken out.
-#include "DisketteDrive.h"
-#include "DiskettePrompts.h"
-#include "InfoFile.h"
-#include "InfoFileSelection.h"
-#include "InjectedDrives.h"
-#include "IsolatedSettings.h"
-#include "JoinFromDiskettes.h"
-#include "MediumEjector.h"
-#include "MessageBoxes.h"
-#include "Registry.h"
-#include "ScriptedHost.h"
-#include "SplitToDiskettes.h"
-#include "SplitterSettings.h"
-#include "StickSlot.h"
-#include "TestFiles.h"
-#include "VerifySet.h"
+#include "support/DisketteDrive.h"
+#include "support/DiskettePrompts.h"
+#include "setformat/InfoFile.h"
+#include "joiner/engine/InfoFileSelection.h"
+#include "support/InjectedDrives.h"
+#include "support/IsolatedSettings.h"
+#include "joiner/engine/JoinFromDiskettes.h"
+#include "drives/MediumEjector.h"
+#include "host/MessageBoxes.h"
+#include "settings/Registry.h"
+#include "support/ScriptedHost.h"
+#include "splitter/engine/SplitToDiskettes.h"
+#include "splitter/engine/SplitterSettings.h"
+#include "support/StickSlot.h"
+#include "support/TestFiles.h"
+#include "joiner/engine/VerifySet.h"
 
 #include <QCryptographicHash>
 #include <QtTest>

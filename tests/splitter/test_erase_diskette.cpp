@@ -1,8 +1,8 @@
-#include "Drives.h"
-#include "EraseDiskette.h"
-#include "ScriptedHost.h"
-#include "SmallDisk.h"
-#include "TestFiles.h"
+#include "drives/Drives.h"
+#include "splitter/engine/EraseDiskette.h"
+#include "support/ScriptedHost.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

@@ -3,14 +3,14 @@
 // stored folder still wins, and without a listed drive holding the home
 // folder the lists keep to the first drive's root.
 
-#include "DriveComboBox.h"
-#include "FolderListBox.h"
-#include "IsolatedSettings.h"
-#include "Registry.h"
-#include "ScopedHome.h"
-#include "SplitterSettings.h"
-#include "TFrmMain.h"
-#include "TempDriveTable.h"
+#include "ui/DriveComboBox.h"
+#include "ui/FolderListBox.h"
+#include "support/IsolatedSettings.h"
+#include "settings/Registry.h"
+#include "support/ScopedHome.h"
+#include "splitter/engine/SplitterSettings.h"
+#include "splitter/ui/TFrmMain.h"
+#include "support/TempDriveTable.h"
 
 #include <QtTest>
 

@@ -2,20 +2,20 @@
 // shows (size, diskette counts, segment count, free space), what clears the
 // plan, the custom-size corrections, drops and the short-name lookup.
 
-#include "DriveComboBox.h"
-#include "FileListBox.h"
-#include "FilterComboBox.h"
-#include "FolderListBox.h"
-#include "IsolatedSettings.h"
+#include "ui/DriveComboBox.h"
+#include "ui/FileListBox.h"
+#include "ui/FilterComboBox.h"
+#include "ui/FolderListBox.h"
+#include "support/IsolatedSettings.h"
 #include "MessageLog.h"
-#include "Registry.h"
-#include "ScreenSize.h"
-#include "ShortNames.h"
-#include "SplitterSettings.h"
+#include "settings/Registry.h"
+#include "ui/ScreenSize.h"
+#include "setformat/ShortNames.h"
+#include "splitter/engine/SplitterSettings.h"
 #include "SplitterWindowHelpers.h"
-#include "TFrmMain.h"
-#include "TempDriveTable.h"
-#include "TestFiles.h"
+#include "splitter/ui/TFrmMain.h"
+#include "support/TempDriveTable.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QComboBox>

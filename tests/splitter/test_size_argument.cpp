@@ -1,5 +1,5 @@
-#include "SizeArgument.h"
-#include "SplitPlan.h"
+#include "splitter/engine/SizeArgument.h"
+#include "splitter/engine/SplitPlan.h"
 
 #include <QtTest>
 

@@ -1,13 +1,13 @@
 // What a folder split does to the user's other files: links, special files,
 // older sets of the same name, full media and runs that end early.
-#include "Drives.h"
-#include "InjectedDrives.h"
-#include "IsolatedSettings.h"
-#include "ScriptedHost.h"
-#include "SmallDisk.h"
-#include "SplitPlan.h"
-#include "SplitToFolder.h"
-#include "TestFiles.h"
+#include "drives/Drives.h"
+#include "support/InjectedDrives.h"
+#include "support/IsolatedSettings.h"
+#include "support/ScriptedHost.h"
+#include "support/SmallDisk.h"
+#include "splitter/engine/SplitPlan.h"
+#include "splitter/engine/SplitToFolder.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 

@@ -4,15 +4,15 @@
 // Absent settings read as off, the dialog loads and saves them, and the main
 // window applies them.
 
-#include "FileListBox.h"
-#include "IsolatedSettings.h"
-#include "Registry.h"
-#include "ScreenSize.h"
-#include "SplitterSettings.h"
+#include "ui/FileListBox.h"
+#include "support/IsolatedSettings.h"
+#include "settings/Registry.h"
+#include "ui/ScreenSize.h"
+#include "splitter/engine/SplitterSettings.h"
 #include "SplitterWindowHelpers.h"
-#include "TDlgOptions.h"
-#include "TFrmMain.h"
-#include "TempDriveTable.h"
+#include "splitter/ui/TDlgOptions.h"
+#include "splitter/ui/TFrmMain.h"
+#include "support/TempDriveTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,19 +6,19 @@
 // scaling. With PELLAM_SCREENSHOT_DIR set, pictures of both are saved there
 // for a person to look at.
 
-#include "FileListBox.h"
-#include "FolderListBox.h"
-#include "IsolatedSettings.h"
-#include "LookProblems.h"
-#include "Palettes.h"
-#include "Readability.h"
-#include "ScreenSize.h"
-#include "SplitterSettings.h"
-#include "TDlgOptions.h"
-#include "TFrmMain.h"
-#include "TabWalk.h"
-#include "TempDriveTable.h"
-#include "TestFiles.h"
+#include "ui/FileListBox.h"
+#include "ui/FolderListBox.h"
+#include "support/IsolatedSettings.h"
+#include "support/ui/LookProblems.h"
+#include "support/ui/Palettes.h"
+#include "support/ui/Readability.h"
+#include "ui/ScreenSize.h"
+#include "splitter/engine/SplitterSettings.h"
+#include "splitter/ui/TDlgOptions.h"
+#include "splitter/ui/TFrmMain.h"
+#include "support/ui/TabWalk.h"
+#include "support/TempDriveTable.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "SplitPlan.h"
+#include "splitter/engine/SplitPlan.h"
 
 #include <QtTest>
 

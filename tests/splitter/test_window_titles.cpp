@@ -2,22 +2,22 @@
 // reads them (_NET_WM_NAME and WM_NAME) from a real X server: each exactly
 // its own text, with nothing appended.
 
-#include "ButtonEdit.h"
-#include "HelpFile.h"
-#include "HelpWindow.h"
-#include "IsolatedSettings.h"
-#include "MessageBoxes.h"
-#include "ModalAnswer.h"
-#include "SplitterSettings.h"
-#include "TDlgOptions.h"
-#include "TDlgSelDir.h"
-#include "TFrmAbout.h"
-#include "TFrmMain.h"
-#include "TempDriveTable.h"
-#include "WindowProgram.h"
-#include "WindowTitles.h"
-#include "XProbe.h"
-#include "XvfbServer.h"
+#include "ui/ButtonEdit.h"
+#include "splitter/ui/HelpFile.h"
+#include "ui/HelpWindow.h"
+#include "support/IsolatedSettings.h"
+#include "host/MessageBoxes.h"
+#include "support/ModalAnswer.h"
+#include "splitter/engine/SplitterSettings.h"
+#include "splitter/ui/TDlgOptions.h"
+#include "ui/TDlgSelDir.h"
+#include "ui/TFrmAbout.h"
+#include "splitter/ui/TFrmMain.h"
+#include "support/TempDriveTable.h"
+#include "splitter/ui/WindowProgram.h"
+#include "support/x11/WindowTitles.h"
+#include "support/x11/XProbe.h"
+#include "support/x11/XvfbServer.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
-#include "DisketteDrive.h"
+#include "support/DisketteDrive.h"
 
-#include "SmallDisk.h"
-#include "TestFiles.h"
+#include "support/SmallDisk.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>

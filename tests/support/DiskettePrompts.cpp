@@ -1,7 +1,7 @@
-#include "DiskettePrompts.h"
+#include "support/DiskettePrompts.h"
 
-#include "DisketteDrive.h"
-#include "ScriptedHost.h"
+#include "support/DisketteDrive.h"
+#include "support/ScriptedHost.h"
 
 namespace diskettes {
 

@@ -1,4 +1,4 @@
-#include "InjectedDrives.h"
+#include "support/InjectedDrives.h"
 
 using namespace pellam;
 

@@ -1,6 +1,6 @@
-#include "IsolatedSettings.h"
+#include "support/IsolatedSettings.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 IsolatedSettings::IsolatedSettings()
 {

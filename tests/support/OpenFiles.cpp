@@ -1,4 +1,4 @@
-#include "OpenFiles.h"
+#include "support/OpenFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "RecoveryFixtures.h"
+#include "support/RecoveryFixtures.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "ScriptedHost.h"
+#include "support/ScriptedHost.h"
 
-#include "MessageBoxes.h"
+#include "host/MessageBoxes.h"
 
 using namespace pellam;
 

@@ -1,6 +1,6 @@
-#include "StickSlot.h"
+#include "support/StickSlot.h"
 
-#include "TestFiles.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

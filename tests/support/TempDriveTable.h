@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CurrentFolders.h"
-#include "Drives.h"
+#include "ui/CurrentFolders.h"
+#include "drives/Drives.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 // server: the request for attention must reach the window manager while the
 // program waits, with no other event arriving to carry it out.
 
-#include "AttentionSignals.h"
-#include "XProbe.h"
-#include "XvfbServer.h"
+#include "ui/AttentionSignals.h"
+#include "support/x11/XProbe.h"
+#include "support/x11/XvfbServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

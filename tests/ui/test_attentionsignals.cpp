@@ -1,4 +1,4 @@
-#include "AttentionSignals.h"
+#include "ui/AttentionSignals.h"
 
 #include <QSignalSpy>
 #include <QTimer>

@@ -1,8 +1,8 @@
-#include "BusyInputLock.h"
-#include "DropHelper.h"
-#include "MessageBoxes.h"
-#include "ModalAnswer.h"
-#include "QtMessageBoxes.h"
+#include "ui/BusyInputLock.h"
+#include "ui/DropHelper.h"
+#include "host/MessageBoxes.h"
+#include "support/ModalAnswer.h"
+#include "ui/QtMessageBoxes.h"
 
 #include <QAction>
 #include <QDialog>

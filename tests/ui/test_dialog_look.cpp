@@ -6,19 +6,19 @@
 // scaling. With PELLAM_SCREENSHOT_DIR set, pictures are saved there for a
 // person to look at.
 
-#include "HelpWindow.h"
-#include "IsolatedSettings.h"
-#include "LookProblems.h"
-#include "MessageBoxes.h"
-#include "ModalAnswer.h"
-#include "OpenFileDialog.h"
-#include "Palettes.h"
-#include "Pictures.h"
-#include "QtMessageBoxes.h"
-#include "Readability.h"
-#include "TDlgSelDir.h"
-#include "TFrmAbout.h"
-#include "TempDriveTable.h"
+#include "ui/HelpWindow.h"
+#include "support/IsolatedSettings.h"
+#include "support/ui/LookProblems.h"
+#include "host/MessageBoxes.h"
+#include "support/ModalAnswer.h"
+#include "ui/OpenFileDialog.h"
+#include "support/ui/Palettes.h"
+#include "ui/Pictures.h"
+#include "ui/QtMessageBoxes.h"
+#include "support/ui/Readability.h"
+#include "ui/TDlgSelDir.h"
+#include "ui/TFrmAbout.h"
+#include "support/TempDriveTable.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
-#include "DriveComboBox.h"
-#include "FolderListBox.h"
-#include "MessageBoxes.h"
-#include "SelectedFolder.h"
-#include "TDlgSelDir.h"
-#include "TempDriveTable.h"
+#include "ui/DriveComboBox.h"
+#include "ui/FolderListBox.h"
+#include "host/MessageBoxes.h"
+#include "ui/SelectedFolder.h"
+#include "ui/TDlgSelDir.h"
+#include "support/TempDriveTable.h"
 
 #include <QPushButton>
 #include <QtTest>

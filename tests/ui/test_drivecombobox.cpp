@@ -1,5 +1,5 @@
-#include "DriveComboBox.h"
-#include "TempDriveTable.h"
+#include "ui/DriveComboBox.h"
+#include "support/TempDriveTable.h"
 
 #include <QSignalSpy>
 #include <QtTest>

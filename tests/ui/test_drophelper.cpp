@@ -1,4 +1,4 @@
-#include "DropHelper.h"
+#include "ui/DropHelper.h"
 
 #include <QMimeData>
 #include <QUrl>

@@ -1,5 +1,5 @@
-#include "FileListBox.h"
-#include "TempDriveTable.h"
+#include "ui/FileListBox.h"
+#include "support/TempDriveTable.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

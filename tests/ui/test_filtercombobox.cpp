@@ -1,6 +1,6 @@
-#include "FileListBox.h"
-#include "FilterComboBox.h"
-#include "TempDriveTable.h"
+#include "ui/FileListBox.h"
+#include "ui/FilterComboBox.h"
+#include "support/TempDriveTable.h"
 
 #include <QSignalSpy>
 #include <QtTest>

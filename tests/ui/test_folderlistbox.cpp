@@ -1,7 +1,7 @@
-#include "FileListBox.h"
-#include "FolderListBox.h"
-#include "ListItemDelegate.h"
-#include "TempDriveTable.h"
+#include "ui/FileListBox.h"
+#include "ui/FolderListBox.h"
+#include "ui/ListItemDelegate.h"
+#include "support/TempDriveTable.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
-#include "ContextHelp.h"
-#include "HelpWindow.h"
-#include "MessageBoxes.h"
+#include "ui/ContextHelp.h"
+#include "ui/HelpWindow.h"
+#include "host/MessageBoxes.h"
 
 #include <QGroupBox>
 #include <QRadioButton>

@@ -1,5 +1,5 @@
-#include "ButtonEdit.h"
-#include "RaisedLabel.h"
+#include "ui/ButtonEdit.h"
+#include "ui/RaisedLabel.h"
 
 #include <QSignalSpy>
 #include <QToolButton>

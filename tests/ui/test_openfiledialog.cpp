@@ -1,5 +1,5 @@
-#include "MessageBoxes.h"
-#include "OpenFileDialog.h"
+#include "host/MessageBoxes.h"
+#include "ui/OpenFileDialog.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
-#include "MessageBoxes.h"
-#include "ModalAnswer.h"
-#include "QtMessageBoxes.h"
+#include "host/MessageBoxes.h"
+#include "support/ModalAnswer.h"
+#include "ui/QtMessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QtTest>

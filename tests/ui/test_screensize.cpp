@@ -1,4 +1,4 @@
-#include "ScreenSize.h"
+#include "ui/ScreenSize.h"
 
 #include <QGuiApplication>
 #include <QScreen>

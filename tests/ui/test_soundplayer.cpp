@@ -1,4 +1,4 @@
-#include "SoundPlayer.h"
+#include "ui/SoundPlayer.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

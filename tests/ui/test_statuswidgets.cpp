@@ -1,5 +1,5 @@
-#include "LedProgressBar.h"
-#include "StatusBarPanes.h"
+#include "ui/LedProgressBar.h"
+#include "ui/StatusBarPanes.h"
 
 #include <QLabel>
 #include <QtTest>

@@ -1,7 +1,7 @@
-#include "DriveMapFile.h"
+#include "drives/DriveMapFile.h"
 
-#include "CappedRead.h"
-#include "SideWarnings.h"
+#include "fileio/CappedRead.h"
+#include "fileio/SideWarnings.h"
 
 #include <QDir>
 #include <QMutex>

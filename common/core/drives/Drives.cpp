@@ -1,8 +1,8 @@
-#include "Drives.h"
+#include "drives/Drives.h"
 
-#include "DriveMapFile.h"
-#include "FileIdentity.h"
-#include "SideWarnings.h"
+#include "drives/DriveMapFile.h"
+#include "fileio/FileIdentity.h"
+#include "fileio/SideWarnings.h"
 
 #include <QDir>
 #include <QDirIterator>

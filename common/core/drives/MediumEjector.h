@@ -1,7 +1,7 @@
 #pragma once
 
-#include "EngineHost.h"
-#include "Error.h"
+#include "host/EngineHost.h"
+#include "fileio/Error.h"
 
 #include <QString>
 

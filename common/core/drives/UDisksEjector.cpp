@@ -1,4 +1,4 @@
-#include "MediumEjector.h"
+#include "drives/MediumEjector.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

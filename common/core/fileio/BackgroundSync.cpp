@@ -1,6 +1,6 @@
-#include "BackgroundSync.h"
+#include "fileio/BackgroundSync.h"
 
-#include "FileIo.h"
+#include "fileio/FileIo.h"
 
 #include <cerrno>
 #include <chrono>

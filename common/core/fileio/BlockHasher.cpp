@@ -1,4 +1,4 @@
-#include "BlockHasher.h"
+#include "fileio/BlockHasher.h"
 
 #include <algorithm>
 

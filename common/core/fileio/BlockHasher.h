@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ByteConsumer.h"
-#include "Sha256.h"
+#include "fileio/ByteConsumer.h"
+#include "fileio/Sha256.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
-#include "CappedRead.h"
+#include "fileio/CappedRead.h"
 
-#include "FileIo.h"
+#include "fileio/FileIo.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "Error.h"
+#include "fileio/Error.h"
 
 namespace pellam {
 

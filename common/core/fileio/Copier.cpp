@@ -1,7 +1,7 @@
-#include "Copier.h"
+#include "fileio/Copier.h"
 
-#include "FileIo.h"
-#include "OutputFile.h"
+#include "fileio/FileIo.h"
+#include "fileio/OutputFile.h"
 
 #include <QFileDevice>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ByteConsumer.h"
+#include "fileio/ByteConsumer.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "Error.h"
+#include "fileio/Error.h"
 
-#include "FileIo.h"
+#include "fileio/FileIo.h"
 
 #include <cerrno>
 

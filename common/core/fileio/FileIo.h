@@ -3,7 +3,7 @@
 #include <QFileDevice>
 #include <QString>
 
-#include "Error.h"
+#include "fileio/Error.h"
 
 class QFile;
 

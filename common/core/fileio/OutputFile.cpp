@@ -1,7 +1,7 @@
-#include "OutputFile.h"
+#include "fileio/OutputFile.h"
 
-#include "BackgroundSync.h"
-#include "FileIo.h"
+#include "fileio/BackgroundSync.h"
+#include "fileio/FileIo.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "FileIdentity.h"
+#include "fileio/Error.h"
+#include "fileio/FileIdentity.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "SideWarnings.h"
+#include "fileio/SideWarnings.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -1,4 +1,4 @@
-#include "MessageBoxes.h"
+#include "host/MessageBoxes.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "EngineHost.h"
-#include "MessageBoxes.h"
-#include "NextDisketteOptions.h"
+#include "host/EngineHost.h"
+#include "host/MessageBoxes.h"
+#include "settings/NextDisketteOptions.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "Gf16.h"
+#include "recovery/Gf16.h"
 
 // The library's header declares C functions without saying so.
 extern "C" {

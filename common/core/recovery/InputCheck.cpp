@@ -1,6 +1,6 @@
-#include "InputCheck.h"
+#include "recovery/InputCheck.h"
 
-#include "FileIo.h"
+#include "fileio/FileIo.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ByteConsumer.h"
-#include "Error.h"
-#include "Md5.h"
-#include "RecoveryData.h"
+#include "fileio/ByteConsumer.h"
+#include "fileio/Error.h"
+#include "recovery/Md5.h"
+#include "recovery/RecoveryData.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Md5.h"
+#include "recovery/Md5.h"
 
 #include <openssl/evp.h>
 

@@ -1,7 +1,7 @@
-#include "PacketScan.h"
+#include "recovery/PacketScan.h"
 
-#include "FileIo.h"
-#include "Md5.h"
+#include "fileio/FileIo.h"
+#include "recovery/Md5.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "Par2Format.h"
+#include "fileio/Error.h"
+#include "recovery/Par2Format.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "Par2Format.h"
+#include "recovery/Par2Format.h"
 
-#include "Gf16.h"
-#include "Md5.h"
+#include "recovery/Gf16.h"
+#include "recovery/Md5.h"
 
 #include <libdeflate.h>
 

@@ -1,6 +1,6 @@
-#include "RebuildMatrix.h"
+#include "recovery/RebuildMatrix.h"
 
-#include "Gf16.h"
+#include "recovery/Gf16.h"
 
 namespace pellam {
 

@@ -1,9 +1,9 @@
-#include "RebuildPieces.h"
+#include "recovery/RebuildPieces.h"
 
-#include "FileIo.h"
-#include "Md5.h"
-#include "OutputFile.h"
-#include "Sha256.h"
+#include "fileio/FileIo.h"
+#include "recovery/Md5.h"
+#include "fileio/OutputFile.h"
+#include "fileio/Sha256.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Error.h"
-#include "RecoveryData.h"
-#include "SliceRebuild.h"
+#include "fileio/Error.h"
+#include "recovery/RecoveryData.h"
+#include "recovery/SliceRebuild.h"
 
 #include <QByteArray>
 #include <QList>

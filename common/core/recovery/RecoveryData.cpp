@@ -1,8 +1,8 @@
-#include "RecoveryData.h"
+#include "recovery/RecoveryData.h"
 
-#include "Md5.h"
-#include "PacketScan.h"
-#include "SplitSetNames.h"
+#include "recovery/Md5.h"
+#include "recovery/PacketScan.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "RecoveryDescription.h"
+#include "recovery/RecoveryDescription.h"
 
-#include "Par2Format.h"
+#include "recovery/Par2Format.h"
 #include "Version.h"
 
 #include <algorithm>

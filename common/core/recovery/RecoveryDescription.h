@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ByteConsumer.h"
-#include "Md5.h"
-#include "Par2Format.h"
+#include "fileio/ByteConsumer.h"
+#include "recovery/Md5.h"
+#include "recovery/Par2Format.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
-#include "RecoveryFiles.h"
+#include "recovery/RecoveryFiles.h"
 
-#include "OutputFile.h"
-#include "SplitSetNames.h"
+#include "fileio/OutputFile.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QDirIterator>
 #include <QFileInfo>

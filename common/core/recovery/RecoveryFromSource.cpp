@@ -1,10 +1,10 @@
-#include "RecoveryFromSource.h"
+#include "recovery/RecoveryFromSource.h"
 
-#include "FileIo.h"
-#include "Gf16.h"
-#include "Md5.h"
-#include "OutputFile.h"
-#include "RecoveryDescription.h"
+#include "fileio/FileIo.h"
+#include "recovery/Gf16.h"
+#include "recovery/Md5.h"
+#include "fileio/OutputFile.h"
+#include "recovery/RecoveryDescription.h"
 
 #include <QFileDevice>
 

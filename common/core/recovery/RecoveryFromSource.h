@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "RecoveryDescription.h"
+#include "fileio/Error.h"
+#include "recovery/RecoveryDescription.h"
 
 #include <QList>
 #include <QtGlobal>

@@ -1,11 +1,11 @@
-#include "RecoveryWriter.h"
+#include "recovery/RecoveryWriter.h"
 
-#include "FileIo.h"
-#include "Gf16.h"
-#include "Md5.h"
-#include "OutputFile.h"
-#include "Par2Format.h"
-#include "SplitSetNames.h"
+#include "fileio/FileIo.h"
+#include "recovery/Gf16.h"
+#include "recovery/Md5.h"
+#include "fileio/OutputFile.h"
+#include "recovery/Par2Format.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QFileDevice>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ByteConsumer.h"
-#include "Error.h"
-#include "RecoveryDescription.h"
+#include "fileio/ByteConsumer.h"
+#include "fileio/Error.h"
+#include "recovery/RecoveryDescription.h"
 
 #include <QByteArray>
 #include <QList>

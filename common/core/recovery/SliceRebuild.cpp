@@ -1,9 +1,9 @@
-#include "SliceRebuild.h"
+#include "recovery/SliceRebuild.h"
 
-#include "FileIo.h"
-#include "Gf16.h"
-#include "Par2Format.h"
-#include "RebuildMatrix.h"
+#include "fileio/FileIo.h"
+#include "recovery/Gf16.h"
+#include "recovery/Par2Format.h"
+#include "recovery/RebuildMatrix.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "RecoveryData.h"
+#include "fileio/Error.h"
+#include "recovery/RecoveryData.h"
 
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "InfoFile.h"
+#include "setformat/InfoFile.h"
 
-#include "CappedRead.h"
-#include "FileIo.h"
-#include "SplitSetNames.h"
+#include "fileio/CappedRead.h"
+#include "fileio/FileIo.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Error.h"
-#include "OutputFile.h"
+#include "fileio/Error.h"
+#include "fileio/OutputFile.h"
 
 #include <QByteArray>
 #include <QList>

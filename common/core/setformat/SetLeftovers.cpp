@@ -1,10 +1,10 @@
-#include "SetLeftovers.h"
+#include "setformat/SetLeftovers.h"
 
-#include "FileIo.h"
-#include "OutputFile.h"
-#include "SetLock.h"
-#include "SetOwnNames.h"
-#include "SplitSetNames.h"
+#include "fileio/FileIo.h"
+#include "fileio/OutputFile.h"
+#include "setformat/SetLock.h"
+#include "setformat/SetOwnNames.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Error.h"
+#include "fileio/Error.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "SetLock.h"
+#include "setformat/SetLock.h"
 
-#include "FileIdentity.h"
-#include "FileIo.h"
+#include "fileio/FileIdentity.h"
+#include "fileio/FileIo.h"
 
 #include <QFile>
 

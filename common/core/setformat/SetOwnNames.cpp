@@ -1,6 +1,6 @@
-#include "SetOwnNames.h"
+#include "setformat/SetOwnNames.h"
 
-#include "SplitSetNames.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QFile>
 #include <QRegularExpression>

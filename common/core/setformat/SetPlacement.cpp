@@ -1,12 +1,12 @@
-#include "SetPlacement.h"
+#include "setformat/SetPlacement.h"
 
-#include "CappedRead.h"
-#include "FileIo.h"
-#include "OutputFile.h"
-#include "SetLock.h"
-#include "SetOwnNames.h"
-#include "SideWarnings.h"
-#include "SplitSetNames.h"
+#include "fileio/CappedRead.h"
+#include "fileio/FileIo.h"
+#include "fileio/OutputFile.h"
+#include "setformat/SetLock.h"
+#include "setformat/SetOwnNames.h"
+#include "fileio/SideWarnings.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QFile>
 #include <QMutex>

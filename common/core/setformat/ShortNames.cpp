@@ -1,4 +1,4 @@
-#include "ShortNames.h"
+#include "setformat/ShortNames.h"
 
 #include <QDir>
 #include <QFileInfo>

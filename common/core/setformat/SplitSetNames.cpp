@@ -1,4 +1,4 @@
-#include "SplitSetNames.h"
+#include "setformat/SplitSetNames.h"
 
 #include <QDir>
 #include <QDirIterator>

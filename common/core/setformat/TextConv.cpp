@@ -1,4 +1,4 @@
-#include "TextConv.h"
+#include "setformat/TextConv.h"
 
 #include <limits>
 

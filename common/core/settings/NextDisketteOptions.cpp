@@ -1,7 +1,7 @@
-#include "NextDisketteOptions.h"
+#include "settings/NextDisketteOptions.h"
 
-#include "RegFlag.h"
-#include "Registry.h"
+#include "settings/RegFlag.h"
+#include "settings/Registry.h"
 
 namespace pellam {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Registry.h"
+#include "settings/Registry.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "Registry.h"
+#include "settings/Registry.h"
 
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace pellam {
 

@@ -1,9 +1,9 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
-#include "CappedRead.h"
-#include "FileIo.h"
-#include "SideWarnings.h"
-#include "StoreDocument.h"
+#include "fileio/CappedRead.h"
+#include "fileio/FileIo.h"
+#include "fileio/SideWarnings.h"
+#include "settings/StoreDocument.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

@@ -1,4 +1,4 @@
-#include "StoreDocument.h"
+#include "settings/StoreDocument.h"
 
 #include <QStringDecoder>
 

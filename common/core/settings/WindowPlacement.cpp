@@ -1,8 +1,8 @@
-#include "WindowPlacement.h"
+#include "settings/WindowPlacement.h"
 
-#include "RegFlag.h"
-#include "Registry.h"
-#include "SettingsStore.h"
+#include "settings/RegFlag.h"
+#include "settings/Registry.h"
+#include "settings/SettingsStore.h"
 
 namespace pellam {
 

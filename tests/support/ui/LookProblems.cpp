@@ -1,4 +1,4 @@
-#include "LookProblems.h"
+#include "support/ui/LookProblems.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "Palettes.h"
+#include "support/ui/Palettes.h"
 
 #include <QApplication>
 #include <QFont>

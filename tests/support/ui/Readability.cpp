@@ -1,4 +1,4 @@
-#include "Readability.h"
+#include "support/ui/Readability.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "TabWalk.h"
+#include "support/ui/TabWalk.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,7 +2,7 @@
 
 // Checks of window titles as a window manager reads them from the X server.
 
-#include "XProbe.h"
+#include "support/x11/XProbe.h"
 
 #include <QFileDialog>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "XProbe.h"
+#include "support/x11/XProbe.h"
 
 #include <xcb/xcb.h>
 

@@ -1,4 +1,4 @@
-#include "XvfbServer.h"
+#include "support/x11/XvfbServer.h"
 
 #include <QStandardPaths>
 
