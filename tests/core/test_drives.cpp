@@ -394,6 +394,42 @@ private slots:
         QCOMPARE(describe(Drives::tableFrom(kRootLine, map)), table);
     }
 
+    // Each line that maps nothing is reported with the reason that fits it,
+    // the first that applies, and the line as written.
+    void driveMapSkipReasons_data()
+    {
+        QTest::addColumn<QString>("map");
+        QTest::addColumn<QStringList>("warnings");
+        const QString form = QStringLiteral("expected \"letter: type folder\"");
+        const QString type = QStringLiteral("type is not removable, fixed, network, cdrom or ramdisk");
+        const QString folder = QStringLiteral("the folder must be an absolute path");
+        const QString twice = QStringLiteral("the letter is mapped already");
+        const auto skipped = [](int line, const QString& why, const QString& text) {
+            return QStringLiteral("drives.conf line %1 skipped (%2): %3").arg(line).arg(why, text);
+        };
+        QTest::newRow("no colon") << "q fixed /q" << QStringList{skipped(1, form, "q fixed /q")};
+        QTest::newRow("unknown type, relative folder")
+            << "q: zip q/here" << QStringList{skipped(1, type, "q: zip q/here")};
+        QTest::newRow("relative folder") << "  q: fixed q/here  "
+                                         << QStringList{skipped(1, folder, "q: fixed q/here")};
+        QTest::newRow("relative slot") << "q: removable q/*"
+                                       << QStringList{skipped(1, folder, "q: removable q/*")};
+        QTest::newRow("letter twice, second one relative")
+            << "q: fixed /q\nQ: fixed q" << QStringList{skipped(2, folder, "Q: fixed q")};
+        QTest::newRow("letter twice after a bad line")
+            << "q: zip /z\nq: fixed /q\n\nQ: network /n"
+            << QStringList{skipped(1, type, "q: zip /z"), skipped(4, twice, "Q: network /n")};
+    }
+    void driveMapSkipReasons()
+    {
+        QFETCH(QString, map);
+        QFETCH(QStringList, warnings);
+        for (const QString& warning : std::as_const(warnings))
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("drives\\.conf")));
+        Drives::tableFrom(kRootLine, map);
+    }
+
     void mapHidesAndLettersShift()
     {
         const QByteArray mounts = kRootLine +

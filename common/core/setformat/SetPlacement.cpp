@@ -258,15 +258,9 @@ bool SetPlacement::fail(const QString& what, const QString& path, const QString&
     return false;
 }
 
-bool SetPlacement::place()
+bool SetPlacement::completeFiles(const QList<OutputFile*>& files)
 {
-    QList<OutputFile*> files = m_files;
-    if (m_info)
-        files.append(m_info);
-
-    // Everything that can fail without changing a name comes first: each
-    // file's data on the device, and no folder under a name the set takes.
-    for (OutputFile* file : std::as_const(files)) {
+    for (OutputFile* file : files) {
         Error reason;
         file->setStopCheck(m_stop);
         if (!file->complete(&reason))
@@ -278,10 +272,11 @@ bool SetPlacement::place()
             return fail(QStringLiteral("Cannot put the new set in place: a folder has the name"),
                         file->path(), reasonOfErrno(EISDIR), false);
     }
+    return true;
+}
 
-    // What is about to happen, in the order it happens: the older info file
-    // moved aside first, then the older files under the new names, then
-    // those that go; the new files with the names they take.
+void SetPlacement::planEntries(const QList<OutputFile*>& files)
+{
     m_entries.clear();
     const auto moveAside = [this](const QString& path) {
         const FileIdentity older = FileIdentity::ofEntry(path);
@@ -295,21 +290,25 @@ bool SetPlacement::place()
         moveAside(file->path());
     for (const QString& path : std::as_const(m_retired))
         moveAside(path);
-    for (OutputFile* file : std::as_const(files))
+    for (OutputFile* file : files)
         m_entries.append(Entry{file == m_info ? Entry::Info : Entry::Segment,
                                fileNameOf(file->path()), fileNameOf(file->writtenPath()),
                                file->identity()});
+}
 
-    const QString journalPath = placementJournalPath(m_infoPath);
-    {
-        OutputFile journal(journalPath);
-        const QByteArray text = journalText(m_entries);
-        Error reason;
-        if (!journal.open(&reason) || !journal.write(text.constData(), text.size(), &reason) ||
-            !journal.commit(&reason))
-            return fail(QStringLiteral("Cannot write the file"), journalPath, reason.text, false);
-    }
+bool SetPlacement::writeJournal(const QString& journalPath)
+{
+    OutputFile journal(journalPath);
+    const QByteArray text = journalText(m_entries);
+    Error reason;
+    if (!journal.open(&reason) || !journal.write(text.constData(), text.size(), &reason) ||
+        !journal.commit(&reason))
+        return fail(QStringLiteral("Cannot write the file"), journalPath, reason.text, false);
+    return true;
+}
 
+bool SetPlacement::renameIntoPlace()
+{
     for (const Entry& e : std::as_const(m_entries)) {
         if (e.kind != Entry::Aside)
             continue;
@@ -330,10 +329,32 @@ bool SetPlacement::place()
     if (m_info && !renameEntry(m_info->writtenPath(), m_info->path(), &reason))
         return fail(QStringLiteral("Could not give the info file its name"), m_info->path(),
                     reason.text, true);
+    return true;
+}
+
+bool SetPlacement::place()
+{
+    QList<OutputFile*> files = m_files;
+    if (m_info)
+        files.append(m_info);
+
+    // Everything that can fail without changing a name comes first: each
+    // file's data on the device, and no folder under a name the set takes.
+    if (!completeFiles(files))
+        return false;
+
+    // What is about to happen, in the order it happens: the older info file
+    // moved aside first, then the older files under the new names, then
+    // those that go; the new files with the names they take.
+    planEntries(files);
+    const QString journalPath = placementJournalPath(m_infoPath);
+    if (!writeJournal(journalPath) || !renameIntoPlace())
+        return false;
 
     // The new set is in place: nothing of it goes from here on.
     for (OutputFile* file : std::as_const(files))
         file->setCommitted();
+    Error reason;
     if (!cleanUp(m_folder, m_entries, journalPath, FileIdentity::ofEntry(journalPath), &reason)) {
         fail(QStringLiteral("The new set is in place, but the older files could not be cleared "
                             "away from the folder"),

@@ -73,6 +73,13 @@ public:
 
 private:
     bool fail(const QString& what, const QString& path, const QString& reason, bool rollBack);
+    // The steps of place(), each false with failure() filled: every file's
+    // data on the device; the entries of the journal; the journal written;
+    // the older files moved aside and the new ones given their names.
+    bool completeFiles(const QList<OutputFile*>& files);
+    void planEntries(const QList<OutputFile*>& files);
+    bool writeJournal(const QString& journalPath);
+    bool renameIntoPlace();
 
     QString m_folder;
     QString m_infoPath;

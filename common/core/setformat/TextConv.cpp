@@ -24,41 +24,36 @@ int hexDigit(QChar c)
     return -1;
 }
 
-// Parses the grammar shared by TextToInt and TextToInt64. `hexDigits` is the
-// most significant hex digits the result may carry; `lo`/`hi` bound decimals.
-// On success the hex pattern is returned in `hexBits` and `isHex` is set.
-bool parse(const QString& text, int hexDigits, qint64 lo, qint64 hi, qint64* value)
+// The hex digits after a '$' at `i`: at most `hexDigits` significant ones,
+// the pattern of 8 read as a signed 32-bit number.
+bool parseHex(const QString& text, int i, int hexDigits, qint64* value)
 {
-    int i = 0;
     const int n = text.size();
-    while (i < n && text.at(i) == QLatin1Char(' '))
-        ++i;
     if (i == n)
         return false;
-
-    if (text.at(i) == QLatin1Char('$')) {
-        ++i;
-        if (i == n)
+    quint64 bits = 0;
+    int significant = 0;
+    for (; i < n; ++i) {
+        const int d = hexDigit(text.at(i));
+        if (d < 0)
             return false;
-        quint64 bits = 0;
-        int significant = 0;
-        for (; i < n; ++i) {
-            const int d = hexDigit(text.at(i));
-            if (d < 0)
-                return false;
-            if (significant == 0 && d == 0)
-                continue;
-            if (++significant > hexDigits)
-                return false;
-            bits = (bits << 4) | quint64(d);
-        }
-        if (hexDigits == 8)
-            *value = qint64(qint32(quint32(bits)));
-        else
-            *value = qint64(bits);
-        return true;
+        if (significant == 0 && d == 0)
+            continue;
+        if (++significant > hexDigits)
+            return false;
+        bits = (bits << 4) | quint64(d);
     }
+    if (hexDigits == 8)
+        *value = qint64(qint32(quint32(bits)));
+    else
+        *value = qint64(bits);
+    return true;
+}
 
+// A decimal with an optional sign from `i` on, within `lo`..`hi`.
+bool parseDecimal(const QString& text, int i, qint64 lo, qint64 hi, qint64* value)
+{
+    const int n = text.size();
     bool negative = false;
     if (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')) {
         negative = text.at(i) == QLatin1Char('-');
@@ -86,6 +81,22 @@ bool parse(const QString& text, int hexDigits, qint64 lo, qint64 hi, qint64* val
     }
     *value = acc;
     return true;
+}
+
+// Parses the grammar shared by TextToInt and TextToInt64: leading blanks,
+// then '$' and hex digits or a decimal. `hexDigits` is the most significant
+// hex digits the result may carry; `lo`/`hi` bound decimals.
+bool parse(const QString& text, int hexDigits, qint64 lo, qint64 hi, qint64* value)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && text.at(i) == QLatin1Char(' '))
+        ++i;
+    if (i == n)
+        return false;
+    if (text.at(i) == QLatin1Char('$'))
+        return parseHex(text, i + 1, hexDigits, value);
+    return parseDecimal(text, i, lo, hi, value);
 }
 
 } // namespace

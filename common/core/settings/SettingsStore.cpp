@@ -236,6 +236,65 @@ LastContents& lastContents()
     return s_last;
 }
 
+// Takes the store's file as read into `doc`, and tells whether `doc` holds
+// exactly what the file holds. Nothing when the file could not be read at
+// all (reported). A file that cannot be parsed is set aside when it may be
+// written over, and otherwise `*writable` becomes false.
+std::optional<bool> takeStoreFile(const QString& path, const CappedRead& file, bool* writable,
+                                  Document* doc)
+{
+    switch (file.error.kind) {
+    case Error::Kind::NotFound:
+        return false;
+    default:
+        warnOnce(path, QStringLiteral("The settings file %1 could not be read (%2). It is left as "
+                                      "it is and no setting is saved.")
+                           .arg(QDir::toNativeSeparators(path), file.error.text));
+        return std::nullopt;
+    case Error::Kind::None:
+    case Error::Kind::TooLarge:
+        break;
+    }
+    std::optional<Document> parsed;
+    if (file.read()) {
+        parsed = lastContents().take(path, file.bytes);
+        if (!parsed)
+            parsed = Document::parse(file.bytes);
+    }
+    if (parsed) {
+        *doc = std::move(*parsed);
+        return true;
+    }
+    if (!*writable) {
+        warnOnce(path, QStringLiteral("The settings file %1 could not be read. It is left as "
+                                      "it is and no setting is saved.")
+                           .arg(QDir::toNativeSeparators(path)));
+    } else if (!setAside(path, file.error.text)) {
+        *writable = false; // never write over what could not be read
+    }
+    return false;
+}
+
+// Writes the changed `doc` over the store's file as read (`file`, parsed
+// whole or not); false when it could not be saved (reported).
+bool writeBack(const QString& path, Document doc, const CappedRead& file, bool parsedWhole)
+{
+    const QByteArray bytes = doc.serialize();
+    if (parsedWhole && bytes == file.bytes) {
+        // Changes that leave the bytes as they were (a batch's changes that
+        // another process had made already) are not written.
+        lastContents().keep(path, bytes, std::move(doc));
+        return true;
+    }
+    Error notSaved;
+    if (!save(path, bytes, &notSaved)) {
+        warnNotSaved(path, notSaved);
+        return false;
+    }
+    lastContents().keep(path, bytes, std::move(doc));
+    return true;
+}
+
 // Runs `act` on the store's contents under the lock. `act` returns true when
 // it changed them, and they are then written back. The result is nothing when
 // the store could not be read, false when a change could not be saved, and
@@ -272,63 +331,23 @@ std::optional<bool> transact(bool mayChange, const std::function<bool(Document&)
     // sensible size: a FIFO or a link to a device under its name must
     // neither block the program nor make it read without end.
     const CappedRead file = readCapped(path, kMaxStoreBytes);
-    bool parsedWhole = false; // `doc` holds exactly what the file holds
-    switch (file.error.kind) {
-    case Error::Kind::NotFound:
-        break;
-    default:
-        warnOnce(path, QStringLiteral("The settings file %1 could not be read (%2). It is left as "
-                                      "it is and no setting is saved.")
-                           .arg(QDir::toNativeSeparators(path), file.error.text));
+    const std::optional<bool> parsedWhole = takeStoreFile(path, file, &writable, &doc);
+    if (!parsedWhole)
         return std::nullopt;
-    case Error::Kind::None:
-    case Error::Kind::TooLarge: {
-        std::optional<Document> parsed;
-        if (file.read()) {
-            parsed = lastContents().take(path, file.bytes);
-            if (!parsed)
-                parsed = Document::parse(file.bytes);
-        }
-        if (parsed) {
-            doc = std::move(*parsed);
-            parsedWhole = true;
-        } else if (!writable) {
-            warnOnce(path, QStringLiteral("The settings file %1 could not be read. It is left as "
-                                          "it is and no setting is saved.")
-                               .arg(QDir::toNativeSeparators(path)));
-        } else if (!setAside(path, file.error.text)) {
-            writable = false; // never write over what could not be read
-        }
-        break;
-    }
-    }
 
     if (!act(doc)) {
-        if (parsedWhole)
+        if (*parsedWhole)
             lastContents().keep(path, file.bytes, std::move(doc));
         return true;
     }
-    Error notSaved;
     if (!writable) {
         // A file that could not be read, or a lock path that could not be
         // used, was reported above with the same news.
-        if (lockUsable && !locked && (parsedWhole || file.error.kind == Error::Kind::NotFound))
+        if (lockUsable && !locked && (*parsedWhole || file.error.kind == Error::Kind::NotFound))
             warnNotSaved(path, lockFailure(lock));
         return false;
     }
-    const QByteArray bytes = doc.serialize();
-    if (parsedWhole && bytes == file.bytes) {
-        // Changes that leave the bytes as they were (a batch's changes that
-        // another process had made already) are not written.
-        lastContents().keep(path, bytes, std::move(doc));
-        return true;
-    }
-    if (!save(path, bytes, &notSaved)) {
-        warnNotSaved(path, notSaved);
-        return false;
-    }
-    lastContents().keep(path, bytes, std::move(doc));
-    return true;
+    return writeBack(path, std::move(doc), file, *parsedWhole);
 }
 
 // --- Batches -----------------------------------------------------------------

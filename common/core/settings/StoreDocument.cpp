@@ -282,6 +282,42 @@ QList<QStringView> splitLines(const QString& text)
     }
 }
 
+// The last of the lines that the value on line `first` takes: hex data may
+// go on over lines that end in a backslash. Nothing when the value is not
+// well formed or its lines run out.
+std::optional<qsizetype> lastLineOfValue(const QList<QStringView>& lines, qsizetype first)
+{
+    const QStringView trimmed = lines.at(first).trimmed();
+    const qsizetype start = dataStart(trimmed);
+    if (start < 0)
+        return std::nullopt;
+    const QStringView data = trimmed.mid(start).trimmed();
+    if (!isWellFormed(data))
+        return std::nullopt;
+    qsizetype last = first;
+    if (isHexForm(data) && data.endsWith(QLatin1Char('\\'))) {
+        QString joined = data.toString();
+        while (joined.endsWith(QLatin1Char('\\'))) {
+            if (++last >= lines.size())
+                return std::nullopt;
+            joined.chop(1);
+            joined += lines.at(last).trimmed();
+        }
+    }
+    return last;
+}
+
+// The lines from `first` to `last` as they stand, joined by line breaks.
+QString linesAsTheyStand(const QList<QStringView>& lines, qsizetype first, qsizetype last)
+{
+    QString text = lines.at(first).toString();
+    for (qsizetype j = first + 1; j <= last; ++j) {
+        text += QLatin1Char('\n');
+        text += lines.at(j);
+    }
+    return text;
+}
+
 } // namespace
 
 // --- Keys and values -----------------------------------------------------------
@@ -444,33 +480,14 @@ std::optional<StoreDocument> StoreDocument::parse(QByteArray bytes)
         if (current < 0)
             return std::nullopt; // a value outside any key
 
-        const qsizetype start = dataStart(trimmed);
-        if (start < 0)
+        const std::optional<qsizetype> last = lastLineOfValue(lines, i);
+        if (!last)
             return std::nullopt;
         Entry entry;
         if (trimmed.startsWith(QLatin1Char('"')))
             parseQuoted(trimmed, 0, &entry.name);
-
-        const qsizetype first = i;
-        const QStringView data = trimmed.mid(start).trimmed();
-        if (!isWellFormed(data))
-            return std::nullopt;
-        if (isHexForm(data) && data.endsWith(QLatin1Char('\\'))) {
-            // Hex data may go on over lines that end in a backslash.
-            QString joined = data.toString();
-            while (joined.endsWith(QLatin1Char('\\'))) {
-                if (++i >= lines.size())
-                    return std::nullopt;
-                joined.chop(1);
-                joined += lines.at(i).trimmed();
-            }
-        }
-        // The lines as they stand, from the first to the last.
-        entry.lines = lines.at(first).toString();
-        for (qsizetype j = first + 1; j <= i; ++j) {
-            entry.lines += QLatin1Char('\n');
-            entry.lines += lines.at(j);
-        }
+        entry.lines = linesAsTheyStand(lines, i, *last);
+        i = *last;
         // A later line for the same name wins, as on import.
         doc.putEntry(current, std::move(entry));
     }
