@@ -11,6 +11,7 @@
 #include "joiner/engine/JoinFromDiskettes.h"
 #include "joiner/engine/JoinFromFolder.h"
 #include "joiner/ui/JoinerHelp.h"
+#include "joiner/ui/JoinSignals.h"
 #include "joiner/engine/JoinerSettings.h"
 #include "ui/LedProgressBar.h"
 #include "ui/MainWindowHost.h"
@@ -783,6 +784,7 @@ void TFrmMain::SBJoinClick()
     request.disketteDrive = ComboSrcFD->currentText();
     request.flush = windowFlushPolicy();
     request.check = m_selection.check;
+    fillSignalsFromSettings(request);
     if (PgeSource->currentWidget() == TabFD)
         joinFromDiskettes(*m_host, request);
     else

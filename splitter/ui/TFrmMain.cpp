@@ -11,6 +11,7 @@
 #include "ui/FilterComboBox.h"
 #include "ui/FolderListBox.h"
 #include "splitter/ui/HelpFile.h"
+#include "splitter/ui/SplitSignals.h"
 #include "ui/HelpWindow.h"
 #include "ui/HomeFolder.h"
 #include "ui/LedProgressBar.h"
@@ -522,15 +523,17 @@ void TFrmMain::ToolBtnSplitClick()
         request.shortSourcePath = shortPathOf(request.sourcePath);
     request.sourceSize = SourceSize;
     request.segmentBytes = segmentBytes();
-    request.plannedCount = plan::countOfText(LblSegCnt->text());
+    request.plannedCount = m_plannedCount;
     request.destFolder = DirListDest->directory();
     request.disketteDrive = ComboDestFD->currentText();
     request.eraseDiskettes = ChkErase->isChecked();
     request.platformTag = PlatformTag;
     request.flush = windowFlushPolicy();
     request.digests = recordDigests();
+    const bool toDiskettes = PageDest->currentWidget() == TabDestFD;
+    fillSignalsFromSettings(request, toDiskettes ? Media::Diskettes : Media::HardDrive);
 
-    if (PageDest->currentWidget() == TabDestFD) {
+    if (toDiskettes) {
         // A split onto diskettes from the window asks for the set's disks
         // only, as it always did: recovery data across disks is the
         // command line's (kardel --recovery N --to-diskettes).

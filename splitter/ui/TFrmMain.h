@@ -226,6 +226,8 @@ private:
                            QChar& lastDrive);
     QString segmentText() const;
     qint64 segmentBytes() const;
+    // The segment count of the plan: kept for the split and shown.
+    void showPlannedCount(qint64 count);
 
     pellam::MainWindowHost* m_host = nullptr;
     pellam::BusyInputLock* m_inputLock = nullptr;
@@ -240,6 +242,7 @@ private:
     QString m_lastSourceFolder;
     bool m_skipNextListChange = false;
     QString m_plannedPath;
+    qint64 m_plannedCount = 0;
 
     bool m_inColumnRule = false;
     int m_valueLeft = 60;
