@@ -485,42 +485,12 @@ void TFrmMain::FormCreate(const QStringList& arguments)
     setMinimumSize(MinWidth, MinHeight);
     FormResize();
 
-    // 8.
-    if (isFirstRun()) {
-        WindowPlacement placement;
-        placement.top = geometry().top();
-        placement.left = geometry().left();
-        placement.height = height();
-        placement.width = width();
-        placement.headerSplit = HeaderSource->sectionSize(0);
-        WriteDefaultSettings(placement);
-    }
+    // 8-10. The first-run values, the stored placement, maximized as it
+    // was.
+    placeWindow();
 
-    // 9.
-    RestorePlacement();
-
-    // 10.
-    if (storedMaximized(keys::WindowSettings))
-        setWindowState(windowState() | Qt::WindowMaximized);
-
-    // 11. Removable drives on the floppy page.
-    ComboSrcFD->clearSelection();
-    ComboSrcFD->removeEntriesIf([](QChar, int type) { return type != DriveRemovable; });
-    if (ComboSrcFD->count() == 0) {
-        ComboSrcFD->addPlaceholder(tr("No floppy drives detected"));
-        ComboSrcFD->setEnabled(false);
-        BtnFloppyScan->setEnabled(false);
-    }
-
-    // 12, 13. No optical drives and no first two floppy drives on the others.
-    const auto notForHardDrive = [](QChar letter, int type) {
-        return type == DriveCdRom || ((letter == QLatin1Char('a') || letter == QLatin1Char('b')) &&
-                                      type == DriveRemovable);
-    };
-    ComboSrcHD->clearSelection();
-    ComboSrcHD->removeEntriesIf(notForHardDrive);
-    ComboDestHD->clearSelection();
-    ComboDestHD->removeEntriesIf(notForHardDrive);
+    // 11-13. Each drive list keeps the drives of its page.
+    filterDriveLists();
 
     // 14.
     Loading = false;
@@ -561,6 +531,65 @@ void TFrmMain::ApplySettings()
     // 1.
     Loading = true;
 
+    // 2-5.
+    applySourceFloppy();
+    applySourceFolder();
+
+    // 6.
+    setSourcePage(sourceMedia() == Media::HardDrive ? TabHD : TabFD);
+
+    // 7.
+    applyDestinationFolder();
+
+    // 8.
+    ResetSelection();
+}
+
+void TFrmMain::placeWindow()
+{
+    // 8.
+    if (isFirstRun()) {
+        WindowPlacement placement;
+        placement.top = geometry().top();
+        placement.left = geometry().left();
+        placement.height = height();
+        placement.width = width();
+        placement.headerSplit = HeaderSource->sectionSize(0);
+        WriteDefaultSettings(placement);
+    }
+
+    // 9.
+    RestorePlacement();
+
+    // 10.
+    if (storedMaximized(keys::WindowSettings))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFrmMain::filterDriveLists()
+{
+    // 11. Removable drives on the floppy page.
+    ComboSrcFD->clearSelection();
+    ComboSrcFD->removeEntriesIf([](QChar, int type) { return type != DriveRemovable; });
+    if (ComboSrcFD->count() == 0) {
+        ComboSrcFD->addPlaceholder(tr("No floppy drives detected"));
+        ComboSrcFD->setEnabled(false);
+        BtnFloppyScan->setEnabled(false);
+    }
+
+    // 12, 13. No optical drives and no first two floppy drives on the others.
+    const auto notForHardDrive = [](QChar letter, int type) {
+        return type == DriveCdRom || ((letter == QLatin1Char('a') || letter == QLatin1Char('b')) &&
+                                      type == DriveRemovable);
+    };
+    ComboSrcHD->clearSelection();
+    ComboSrcHD->removeEntriesIf(notForHardDrive);
+    ComboDestHD->clearSelection();
+    ComboDestHD->removeEntriesIf(notForHardDrive);
+}
+
+void TFrmMain::applySourceFloppy()
+{
     // 2. The stored floppy drive, else the first entry.
     const QString floppy = sourceFloppy();
     int found = -1;
@@ -578,7 +607,10 @@ void TFrmMain::ApplySettings()
     // 3. Empty until the first Scan.
     FileListSrcFD->clearEntries();
     FileListSrcFD->setEnabled(false);
+}
 
+void TFrmMain::applySourceFolder()
+{
     // 4. The stored source folder, else the user's home folder when a listed
     // drive holds it, else the root of the first drive that can be read.
     const QString storedSource = sourceFolder();
@@ -610,10 +642,10 @@ void TFrmMain::ApplySettings()
 
     // 5.
     LastSourceFolder = DirListSrcHD->directory();
+}
 
-    // 6.
-    setSourcePage(sourceMedia() == Media::HardDrive ? TabHD : TabFD);
-
+void TFrmMain::applyDestinationFolder()
+{
     // 7. The stored destination folder, else the user's home folder when a
     // listed drive holds it, else the root of the first drive that can be
     // read. The drive change shows the free space.
@@ -634,9 +666,6 @@ void TFrmMain::ApplySettings()
         ComboDestHD->setDrive(first);
         (void)DirListDestHD->setDirectory(rootOf(first));
     }
-
-    // 8.
-    ResetSelection();
 }
 
 void TFrmMain::FormActivate()

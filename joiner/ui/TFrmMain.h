@@ -164,6 +164,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The parts of FormCreate: the first-run values and the stored placement;
+    // the drives that each drive list keeps. The parts of ApplySettings: the
+    // stored floppy drive (its file list empty until a Scan), the source
+    // folder, the destination folder.
+    void placeWindow();
+    void filterDriveLists();
+    void applySourceFloppy();
+    void applySourceFolder();
+    void applyDestinationFolder();
     void buildMenuAndToolBar();
     void buildSourcePanel(QWidget* parent);
     void buildDestPanel(QWidget* parent);
