@@ -15,10 +15,7 @@ struct StandardOptions
     QCommandLineOption version{QStringList{QStringLiteral("V"), QStringLiteral("version")}};
     QCommandLineOption listDrives{QStringLiteral("list-drives")};
 
-    void addTo(QCommandLineParser& parser) const
-    {
-        parser.addOptions({listDrives, help, version});
-    }
+    void addTo(QCommandLineParser& parser) const { parser.addOptions({listDrives, help, version}); }
 };
 
 // What a program's help and version show: its name on the command line

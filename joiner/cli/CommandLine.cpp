@@ -249,8 +249,8 @@ std::optional<QString> readArguments(const QCommandLineParser& parser, const Joi
     const bool repairing = parser.isSet(o.repair);
     if (verifying && (parser.isSet(o.join) || parser.isSet(o.to) || repairing))
         return QStringLiteral("--verify goes without --join, --to and --repair.");
-    if (repairing && (parser.isSet(o.join) || parser.isSet(o.to) ||
-                      parser.isSet(o.fromDiskettes) || parser.isSet(o.flush)))
+    if (repairing && (parser.isSet(o.join) || parser.isSet(o.to) || parser.isSet(o.fromDiskettes) ||
+                      parser.isSet(o.flush)))
         return QStringLiteral("--repair goes without --join, --to, --from-diskettes and --flush.");
     if (!verifying && !repairing && (!parser.isSet(o.join) || !parser.isSet(o.to)))
         return QStringLiteral("--join INFOFILE and --to FOLDER are both needed.");

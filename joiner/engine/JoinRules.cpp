@@ -153,8 +153,8 @@ void signalJoinFinished(EngineHost& host, const JoinRequest& request, const QStr
     host.setProgress(0);
 }
 
-Outcome endJoin(EngineHost& host, const JoinRequest& request, OutputFile& joined, const QString& failure, bool cancelled,
-                const QStringList& notes)
+Outcome endJoin(EngineHost& host, const JoinRequest& request, OutputFile& joined,
+                const QString& failure, bool cancelled, const QStringList& notes)
 {
     if (!cancelled && failure.isEmpty()) {
         signalJoinFinished(host, request, notes);

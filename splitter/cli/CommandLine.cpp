@@ -209,7 +209,7 @@ struct SplitOptions
 // What the command line asks a split to do, its values read and checked.
 struct SplitArguments
 {
-    QString file;        // --split FILE as given
+    QString file; // --split FILE as given
     bool diskettes = false;
     QString folder;      // --to FOLDER as given
     QString driveLetter; // --to-diskettes DRIVE as its letter ("a:")
@@ -225,8 +225,7 @@ struct SplitArguments
 };
 
 // The usage error of options that go only together or never, if any.
-std::optional<QString> combinationProblem(const QCommandLineParser& parser,
-                                          const SplitOptions& o)
+std::optional<QString> combinationProblem(const QCommandLineParser& parser, const SplitOptions& o)
 {
     const bool diskettes = parser.isSet(o.toDiskettes);
     if (!parser.isSet(o.split) || parser.isSet(o.to) == diskettes)
@@ -293,8 +292,8 @@ std::optional<QString> readArguments(const QCommandLineParser& parser, const Spl
         return problem;
     a->diskettes = parser.isSet(o.toDiskettes);
     if (a->diskettes) {
-        if (std::optional<QString> problem = readDriveLetter(parser.value(o.toDiskettes),
-                                                             &a->driveLetter))
+        if (std::optional<QString> problem =
+                readDriveLetter(parser.value(o.toDiskettes), &a->driveLetter))
             return problem;
     }
     if (!parser.positionalArguments().isEmpty())
@@ -355,7 +354,8 @@ bool buildSourceRequest(TerminalHost& host, const SplitArguments& a, SplitReques
     // to standard output when the program's settings ask for the message.
     request->finishedMessage = splitFinishedMessage();
     if (request->recovery > 0 && request->sourceSize == 0) {
-        host.showError(QStringLiteral("An empty file needs no recovery data: leave out --recovery."));
+        host.showError(
+            QStringLiteral("An empty file needs no recovery data: leave out --recovery."));
         return false;
     }
     return true;

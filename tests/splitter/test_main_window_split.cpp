@@ -197,8 +197,9 @@ private slots:
         QCOMPARE(window->LblSegCnt->text(), count);
         window->MnuFileSplit->trigger();
         QCOMPARE(messages.texts.size(), 1);
-        QVERIFY2(messages.texts.first().contains(QStringLiteral("split into %1 pieces.").arg(count)),
-                 qPrintable(messages.texts.first()));
+        const QString refusal = messages.texts.first();
+        QVERIFY2(refusal.contains(QStringLiteral("split into %1 pieces.").arg(count)),
+                 qPrintable(refusal));
         QVERIFY(QDir(m_e + "/out").isEmpty());
         QCOMPARE(window->StatText->text(), QStringLiteral("Ready"));
     }
