@@ -48,7 +48,8 @@ struct SplitRequest
     bool minimizeWhileWorking = false;
     // Show "Split complete!" once the split is done.
     bool finishedMessage = false;
-    // Play finishedSoundFile once a split into a folder is done.
+    // Play finishedSoundFile once a split into a folder is done (a split
+    // across diskettes plays none).
     bool finishedSound = false;
     QString finishedSoundFile;
 
