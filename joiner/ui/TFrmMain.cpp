@@ -206,6 +206,14 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     parts.attention = m_attention;
     m_host = new MainWindowHost(parts);
 
+    connectHandlers();
+    fitToDesignSize();
+    nameUnnamedControls(this);
+    FormCreate(arguments);
+}
+
+void TFrmMain::connectHandlers()
+{
     connect(SBJoin, &QToolButton::clicked, this, &TFrmMain::SBJoinClick);
     connect(SBOptions, &QToolButton::clicked, this, &TFrmMain::MnuFileOptionsClick);
     connect(SBHelp, &QToolButton::clicked, this, &TFrmMain::SBHelpClick);
@@ -235,10 +243,6 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, &TFrmMain::SBHelpClick);
-
-    fitToDesignSize();
-    nameUnnamedControls(this);
-    FormCreate(arguments);
 }
 
 TFrmMain::~TFrmMain()
@@ -311,6 +315,23 @@ void TFrmMain::buildSourcePanel(QWidget* back)
     PgeSource->addTab(TabHD, tr("Hard Drive"));
     PgeSource->setCurrentWidget(TabFD);
 
+    buildFloppyPage();
+    buildHardDrivePage();
+
+    // The selected set.
+    LblFileName = label(PnlSourceFrame, "LblFileName", tr("Original Name:"), 6, 221);
+    TxtFileName = named(new QLineEdit(PnlSourceFrame), "TxtFileName");
+    TxtFileName->setReadOnly(true);
+    TxtFileName->setGeometry(84, 216, 284, 21);
+    nameAfterCaption(TxtFileName, LblFileName->text());
+    LblFileSize = label(PnlSourceFrame, "LblFileSize", tr("File Size:"), 6, 240);
+    LblFSizeData = fixedLabel(PnlSourceFrame, "LblFSizeData", 84, 240, 284, 13);
+    LblSegType = label(PnlSourceFrame, "LblSegType", tr("Diskettes:"), 6, 258);
+    LblSegData = fixedLabel(PnlSourceFrame, "LblSegData", 84, 258, 284, 13);
+}
+
+void TFrmMain::buildFloppyPage()
+{
     // The "Floppy Drive" page.
     ComboSrcFD = named(new DriveComboBox(TabFD), "ComboSrcFD");
     ComboSrcFD->setGeometry(2, 6, 295, 22);
@@ -334,7 +355,10 @@ void TFrmMain::buildSourcePanel(QWidget* back)
         label(TabFD, "LblFloppyInfo3", tr("- Select your floppy drive from the list"), 2, 140);
     LblFloppyInfo4 =
         label(TabFD, "LblFloppyInfo4", tr("- Click SCAN to scan the diskette"), 2, 158);
+}
 
+void TFrmMain::buildHardDrivePage()
+{
     // The "Hard Drive" page.
     HeaderSource = named(new QHeaderView(Qt::Horizontal, TabHD), "HeaderSource");
     auto* columns = new QStandardItemModel(0, 2, HeaderSource);
@@ -368,17 +392,6 @@ void TFrmMain::buildSourcePanel(QWidget* back)
     nameAfterCaption(FileListSrcFD, tr("Split files"));
     nameAfterCaption(DirListSrcHD, tr("Drive/Folder"));
     nameAfterCaption(FileListSrcHD, tr("File"));
-
-    // The selected set.
-    LblFileName = label(PnlSourceFrame, "LblFileName", tr("Original Name:"), 6, 221);
-    TxtFileName = named(new QLineEdit(PnlSourceFrame), "TxtFileName");
-    TxtFileName->setReadOnly(true);
-    TxtFileName->setGeometry(84, 216, 284, 21);
-    nameAfterCaption(TxtFileName, LblFileName->text());
-    LblFileSize = label(PnlSourceFrame, "LblFileSize", tr("File Size:"), 6, 240);
-    LblFSizeData = fixedLabel(PnlSourceFrame, "LblFSizeData", 84, 240, 284, 13);
-    LblSegType = label(PnlSourceFrame, "LblSegType", tr("Diskettes:"), 6, 258);
-    LblSegData = fixedLabel(PnlSourceFrame, "LblSegData", 84, 258, 284, 13);
 }
 
 void TFrmMain::buildDestPanel(QWidget* back)
