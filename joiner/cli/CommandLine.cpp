@@ -1,7 +1,7 @@
 #include "joiner/cli/CommandLine.h"
 
 #include "cli/CommandLineSupport.h"
-#include "cli/DriveListing.h"
+#include "cli/StandardOptions.h"
 #include "drives/Drives.h"
 #include "fileio/FileIo.h"
 #include "joiner/engine/InfoFileSelection.h"
@@ -22,6 +22,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace pellam;
@@ -208,104 +209,117 @@ int repairFromCommandLine(TerminalHost& host, const QString& infoArgument)
     return repairSet(host, set) == Outcome::Completed ? 0 : 1;
 }
 
-} // namespace
-
-int runCommandLine(const QStringList& arguments)
+// The options of tovrin's command line.
+struct JoinOptions
 {
-    if (!cli::isCommandLineMode(arguments))
-        return -1;
+    QCommandLineOption join{QStringLiteral("join"), QString(), QStringLiteral("INFOFILE")};
+    QCommandLineOption to{QStringLiteral("to"), QString(), QStringLiteral("FOLDER")};
+    QCommandLineOption verify{QStringLiteral("verify"), QString(), QStringLiteral("INFOFILE")};
+    QCommandLineOption repair{QStringLiteral("repair"), QString(), QStringLiteral("INFOFILE")};
+    QCommandLineOption fromDiskettes{QStringLiteral("from-diskettes")};
+    QCommandLineOption flush{QStringLiteral("flush"), QString(), QStringLiteral("MODE")};
+    QCommandLineOption quiet{QStringList{QStringLiteral("q"), QStringLiteral("quiet")}};
+    cli::StandardOptions standard;
 
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption join(QStringLiteral("join"), QString(), QStringLiteral("INFOFILE"));
-    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("FOLDER"));
-    const QCommandLineOption verify(QStringLiteral("verify"), QString(),
-                                    QStringLiteral("INFOFILE"));
-    const QCommandLineOption repair(QStringLiteral("repair"), QString(),
-                                    QStringLiteral("INFOFILE"));
-    const QCommandLineOption fromDiskettes(QStringLiteral("from-diskettes"));
-    const QCommandLineOption flush(QStringLiteral("flush"), QString(), QStringLiteral("MODE"));
-    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    const QCommandLineOption listDrives(QStringLiteral("list-drives"));
-    parser.addOptions(
-        {join, to, verify, repair, fromDiskettes, flush, quiet, listDrives, help, version});
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+    void addTo(QCommandLineParser& parser) const
+    {
+        parser.addOptions({join, to, verify, repair, fromDiskettes, flush, quiet});
+        standard.addTo(parser);
+    }
+};
 
-    if (parser.isSet(help)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        cli::printVersion("Tovrin");
-        return 0;
-    }
-    if (parser.isSet(listDrives)) {
-        if (!cli::isAlone(parser, listDrives))
-            return usageError(QStringLiteral("--list-drives goes alone."));
-        return cli::printDriveListing();
-    }
-    const bool verifying = parser.isSet(verify);
-    const bool repairing = parser.isSet(repair);
-    if (verifying && (parser.isSet(join) || parser.isSet(to) || repairing))
-        return usageError(QStringLiteral("--verify goes without --join, --to and --repair."));
-    if (repairing && (parser.isSet(join) || parser.isSet(to) || parser.isSet(fromDiskettes) ||
-                      parser.isSet(flush)))
-        return usageError(
-            QStringLiteral("--repair goes without --join, --to, --from-diskettes and --flush."));
-    if (!verifying && !repairing && (!parser.isSet(join) || !parser.isSet(to)))
-        return usageError(QStringLiteral("--join INFOFILE and --to FOLDER are both needed."));
+// What the command line asks tovrin to do, its values read and checked.
+struct JoinArguments
+{
+    enum class Task { Join, Verify, Repair };
+    Task task = Task::Join;
+    QString infoFile; // the INFOFILE of --join, --verify or --repair as given
+    QString folder;   // --to FOLDER as given
+    bool fromDiskettes = false;
+    bool quiet = false;
+    FlushPolicy flush = FlushPolicy::Segment;
+};
+
+// The arguments read into `a`, or the usage error of the first that is not
+// usable, in the order the user is told of them.
+std::optional<QString> readArguments(const QCommandLineParser& parser, const JoinOptions& o,
+                                     JoinArguments* a)
+{
+    const bool verifying = parser.isSet(o.verify);
+    const bool repairing = parser.isSet(o.repair);
+    if (verifying && (parser.isSet(o.join) || parser.isSet(o.to) || repairing))
+        return QStringLiteral("--verify goes without --join, --to and --repair.");
+    if (repairing && (parser.isSet(o.join) || parser.isSet(o.to) || parser.isSet(o.fromDiskettes) ||
+                      parser.isSet(o.flush)))
+        return QStringLiteral("--repair goes without --join, --to, --from-diskettes and --flush.");
+    if (!verifying && !repairing && (!parser.isSet(o.join) || !parser.isSet(o.to)))
+        return QStringLiteral("--join INFOFILE and --to FOLDER are both needed.");
     if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument: ") +
-                          parser.positionalArguments().first());
-
+        return QStringLiteral("unexpected argument: ") + parser.positionalArguments().first();
     // The command line's default: the joined file on the device before it
     // takes its name, without a flush of every block.
-    FlushPolicy policy = FlushPolicy::Segment;
-    if (parser.isSet(flush) && !cli::parseFlushPolicy(parser.value(flush), &policy))
-        return usageError(
-            QStringLiteral("--flush takes block or segment, not '%1'.").arg(parser.value(flush)));
+    if (parser.isSet(o.flush) && !cli::parseFlushPolicy(parser.value(o.flush), &a->flush))
+        return QStringLiteral("--flush takes block or segment, not '%1'.")
+            .arg(parser.value(o.flush));
+    a->task = verifying   ? JoinArguments::Task::Verify
+              : repairing ? JoinArguments::Task::Repair
+                          : JoinArguments::Task::Join;
+    a->infoFile = parser.value(verifying ? o.verify : repairing ? o.repair : o.join);
+    a->folder = parser.value(o.to);
+    a->fromDiskettes = parser.isSet(o.fromDiskettes);
+    a->quiet = parser.isSet(o.quiet);
+    return std::nullopt;
+}
 
-    setProductName(QStringLiteral("Tovrin"));
-    TerminalHost host;
-    host.setProgramName(QStringLiteral("tovrin"));
-    if (parser.isSet(quiet))
-        host.setShowProgress(false);
-    // The settings are used as the window uses them, a first run writing the
-    // first-run values; the run reads the store once and writes what it
-    // changed once, as it returns.
-    SettingsStore::Batch settings;
-    if (isFirstRun())
-        WriteDefaultSettings(WindowPlacement());
-    if (verifying)
-        return verifyFromCommandLine(host, parser.value(verify), parser.isSet(fromDiskettes));
-    if (repairing)
-        return repairFromCommandLine(host, parser.value(repair));
+// "Report.doc: 2.77 MiB joined from 3 segments, in /path/to/folder" on
+// standard output.
+void printSummary(const JoinRequest& request, qint64 held)
+{
+    const QString count = QString::number(held);
+    std::printf("%s\n", qPrintable(request.joinedName + QStringLiteral(": ") +
+                                   cli::sizeText(request.totalSize) +
+                                   QStringLiteral(" joined from ") + count +
+                                   (count == QLatin1String("1") ? QStringLiteral(" segment")
+                                                                : QStringLiteral(" segments")) +
+                                   QStringLiteral(", in ") + request.destFolder));
+    std::fflush(stdout);
+}
 
-    const QFileInfo folder(parser.value(to));
-    if (!folder.isDir()) {
-        host.showError(QStringLiteral("Cannot find the destination folder:\n") + parser.value(to));
-        return 1;
-    }
-
-    const QString infoPath = QFileInfo(parser.value(join)).absoluteFilePath();
-    // The join itself holds the set's lock again.
-    if (!parser.isSet(fromDiskettes) && !settlePlacement(host, infoPath))
-        return 1;
-    std::optional<Drive> drive;
-    SetSelection set;
-    if (!selectNamedSet(host, infoPath, parser.isSet(fromDiskettes), &drive, &set))
-        return 1;
-
+// The request of a join of `set` into `folder`, with the command line's own
+// choices of what the run shows.
+JoinRequest joinRequestOf(const SetSelection& set, const QString& folder, FlushPolicy flush)
+{
     JoinRequest request;
     request.infoPath = set.infoPath;
     request.joinedName = set.joinedName;
     request.totalSize = set.totalSize;
-    request.destFolder = folder.absoluteFilePath();
-    request.flush = policy;
+    request.destFolder = folder;
+    request.flush = flush;
     request.check = set.check;
+    // A terminal neither minimises nor plays a sound; "Join complete!" goes
+    // to standard output when the program's settings ask for the message.
+    request.finishedMessage = joinFinishedMessage();
+    return request;
+}
+
+// --join: the exit status.
+int joinFromCommandLine(TerminalHost& host, const JoinArguments& a)
+{
+    const QFileInfo folder(a.folder);
+    if (!folder.isDir()) {
+        host.showError(QStringLiteral("Cannot find the destination folder:\n") + a.folder);
+        return 1;
+    }
+    const QString infoPath = QFileInfo(a.infoFile).absoluteFilePath();
+    // The join itself holds the set's lock again.
+    if (!a.fromDiskettes && !settlePlacement(host, infoPath))
+        return 1;
+    std::optional<Drive> drive;
+    SetSelection set;
+    if (!selectNamedSet(host, infoPath, a.fromDiskettes, &drive, &set))
+        return 1;
+
+    JoinRequest request = joinRequestOf(set, folder.absoluteFilePath(), a.flush);
     Outcome outcome;
     qint64 held = 0;
     if (drive) {
@@ -317,18 +331,51 @@ int runCommandLine(const QStringList& arguments)
     if (outcome != Outcome::Completed)
         return 1;
     warnOfCount(host, set, held);
-    if (!parser.isSet(quiet)) {
-        // "Report.doc: 2.77 MiB joined from 3 segments, in /path/to/folder"
-        const QString count = QString::number(held);
-        std::printf("%s\n", qPrintable(request.joinedName + QStringLiteral(": ") +
-                                       cli::sizeText(request.totalSize) +
-                                       QStringLiteral(" joined from ") + count +
-                                       (count == QLatin1String("1") ? QStringLiteral(" segment")
-                                                                    : QStringLiteral(" segments")) +
-                                       QStringLiteral(", in ") + request.destFolder));
-        std::fflush(stdout);
-    }
+    if (!a.quiet)
+        printSummary(request, held);
     return 0;
+}
+
+} // namespace
+
+int runCommandLine(const QStringList& arguments)
+{
+    if (!cli::isCommandLineMode(arguments))
+        return -1;
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const JoinOptions options;
+    options.addTo(parser);
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+    if (const std::optional<int> status =
+            cli::answerStandardOption(parser, options.standard, {"tovrin", "Tovrin", kUsage}))
+        return *status;
+    JoinArguments args;
+    if (const std::optional<QString> problem = readArguments(parser, options, &args))
+        return usageError(*problem);
+
+    setProductName(QStringLiteral("Tovrin"));
+    TerminalHost host;
+    host.setProgramName(QStringLiteral("tovrin"));
+    if (args.quiet)
+        host.setShowProgress(false);
+    // The settings are used as the window uses them, a first run writing the
+    // first-run values; the run reads the store once and writes what it
+    // changed once, as it returns.
+    SettingsStore::Batch settings;
+    if (isFirstRun())
+        WriteDefaultSettings(WindowPlacement());
+    switch (args.task) {
+    case JoinArguments::Task::Verify:
+        return verifyFromCommandLine(host, args.infoFile, args.fromDiskettes);
+    case JoinArguments::Task::Repair:
+        return repairFromCommandLine(host, args.infoFile);
+    case JoinArguments::Task::Join:
+        break;
+    }
+    return joinFromCommandLine(host, args);
 }
 
 } // namespace tovrin

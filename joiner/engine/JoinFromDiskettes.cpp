@@ -144,7 +144,7 @@ Outcome JoinFromDiskettes::run()
         failure = rebuildGaps(joined, &notes);
     if (!cancelled && failure.isEmpty() && !joined.commit(&error))
         failure = commitFailedText(joined, error.text);
-    return endJoin(m_host, joined, failure, cancelled, notes);
+    return endJoin(m_host, m_request, joined, failure, cancelled, notes);
 }
 
 // One copier for the whole join; the window stays alive between blocks.
@@ -278,7 +278,7 @@ JoinFromDiskettes::Step JoinFromDiskettes::joinSegment(qint64& k, OutputFile& jo
             *failure = readFailed(segmentPath, error.text);
             return Step::Failed;
         }
-        if (minimizeWhileJoining())
+        if (m_request.minimizeWhileWorking)
             m_host.minimize();
 
         const QString name = fileNameOf(segmentPath);

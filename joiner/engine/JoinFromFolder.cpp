@@ -44,7 +44,7 @@ Outcome JoinFromFolder::run()
     const FileIdentity infoId = FileIdentity::of(m_request.infoPath);
 
     m_host.enterBusy();
-    if (minimizeWhileJoining())
+    if (m_request.minimizeWhileWorking)
         m_host.minimize();
 
     // Removed when the join ends, however it ends.
@@ -86,7 +86,7 @@ Outcome JoinFromFolder::run()
     if (failure.isEmpty() && joined.committed() &&
         !clearLeftoversOfClaimedSet(lock, m_request.infoPath, claimed, &error))
         failure = leftoverNotRemovedText(joined, error.text);
-    return endJoin(m_host, joined, failure, false, notes);
+    return endJoin(m_host, m_request, joined, failure, false, notes);
 }
 
 Outcome JoinFromFolder::rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt, QStringList* notes)

@@ -20,6 +20,17 @@ struct JoinRequest
     // programs always did.
     pellam::FlushPolicy flush = pellam::FlushPolicy::Block;
     SetCheck check;        // what the info file gives to check the segments by
+
+    // What the run shows and plays besides its work: the window fills these
+    // from its settings, the command line with its own choices.
+    // Minimise the window when the copy starts (across diskettes, at each
+    // segment opened).
+    bool minimizeWhileWorking = false;
+    // Show "Join complete!" once the join is done.
+    bool finishedMessage = false;
+    // Play finishedSoundFile once the join is done.
+    bool finishedSound = false;
+    QString finishedSoundFile;
 };
 
 // How a run ended. Completed: the file was joined; Refused: a check said no

@@ -141,23 +141,23 @@ bool checkSetDigests(EngineHost& host, const JoinRequest& request)
     return false;
 }
 
-void signalJoinFinished(EngineHost& host, const QStringList& notes)
+void signalJoinFinished(EngineHost& host, const JoinRequest& request, const QStringList& notes)
 {
-    if (joinFinishedPlaySound())
-        host.playSound(joinFinishedSound());
+    if (request.finishedSound)
+        host.playSound(request.finishedSoundFile);
     host.leaveBusy();
     for (const QString& note : notes)
         host.showInfo(note);
-    if (joinFinishedMessage())
+    if (request.finishedMessage)
         host.showInfo(QStringLiteral("Join complete!"));
     host.setProgress(0);
 }
 
-Outcome endJoin(EngineHost& host, OutputFile& joined, const QString& failure, bool cancelled,
-                const QStringList& notes)
+Outcome endJoin(EngineHost& host, const JoinRequest& request, OutputFile& joined,
+                const QString& failure, bool cancelled, const QStringList& notes)
 {
     if (!cancelled && failure.isEmpty()) {
-        signalJoinFinished(host, notes);
+        signalJoinFinished(host, request, notes);
         return Outcome::Completed;
     }
     joined.discard();

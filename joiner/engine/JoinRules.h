@@ -51,14 +51,16 @@ QString leftoverNotRemovedText(const pellam::OutputFile& joined, const QString& 
 // The signals of a join that ended well, in their order: the finished sound,
 // the busy state left, each of `notes` (what the user must hear of, such as a
 // segment rebuilt from the recovery data) as an info message, "Join
-// complete!", the progress bar back to 0.
-void signalJoinFinished(pellam::EngineHost& host, const QStringList& notes = {});
+// complete!", the progress bar back to 0; the sound and the message as the
+// request asks.
+void signalJoinFinished(pellam::EngineHost& host, const JoinRequest& request,
+                        const QStringList& notes = {});
 
 // The end of both joins: with no failure and no cancel, the signals above;
 // otherwise the joined file goes, the failure is shown (a cancel shows
 // nothing) and the busy state and the progress bar are left.
-Outcome endJoin(pellam::EngineHost& host, pellam::OutputFile& joined, const QString& failure,
-                bool cancelled = false, const QStringList& notes = {});
+Outcome endJoin(pellam::EngineHost& host, const JoinRequest& request, pellam::OutputFile& joined,
+                const QString& failure, bool cancelled = false, const QStringList& notes = {});
 
 // "Error writing to destination file\n<path>\n\n<reason>\n\nJoin aborted."
 QString joinWriteFailedText(const QString& joinedPath, const QString& reason);

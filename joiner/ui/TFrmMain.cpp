@@ -11,6 +11,7 @@
 #include "joiner/engine/JoinFromDiskettes.h"
 #include "joiner/engine/JoinFromFolder.h"
 #include "joiner/ui/JoinerHelp.h"
+#include "joiner/ui/JoinSignals.h"
 #include "joiner/engine/JoinerSettings.h"
 #include "ui/LedProgressBar.h"
 #include "ui/MainWindowHost.h"
@@ -205,6 +206,14 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     parts.attention = m_attention;
     m_host = new MainWindowHost(parts);
 
+    connectHandlers();
+    fitToDesignSize();
+    nameUnnamedControls(this);
+    FormCreate(arguments);
+}
+
+void TFrmMain::connectHandlers()
+{
     connect(SBJoin, &QToolButton::clicked, this, &TFrmMain::SBJoinClick);
     connect(SBOptions, &QToolButton::clicked, this, &TFrmMain::MnuFileOptionsClick);
     connect(SBHelp, &QToolButton::clicked, this, &TFrmMain::SBHelpClick);
@@ -234,10 +243,6 @@ TFrmMain::TFrmMain(const QStringList& arguments, QWidget* parent) : QMainWindow(
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, &TFrmMain::SBHelpClick);
-
-    fitToDesignSize();
-    nameUnnamedControls(this);
-    FormCreate(arguments);
 }
 
 TFrmMain::~TFrmMain()
@@ -310,6 +315,23 @@ void TFrmMain::buildSourcePanel(QWidget* back)
     PgeSource->addTab(TabHD, tr("Hard Drive"));
     PgeSource->setCurrentWidget(TabFD);
 
+    buildFloppyPage();
+    buildHardDrivePage();
+
+    // The selected set.
+    LblFileName = label(PnlSourceFrame, "LblFileName", tr("Original Name:"), 6, 221);
+    TxtFileName = named(new QLineEdit(PnlSourceFrame), "TxtFileName");
+    TxtFileName->setReadOnly(true);
+    TxtFileName->setGeometry(84, 216, 284, 21);
+    nameAfterCaption(TxtFileName, LblFileName->text());
+    LblFileSize = label(PnlSourceFrame, "LblFileSize", tr("File Size:"), 6, 240);
+    LblFSizeData = fixedLabel(PnlSourceFrame, "LblFSizeData", 84, 240, 284, 13);
+    LblSegType = label(PnlSourceFrame, "LblSegType", tr("Diskettes:"), 6, 258);
+    LblSegData = fixedLabel(PnlSourceFrame, "LblSegData", 84, 258, 284, 13);
+}
+
+void TFrmMain::buildFloppyPage()
+{
     // The "Floppy Drive" page.
     ComboSrcFD = named(new DriveComboBox(TabFD), "ComboSrcFD");
     ComboSrcFD->setGeometry(2, 6, 295, 22);
@@ -333,7 +355,10 @@ void TFrmMain::buildSourcePanel(QWidget* back)
         label(TabFD, "LblFloppyInfo3", tr("- Select your floppy drive from the list"), 2, 140);
     LblFloppyInfo4 =
         label(TabFD, "LblFloppyInfo4", tr("- Click SCAN to scan the diskette"), 2, 158);
+}
 
+void TFrmMain::buildHardDrivePage()
+{
     // The "Hard Drive" page.
     HeaderSource = named(new QHeaderView(Qt::Horizontal, TabHD), "HeaderSource");
     auto* columns = new QStandardItemModel(0, 2, HeaderSource);
@@ -367,17 +392,6 @@ void TFrmMain::buildSourcePanel(QWidget* back)
     nameAfterCaption(FileListSrcFD, tr("Split files"));
     nameAfterCaption(DirListSrcHD, tr("Drive/Folder"));
     nameAfterCaption(FileListSrcHD, tr("File"));
-
-    // The selected set.
-    LblFileName = label(PnlSourceFrame, "LblFileName", tr("Original Name:"), 6, 221);
-    TxtFileName = named(new QLineEdit(PnlSourceFrame), "TxtFileName");
-    TxtFileName->setReadOnly(true);
-    TxtFileName->setGeometry(84, 216, 284, 21);
-    nameAfterCaption(TxtFileName, LblFileName->text());
-    LblFileSize = label(PnlSourceFrame, "LblFileSize", tr("File Size:"), 6, 240);
-    LblFSizeData = fixedLabel(PnlSourceFrame, "LblFSizeData", 84, 240, 284, 13);
-    LblSegType = label(PnlSourceFrame, "LblSegType", tr("Diskettes:"), 6, 258);
-    LblSegData = fixedLabel(PnlSourceFrame, "LblSegData", 84, 258, 284, 13);
 }
 
 void TFrmMain::buildDestPanel(QWidget* back)
@@ -484,42 +498,12 @@ void TFrmMain::FormCreate(const QStringList& arguments)
     setMinimumSize(MinWidth, MinHeight);
     FormResize();
 
-    // 8.
-    if (isFirstRun()) {
-        WindowPlacement placement;
-        placement.top = geometry().top();
-        placement.left = geometry().left();
-        placement.height = height();
-        placement.width = width();
-        placement.headerSplit = HeaderSource->sectionSize(0);
-        WriteDefaultSettings(placement);
-    }
+    // 8-10. The first-run values, the stored placement, maximized as it
+    // was.
+    placeWindow();
 
-    // 9.
-    RestorePlacement();
-
-    // 10.
-    if (storedMaximized(keys::WindowSettings))
-        setWindowState(windowState() | Qt::WindowMaximized);
-
-    // 11. Removable drives on the floppy page.
-    ComboSrcFD->clearSelection();
-    ComboSrcFD->removeEntriesIf([](QChar, int type) { return type != DriveRemovable; });
-    if (ComboSrcFD->count() == 0) {
-        ComboSrcFD->addPlaceholder(tr("No floppy drives detected"));
-        ComboSrcFD->setEnabled(false);
-        BtnFloppyScan->setEnabled(false);
-    }
-
-    // 12, 13. No optical drives and no first two floppy drives on the others.
-    const auto notForHardDrive = [](QChar letter, int type) {
-        return type == DriveCdRom || ((letter == QLatin1Char('a') || letter == QLatin1Char('b')) &&
-                                      type == DriveRemovable);
-    };
-    ComboSrcHD->clearSelection();
-    ComboSrcHD->removeEntriesIf(notForHardDrive);
-    ComboDestHD->clearSelection();
-    ComboDestHD->removeEntriesIf(notForHardDrive);
+    // 11-13. Each drive list keeps the drives of its page.
+    filterDriveLists();
 
     // 14.
     Loading = false;
@@ -560,6 +544,65 @@ void TFrmMain::ApplySettings()
     // 1.
     Loading = true;
 
+    // 2-5.
+    applySourceFloppy();
+    applySourceFolder();
+
+    // 6.
+    setSourcePage(sourceMedia() == Media::HardDrive ? TabHD : TabFD);
+
+    // 7.
+    applyDestinationFolder();
+
+    // 8.
+    ResetSelection();
+}
+
+void TFrmMain::placeWindow()
+{
+    // 8.
+    if (isFirstRun()) {
+        WindowPlacement placement;
+        placement.top = geometry().top();
+        placement.left = geometry().left();
+        placement.height = height();
+        placement.width = width();
+        placement.headerSplit = HeaderSource->sectionSize(0);
+        WriteDefaultSettings(placement);
+    }
+
+    // 9.
+    RestorePlacement();
+
+    // 10.
+    if (storedMaximized(keys::WindowSettings))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFrmMain::filterDriveLists()
+{
+    // 11. Removable drives on the floppy page.
+    ComboSrcFD->clearSelection();
+    ComboSrcFD->removeEntriesIf([](QChar, int type) { return type != DriveRemovable; });
+    if (ComboSrcFD->count() == 0) {
+        ComboSrcFD->addPlaceholder(tr("No floppy drives detected"));
+        ComboSrcFD->setEnabled(false);
+        BtnFloppyScan->setEnabled(false);
+    }
+
+    // 12, 13. No optical drives and no first two floppy drives on the others.
+    const auto notForHardDrive = [](QChar letter, int type) {
+        return type == DriveCdRom || ((letter == QLatin1Char('a') || letter == QLatin1Char('b')) &&
+                                      type == DriveRemovable);
+    };
+    ComboSrcHD->clearSelection();
+    ComboSrcHD->removeEntriesIf(notForHardDrive);
+    ComboDestHD->clearSelection();
+    ComboDestHD->removeEntriesIf(notForHardDrive);
+}
+
+void TFrmMain::applySourceFloppy()
+{
     // 2. The stored floppy drive, else the first entry.
     const QString floppy = sourceFloppy();
     int found = -1;
@@ -577,7 +620,10 @@ void TFrmMain::ApplySettings()
     // 3. Empty until the first Scan.
     FileListSrcFD->clearEntries();
     FileListSrcFD->setEnabled(false);
+}
 
+void TFrmMain::applySourceFolder()
+{
     // 4. The stored source folder, else the user's home folder when a listed
     // drive holds it, else the root of the first drive that can be read.
     const QString storedSource = sourceFolder();
@@ -609,10 +655,10 @@ void TFrmMain::ApplySettings()
 
     // 5.
     LastSourceFolder = DirListSrcHD->directory();
+}
 
-    // 6.
-    setSourcePage(sourceMedia() == Media::HardDrive ? TabHD : TabFD);
-
+void TFrmMain::applyDestinationFolder()
+{
     // 7. The stored destination folder, else the user's home folder when a
     // listed drive holds it, else the root of the first drive that can be
     // read. The drive change shows the free space.
@@ -633,9 +679,6 @@ void TFrmMain::ApplySettings()
         ComboDestHD->setDrive(first);
         (void)DirListDestHD->setDirectory(rootOf(first));
     }
-
-    // 8.
-    ResetSelection();
 }
 
 void TFrmMain::FormActivate()
@@ -783,6 +826,7 @@ void TFrmMain::SBJoinClick()
     request.disketteDrive = ComboSrcFD->currentText();
     request.flush = windowFlushPolicy();
     request.check = m_selection.check;
+    fillSignalsFromSettings(request);
     if (PgeSource->currentWidget() == TabFD)
         joinFromDiskettes(*m_host, request);
     else

@@ -164,8 +164,23 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The parts of FormCreate: the first-run values and the stored placement;
+    // the drives that each drive list keeps. The parts of ApplySettings: the
+    // stored floppy drive (its file list empty until a Scan), the source
+    // folder, the destination folder.
+    // The commands, the lists' changes and F1 bound to their handlers.
+    void connectHandlers();
+    void placeWindow();
+    void filterDriveLists();
+    void applySourceFloppy();
+    void applySourceFolder();
+    void applyDestinationFolder();
     void buildMenuAndToolBar();
     void buildSourcePanel(QWidget* parent);
+    // The source panel's two pages: the floppy drive with its Scan, the hard
+    // drive's folder and file lists under their header.
+    void buildFloppyPage();
+    void buildHardDrivePage();
     void buildDestPanel(QWidget* parent);
     void fitTextsToFont();
     void fitToDesignSize();

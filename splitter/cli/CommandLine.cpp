@@ -1,7 +1,7 @@
 #include "splitter/cli/CommandLine.h"
 
 #include "cli/CommandLineSupport.h"
-#include "cli/DriveListing.h"
+#include "cli/StandardOptions.h"
 #include "drives/Drives.h"
 #include "splitter/engine/EraseDiskette.h"
 #include "setformat/InfoFile.h"
@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 
 #include <cstdio>
+#include <optional>
 
 using namespace pellam;
 
@@ -178,6 +179,266 @@ void printSummary(const SplitRequest& request, const QString& count, const QStri
     std::fflush(stdout);
 }
 
+// The options of kardel's command line.
+struct SplitOptions
+{
+    QCommandLineOption split{QStringLiteral("split"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption to{QStringLiteral("to"), QString(), QStringLiteral("FOLDER")};
+    QCommandLineOption size{QStringLiteral("segment-size"), QString(), QStringLiteral("SIZE")};
+    QCommandLineOption pieces{QStringLiteral("pieces"), QString(), QStringLiteral("N")};
+    QCommandLineOption toDiskettes{QStringLiteral("to-diskettes"), QString(),
+                                   QStringLiteral("DRIVE")};
+    QCommandLineOption erase{QStringLiteral("erase")};
+    QCommandLineOption eject{QStringLiteral("eject")};
+    QCommandLineOption dos{QStringLiteral("dos-names")};
+    QCommandLineOption flush{QStringLiteral("flush"), QString(), QStringLiteral("MODE")};
+    QCommandLineOption quiet{QStringList{QStringLiteral("q"), QStringLiteral("quiet")}};
+    QCommandLineOption digests{QStringLiteral("digests")};
+    QCommandLineOption noDigests{QStringLiteral("no-digests")};
+    QCommandLineOption recovery{QStringLiteral("recovery"), QString(), QStringLiteral("N")};
+    cli::StandardOptions standard;
+
+    void addTo(QCommandLineParser& parser) const
+    {
+        parser.addOptions({split, to, size, pieces, toDiskettes, erase, eject, dos, flush, digests,
+                           noDigests, recovery, quiet});
+        standard.addTo(parser);
+    }
+};
+
+// What the command line asks a split to do, its values read and checked.
+struct SplitArguments
+{
+    QString file; // --split FILE as given
+    bool diskettes = false;
+    QString folder;      // --to FOLDER as given
+    QString driveLetter; // --to-diskettes DRIVE as its letter ("a:")
+    bool erase = false;
+    bool eject = false;
+    bool dosNames = false;
+    bool digests = true;
+    bool quiet = false;
+    FlushPolicy flush = FlushPolicy::Segment;
+    qint64 segmentBytes = 0; // 0 without --segment-size
+    qint64 pieces = 0;       // 0 without --pieces
+    qint64 recovery = 0;     // 0 without --recovery
+};
+
+// The usage error of options that go only together or never, if any.
+std::optional<QString> combinationProblem(const QCommandLineParser& parser, const SplitOptions& o)
+{
+    const bool diskettes = parser.isSet(o.toDiskettes);
+    if (!parser.isSet(o.split) || parser.isSet(o.to) == diskettes)
+        return QStringLiteral("--split FILE needs either --to FOLDER or --to-diskettes DRIVE.");
+    if (diskettes && (parser.isSet(o.size) || parser.isSet(o.pieces)))
+        return QStringLiteral("--segment-size and --pieces are for --to FOLDER; each "
+                              "diskette takes a segment as large as its free space.");
+    if (parser.isSet(o.size) && parser.isSet(o.pieces))
+        return QStringLiteral("--segment-size and --pieces exclude each other.");
+    if (!diskettes && parser.isSet(o.erase))
+        return QStringLiteral("--erase is for --to-diskettes DRIVE.");
+    if (!diskettes && parser.isSet(o.eject))
+        return QStringLiteral("--eject is for --to-diskettes DRIVE.");
+    return std::nullopt;
+}
+
+// DRIVE is a letter, or a folder that is a drive's, resolved here once: the
+// rest of the run goes by its letter. The usage error when it is neither.
+std::optional<QString> readDriveLetter(const QString& value, QString* letter)
+{
+    if (isDriveText(value)) {
+        *letter = value;
+    } else if (const std::optional<Drive> drive = Drives::ofFolder(value)) {
+        *letter = drive->letterText();
+    } else {
+        return QStringLiteral("--to-diskettes: '%1' is neither a drive letter with its colon "
+                              "(such as a:) nor the folder of a drive in the drive table; "
+                              "kardel --list-drives lists them.")
+            .arg(value);
+    }
+    return std::nullopt;
+}
+
+// The numbers of --segment-size, --pieces and --recovery; the usage error of
+// the first that is no such number.
+std::optional<QString> readNumbers(const QCommandLineParser& parser, const SplitOptions& o,
+                                   SplitArguments* a)
+{
+    QString reason;
+    if (parser.isSet(o.size) &&
+        (a->segmentBytes = parseSizeArgument(parser.value(o.size), &reason)) == 0)
+        return QStringLiteral("--segment-size: ") + reason;
+    if (parser.isSet(o.pieces) &&
+        (a->pieces = parseCountArgument(parser.value(o.pieces), &reason)) == 0)
+        return QStringLiteral("--pieces: ") + reason;
+    if (parser.isSet(o.recovery)) {
+        a->recovery = parseCountArgument(parser.value(o.recovery), &reason);
+        if (a->recovery == 0)
+            return QStringLiteral("--recovery: ") + reason;
+        if (a->recovery > kMostRecoverySlices)
+            return QStringLiteral("--recovery takes a number from 1 to %1, not %2.")
+                .arg(kMostRecoverySlices)
+                .arg(a->recovery);
+    }
+    return std::nullopt;
+}
+
+// The arguments read into `a`, or the usage error of the first that is not
+// usable, in the order the user is told of them.
+std::optional<QString> readArguments(const QCommandLineParser& parser, const SplitOptions& o,
+                                     SplitArguments* a)
+{
+    if (std::optional<QString> problem = combinationProblem(parser, o))
+        return problem;
+    a->diskettes = parser.isSet(o.toDiskettes);
+    if (a->diskettes) {
+        if (std::optional<QString> problem =
+                readDriveLetter(parser.value(o.toDiskettes), &a->driveLetter))
+            return problem;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("unexpected argument: ") + parser.positionalArguments().first();
+    if (parser.isSet(o.digests) && parser.isSet(o.noDigests))
+        return QStringLiteral("--digests and --no-digests exclude each other.");
+    // The command line's default: each segment on the device before it takes
+    // its name or the next disk is asked for, without a flush of every block.
+    if (parser.isSet(o.flush) && !cli::parseFlushPolicy(parser.value(o.flush), &a->flush))
+        return QStringLiteral("--flush takes block or segment, not '%1'.")
+            .arg(parser.value(o.flush));
+    if (std::optional<QString> problem = readNumbers(parser, o, a))
+        return problem;
+    a->file = parser.value(o.split);
+    a->folder = parser.value(o.to);
+    a->erase = parser.isSet(o.erase);
+    a->eject = parser.isSet(o.eject);
+    a->dosNames = parser.isSet(o.dos);
+    a->digests = !parser.isSet(o.noDigests);
+    a->quiet = parser.isSet(o.quiet);
+    return std::nullopt;
+}
+
+// Tells the user that the file to split is not there, or that its name
+// cannot be read.
+void showSourceMissing(TerminalHost& host, const QString& file)
+{
+    // Bytes of the name that are no UTF-8 come through as U+FFFD: Qt reads
+    // file names as UTF-8 and cannot form the original bytes again, so such
+    // a file cannot be opened under the name given.
+    if (file.contains(QChar::ReplacementCharacter))
+        host.showError(QStringLiteral("Cannot read the name of the file to split as text:\n") +
+                       file +
+                       QStringLiteral("\n\nThe name holds bytes that are not valid UTF-8 "
+                                      "(shown as \uFFFD). Rename the file and try again."));
+    else
+        host.showError(QStringLiteral("Cannot find the file to split:\n") + file);
+}
+
+// The request of what both kinds of split share: the file, its names, the
+// digests, the flush and the recovery data. False after telling the user.
+bool buildSourceRequest(TerminalHost& host, const SplitArguments& a, SplitRequest* request)
+{
+    const QFileInfo source(a.file);
+    if (!source.isFile()) {
+        showSourceMissing(host, a.file);
+        return false;
+    }
+    request->sourcePath = source.absoluteFilePath();
+    request->dosNames = a.dosNames;
+    request->digests = a.digests;
+    if (request->dosNames)
+        request->shortSourcePath = shortPathOf(request->sourcePath);
+    request->sourceSize = source.size();
+    request->flush = a.flush;
+    request->recovery = int(a.recovery);
+    // A terminal neither minimises nor plays a sound; "Split complete!" goes
+    // to standard output when the program's settings ask for the message.
+    request->finishedMessage = splitFinishedMessage();
+    if (request->recovery > 0 && request->sourceSize == 0) {
+        host.showError(
+            QStringLiteral("An empty file needs no recovery data: leave out --recovery."));
+        return false;
+    }
+    return true;
+}
+
+// The split across diskettes in the drive of the arguments: the exit status.
+int splitOntoDiskettes(TerminalHost& host, const SplitArguments& a, SplitRequest& request)
+{
+    const std::optional<Drive> drive = disketteDrive(host, a.driveLetter);
+    if (!drive)
+        return 1;
+    request.disketteDrive = drive->entryText();
+    request.eraseDiskettes = a.erase;
+    // A folder drive takes the split as it is (the engine refuses to erase
+    // it), but the user is told that it is no removable disk.
+    if (!request.eraseDiskettes && drive->type != DriveRemovable)
+        host.showError(QStringLiteral("warning: ") + notRemovableText(*drive) +
+                       QStringLiteral(".\nEach diskette asked for is that folder as it is."));
+    // Without the desktop's disk service the disks stay as they are.
+    const std::unique_ptr<MediumEjector> ejector = a.eject ? desktopEjector() : nullptr;
+    if (ejector)
+        host.setMediumHook(ejectEachMedium(host, *ejector));
+    // The count comes from the engine: the info file lies on the last disk,
+    // which may be mounted elsewhere or taken out by now.
+    qint64 count = 0;
+    if (splitToDiskettes(host, request, true, &count) != Outcome::Completed)
+        return 1;
+    if (!a.quiet)
+        printSummary(request, QString::number(count),
+                     QStringLiteral("on diskettes in ") + a.driveLetter.toLower());
+    return 0;
+}
+
+// The plan of a split into a folder: N pieces of near-equal size, or
+// segments of the size chosen. False after telling the user.
+bool planFolderSplit(TerminalHost& host, const SplitArguments& a, SplitRequest* request)
+{
+    if (a.pieces == 0) {
+        request->segmentBytes = a.segmentBytes;
+        request->plannedCount =
+            plan::segmentCountAtChoice(request->sourceSize, request->segmentBytes);
+        request->mostSegmentsHint = mostSegmentsHint(request->sourceSize);
+        return true;
+    }
+    // Pieces of at least one byte each; an empty file makes one piece.
+    if (a.pieces > qMax<qint64>(request->sourceSize, 1)) {
+        host.showError(QStringLiteral("A file of %1 bytes cannot be cut into %2 pieces.")
+                           .arg(request->sourceSize)
+                           .arg(a.pieces));
+        return false;
+    }
+    if (a.pieces > kMostPieces) {
+        host.showError(QStringLiteral("A split into a folder makes at most %1 segments: "
+                                      "--pieces takes a number from 1 to %1, not %2.")
+                           .arg(kMostPieces)
+                           .arg(a.pieces));
+        return false;
+    }
+    request->pieces = a.pieces;
+    request->segmentBytes = plan::pieceBytes(request->sourceSize, a.pieces, 0);
+    request->plannedCount = a.pieces;
+    return true;
+}
+
+// The split into the folder of the arguments: the exit status.
+int splitIntoFolder(TerminalHost& host, const SplitArguments& a, SplitRequest& request)
+{
+    const QFileInfo folder(a.folder);
+    if (!folder.isDir()) {
+        host.showError(QStringLiteral("Cannot find the destination folder:\n") + a.folder);
+        return 1;
+    }
+    request.destFolder = folder.absoluteFilePath();
+    if (!planFolderSplit(host, a, &request))
+        return 1;
+    if (splitToHardDrive(host, request) != Outcome::Completed)
+        return 1;
+    if (!a.quiet)
+        printSummary(request, countInInfoFile(request, request.destFolder),
+                     QStringLiteral("in ") + request.destFolder);
+    return 0;
+}
+
 } // namespace
 
 int runCommandLine(const QStringList& arguments)
@@ -187,108 +448,22 @@ int runCommandLine(const QStringList& arguments)
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption split(QStringLiteral("split"), QString(), QStringLiteral("FILE"));
-    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("FOLDER"));
-    const QCommandLineOption size(QStringLiteral("segment-size"), QString(),
-                                  QStringLiteral("SIZE"));
-    const QCommandLineOption pieces(QStringLiteral("pieces"), QString(), QStringLiteral("N"));
-    const QCommandLineOption toDiskettes(QStringLiteral("to-diskettes"), QString(),
-                                         QStringLiteral("DRIVE"));
-    const QCommandLineOption erase(QStringLiteral("erase"));
-    const QCommandLineOption eject(QStringLiteral("eject"));
-    const QCommandLineOption dos(QStringLiteral("dos-names"));
-    const QCommandLineOption flush(QStringLiteral("flush"), QString(), QStringLiteral("MODE"));
-    const QCommandLineOption quiet(QStringList{QStringLiteral("q"), QStringLiteral("quiet")});
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringList{QStringLiteral("V"), QStringLiteral("version")});
-    const QCommandLineOption digests(QStringLiteral("digests"));
-    const QCommandLineOption noDigests(QStringLiteral("no-digests"));
-    const QCommandLineOption listDrives(QStringLiteral("list-drives"));
-    const QCommandLineOption recovery(QStringLiteral("recovery"), QString(), QStringLiteral("N"));
-    parser.addOptions({split, to, size, pieces, toDiskettes, erase, eject, dos, flush, digests,
-                       noDigests, recovery, quiet, listDrives, help, version});
+    const SplitOptions options;
+    options.addTo(parser);
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
-
-    if (parser.isSet(help)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (parser.isSet(version)) {
-        cli::printVersion("Kardel");
-        return 0;
-    }
-    if (parser.isSet(listDrives)) {
-        if (!cli::isAlone(parser, listDrives))
-            return usageError(QStringLiteral("--list-drives goes alone."));
-        return cli::printDriveListing();
-    }
-    const bool diskettes = parser.isSet(toDiskettes);
-    if (!parser.isSet(split) || parser.isSet(to) == diskettes)
-        return usageError(QStringLiteral("--split FILE needs either --to FOLDER or "
-                                         "--to-diskettes DRIVE."));
-    if (diskettes && (parser.isSet(size) || parser.isSet(pieces)))
-        return usageError(QStringLiteral("--segment-size and --pieces are for --to FOLDER; each "
-                                         "diskette takes a segment as large as its free space."));
-    if (parser.isSet(size) && parser.isSet(pieces))
-        return usageError(QStringLiteral("--segment-size and --pieces exclude each other."));
-    if (!diskettes && parser.isSet(erase))
-        return usageError(QStringLiteral("--erase is for --to-diskettes DRIVE."));
-    if (!diskettes && parser.isSet(eject))
-        return usageError(QStringLiteral("--eject is for --to-diskettes DRIVE."));
-    // DRIVE is a letter, or a folder that is a drive's, resolved here once:
-    // the rest of the run goes by its letter.
-    QString driveLetter;
-    if (diskettes) {
-        const QString value = parser.value(toDiskettes);
-        if (isDriveText(value)) {
-            driveLetter = value;
-        } else if (const std::optional<Drive> drive = Drives::ofFolder(value)) {
-            driveLetter = drive->letterText();
-        } else {
-            return usageError(QStringLiteral("--to-diskettes: '%1' is neither a drive letter with "
-                                             "its colon (such as a:) nor the folder of a drive "
-                                             "in the drive table; kardel --list-drives lists "
-                                             "them.")
-                                  .arg(value));
-        }
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return usageError(QStringLiteral("unexpected argument: ") +
-                          parser.positionalArguments().first());
-    if (parser.isSet(digests) && parser.isSet(noDigests))
-        return usageError(QStringLiteral("--digests and --no-digests exclude each other."));
-    // The command line's default: each segment on the device before it takes
-    // its name or the next disk is asked for, without a flush of every block.
-    FlushPolicy policy = FlushPolicy::Segment;
-    if (parser.isSet(flush) && !cli::parseFlushPolicy(parser.value(flush), &policy))
-        return usageError(QStringLiteral("--flush takes block or segment, not '%1'.")
-                              .arg(parser.value(flush)));
-    QString reason;
-    qint64 segmentBytes = 0;
-    if (parser.isSet(size) && (segmentBytes = parseSizeArgument(parser.value(size), &reason)) == 0)
-        return usageError(QStringLiteral("--segment-size: ") + reason);
-    qint64 pieceCount = 0;
-    if (parser.isSet(pieces) &&
-        (pieceCount = parseCountArgument(parser.value(pieces), &reason)) == 0)
-        return usageError(QStringLiteral("--pieces: ") + reason);
-    qint64 recoveryCount = 0;
-    if (parser.isSet(recovery)) {
-        recoveryCount = parseCountArgument(parser.value(recovery), &reason);
-        if (recoveryCount == 0)
-            return usageError(QStringLiteral("--recovery: ") + reason);
-        if (recoveryCount > kMostRecoverySlices)
-            return usageError(QStringLiteral("--recovery takes a number from 1 to %1, not %2.")
-                                  .arg(kMostRecoverySlices)
-                                  .arg(recoveryCount));
-    }
+    if (const std::optional<int> status =
+            cli::answerStandardOption(parser, options.standard, {"kardel", "Kardel", kUsage}))
+        return *status;
+    SplitArguments args;
+    if (const std::optional<QString> problem = readArguments(parser, options, &args))
+        return usageError(*problem);
 
     setProductName(QStringLiteral("Kardel"));
     TerminalHost host;
     host.setProgramName(QStringLiteral("kardel"));
-    if (parser.isSet(quiet))
+    if (args.quiet)
         host.setShowProgress(false);
-
     // The settings store is used as the window uses it; a first run writes
     // the first-run values, so that the window's first start is not skipped.
     // The run reads the store once and writes what it changed once, as it
@@ -296,104 +471,14 @@ int runCommandLine(const QStringList& arguments)
     SettingsStore::Batch settings;
     if (isFirstRun())
         WriteDefaultSettings(WindowPlacement());
-
-    if (!diskettes && segmentBytes == 0 && pieceCount == 0)
-        segmentBytes = plan::segmentBytesOfText(startSegmentSizeText());
-
-    const QFileInfo source(parser.value(split));
-    if (!source.isFile()) {
-        // Bytes of the name that are no UTF-8 come through as U+FFFD: Qt reads
-        // file names as UTF-8 and cannot form the original bytes again, so
-        // such a file cannot be opened under the name given.
-        if (parser.value(split).contains(QChar::ReplacementCharacter))
-            host.showError(QStringLiteral("Cannot read the name of the file to split as text:\n") +
-                           parser.value(split) +
-                           QStringLiteral("\n\nThe name holds bytes that are not valid UTF-8 "
-                                          "(shown as \uFFFD). Rename the file and try again."));
-        else
-            host.showError(QStringLiteral("Cannot find the file to split:\n") +
-                           parser.value(split));
-        return 1;
-    }
+    if (!args.diskettes && args.segmentBytes == 0 && args.pieces == 0)
+        args.segmentBytes = plan::segmentBytesOfText(startSegmentSizeText());
 
     SplitRequest request;
-    request.sourcePath = source.absoluteFilePath();
-    request.dosNames = parser.isSet(dos);
-    request.digests = !parser.isSet(noDigests);
-    if (request.dosNames)
-        request.shortSourcePath = shortPathOf(request.sourcePath);
-    request.sourceSize = source.size();
-    request.flush = policy;
-    request.recovery = int(recoveryCount);
-    if (request.recovery > 0 && request.sourceSize == 0) {
-        host.showError(QStringLiteral("An empty file needs no recovery data: leave out --recovery."));
+    if (!buildSourceRequest(host, args, &request))
         return 1;
-    }
-
-    if (diskettes) {
-        const std::optional<Drive> drive = disketteDrive(host, driveLetter);
-        if (!drive)
-            return 1;
-        request.disketteDrive = drive->entryText();
-        request.eraseDiskettes = parser.isSet(erase);
-        // A folder drive takes the split as it is (the engine refuses to
-        // erase it), but the user is told that it is no removable disk.
-        if (!request.eraseDiskettes && drive->type != DriveRemovable)
-            host.showError(QStringLiteral("warning: ") + notRemovableText(*drive) +
-                           QStringLiteral(".\nEach diskette asked for is that folder as it is."));
-        // Without the desktop's disk service the disks stay as they are.
-        const std::unique_ptr<MediumEjector> ejector =
-            parser.isSet(eject) ? desktopEjector() : nullptr;
-        if (ejector)
-            host.setMediumHook(ejectEachMedium(host, *ejector));
-        // The count comes from the engine: the info file lies on the last
-        // disk, which may be mounted elsewhere or taken out by now.
-        qint64 count = 0;
-        if (splitToDiskettes(host, request, true, &count) != Outcome::Completed)
-            return 1;
-        if (!parser.isSet(quiet))
-            printSummary(request, QString::number(count),
-                         QStringLiteral("on diskettes in ") + driveLetter.toLower());
-        return 0;
-    }
-
-    const QFileInfo folder(parser.value(to));
-    if (!folder.isDir()) {
-        host.showError(QStringLiteral("Cannot find the destination folder:\n") + parser.value(to));
-        return 1;
-    }
-
-    request.destFolder = folder.absoluteFilePath();
-    if (pieceCount > 0) {
-        // Pieces of at least one byte each; an empty file makes one piece.
-        if (pieceCount > qMax<qint64>(request.sourceSize, 1)) {
-            host.showError(QStringLiteral("A file of %1 bytes cannot be cut into %2 pieces.")
-                               .arg(request.sourceSize)
-                               .arg(pieceCount));
-            return 1;
-        }
-        if (pieceCount > kMostPieces) {
-            host.showError(QStringLiteral("A split into a folder makes at most %1 segments: "
-                                          "--pieces takes a number from 1 to %1, not %2.")
-                               .arg(kMostPieces)
-                               .arg(pieceCount));
-            return 1;
-        }
-        request.pieces = pieceCount;
-        request.segmentBytes = plan::pieceBytes(request.sourceSize, pieceCount, 0);
-        request.plannedCount = pieceCount;
-    } else {
-        request.segmentBytes = segmentBytes;
-        request.plannedCount = plan::segmentCountAtChoice(request.sourceSize, segmentBytes);
-        request.mostSegmentsHint = mostSegmentsHint(request.sourceSize);
-    }
-
-    if (splitToHardDrive(host, request) != Outcome::Completed)
-        return 1;
-    if (!parser.isSet(quiet))
-        printSummary(request, countInInfoFile(request, request.destFolder),
-                     QStringLiteral("in ") + request.destFolder);
-    return 0;
+    return args.diskettes ? splitOntoDiskettes(host, args, request)
+                          : splitIntoFolder(host, args, request);
 }
 
 } // namespace kardel

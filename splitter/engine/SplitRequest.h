@@ -18,8 +18,8 @@ struct SplitRequest
     // kilobytes, 0 or less when the box holds no number from 1 up (which is
     // refused); the command line's may be any number of bytes from 1 up.
     qint64 segmentBytes = 0;
-    // Hard drive: the segment count that the window shows, or that the
-    // command line planned.
+    // Hard drive: the segment count that the window planned and shows, or
+    // that the command line planned.
     qint64 plannedCount = 0;
     QString destFolder;    // hard drive: the destination folder
     QString disketteDrive; // diskettes: the drive box text ("a:")
@@ -40,6 +40,18 @@ struct SplitRequest
     // Write PAR 2.0 recovery data beside the set that rebuilds this many
     // missing or damaged pieces; 0 for none.
     int recovery = 0;
+
+    // What the run shows and plays besides its work: the window fills these
+    // from its settings, the command line with its own choices.
+    // Minimise the window when the copy starts, and across diskettes at each
+    // disk taken.
+    bool minimizeWhileWorking = false;
+    // Show "Split complete!" once the split is done.
+    bool finishedMessage = false;
+    // Play finishedSoundFile once a split into a folder is done (a split
+    // across diskettes plays none).
+    bool finishedSound = false;
+    QString finishedSoundFile;
 
     // The file name that the set's names are formed from.
     QString baseSourcePath() const

@@ -403,7 +403,7 @@ SplitToDiskettes::Step SplitToDiskettes::takeNextDiskette()
     if (step != Step::Accepted)
         return step;
     ++m_disk;
-    if (minimizeWhileSplitting(Media::Diskettes))
+    if (m_request.minimizeWhileWorking)
         m_host.minimize();
     return Step::Accepted;
 }
@@ -538,7 +538,7 @@ Outcome SplitToDiskettes::finishSet()
     }
 
     m_host.leaveBusy();
-    if (splitFinishedMessage())
+    if (m_request.finishedMessage)
         m_host.showInfo(QStringLiteral("Split complete!"));
     m_host.setProgress(0);
     return Outcome::Completed;

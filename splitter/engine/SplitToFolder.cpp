@@ -127,7 +127,7 @@ Outcome SplitToFolder::run()
 
     m_host.enterBusy();
     m_busy = true;
-    if (minimizeWhileSplitting(Media::HardDrive))
+    if (m_request.minimizeWhileWorking)
         m_host.minimize();
 
     Error error;
@@ -150,11 +150,11 @@ Outcome SplitToFolder::run()
 
 void SplitToFolder::signalFinished()
 {
-    if (splitFinishedPlaySound())
-        m_host.playSound(splitFinishedSound());
+    if (m_request.finishedSound)
+        m_host.playSound(m_request.finishedSoundFile);
     m_host.leaveBusy();
     m_busy = false;
-    if (splitFinishedMessage())
+    if (m_request.finishedMessage)
         m_host.showInfo(QStringLiteral("Split complete!"));
     m_host.setProgress(0);
 }

@@ -406,6 +406,14 @@ void TDlgOptions::connectHandlers()
 
 void TDlgOptions::FormCreate()
 {
+    prepareControls();
+    loadGeneralPage();
+    loadDiskettePage();
+    loadHardDrivePage();
+}
+
+void TDlgOptions::prepareControls()
+{
     PgeOptions->setCurrentWidget(TabSheetGeneral);
     LayoutFilterGrid();
 
@@ -428,7 +436,10 @@ void TDlgOptions::FormCreate()
         const QSignalBlocker quiet(ComboSplitSize);
         ComboSplitSize->addItems(segmentSizeItems());
     }
+}
 
+void TDlgOptions::loadGeneralPage()
+{
     if (destinationMedia() != Media::Diskettes || !OptDestFD->isEnabled())
         OptDestHD->setChecked(true);
     else
@@ -465,7 +476,10 @@ void TDlgOptions::FormCreate()
     BtnFilterUp->setEnabled(false);
     BtnFilterDown->setEnabled(GridFilters->rowCount() >= 2);
     LayoutFilterGrid();
+}
 
+void TDlgOptions::loadDiskettePage()
+{
     const QString floppy = floppyDrive();
     int floppyIndex = 0;
     for (int i = 0; i < ComboDefFD->count(); ++i) {
@@ -485,7 +499,10 @@ void TDlgOptions::FormCreate()
     TxtSplitNextSound->setText(nextDisketteSound(keys::FloppyOptions));
     TxtSplitNextSound->setEnabled(ChkSplitNextSound->isChecked());
     ChkMinSplitFD->setChecked(minimizeWhileSplitting(Media::Diskettes));
+}
 
+void TDlgOptions::loadHardDrivePage()
+{
     TxtDefDstFolder->setText(destinationFolder());
     const QString size = defaultSegmentSize();
     int sizeIndex = 0;

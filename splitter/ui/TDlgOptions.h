@@ -135,6 +135,13 @@ private:
     void createSourcePage();
     void createFloppyPage();
     void createHardDrivePage();
+    // The parts of FormCreate: the lists and the sound picker made ready,
+    // then the stored values shown on the general and source pages, the
+    // floppy page and the hard-drive page.
+    void prepareControls();
+    void loadGeneralPage();
+    void loadDiskettePage();
+    void loadHardDrivePage();
     // Puts the recovery row's number and its ending right after its check
     // box, as wide as the captions came out.
     void layoutRecoveryRow();

@@ -11,6 +11,7 @@
 #include "ui/FilterComboBox.h"
 #include "ui/FolderListBox.h"
 #include "splitter/ui/HelpFile.h"
+#include "splitter/ui/SplitSignals.h"
 #include "ui/HelpWindow.h"
 #include "ui/HomeFolder.h"
 #include "ui/LedProgressBar.h"
@@ -296,7 +297,18 @@ void TFrmMain::ApplySettings()
     const bool shortNames = dosNames();
     ToolBtn8Dot3->setChecked(shortNames);
     MnuFile8Dot3->setChecked(shortNames);
+    applySourceFolder();
+    LoadSourceFilters();
+    applyDisketteDestination();
+    applyFolderDestination();
+    ShowFreeSpace();
+    applySegmentSize();
+    PageDest->setCurrentWidget(destinationMedia() == Media::Diskettes ? TabDestFD : TabDestHD);
+    ClearPlan();
+}
 
+void TFrmMain::applySourceFolder()
+{
     // Source drive and folder: the stored folder when it still exists on a
     // listed drive, else the user's home folder when a listed drive holds
     // it, else the first drive's root.
@@ -321,6 +333,8 @@ void TFrmMain::ApplySettings()
     }
     if (!letter.isNull())
         ComboSource->setDrive(letter);
+    // The drive boxes answer changes again from here on: the destination
+    // drive set below is checked and its free space shown.
     Loading = false;
     m_lastSourceFolder.clear();
     m_lastSourceDrive = ComboSource->drive();
@@ -330,9 +344,10 @@ void TFrmMain::ApplySettings()
         (void)DirListSource->setDirectory(rootOf(letter));
     }
     m_lastSourceFolder = DirListSource->directory();
+}
 
-    LoadSourceFilters();
-
+void TFrmMain::applyDisketteDestination()
+{
     // Diskette drive: the stored entry, else the first one.
     const QString floppy = floppyDrive();
     int floppyIndex = 0;
@@ -350,7 +365,10 @@ void TFrmMain::ApplySettings()
             ComboDestFD->setDrive(floppyLetter);
     }
     ChkErase->setChecked(eraseDiskettes());
+}
 
+void TFrmMain::applyFolderDestination()
+{
     // Hard-drive destination: the stored folder when it still exists on a
     // listed drive, else the user's home folder when a listed drive holds
     // it, else the first drive's root.
@@ -374,9 +392,10 @@ void TFrmMain::ApplySettings()
         }
         m_lastDestDrive = ComboDestHD->drive();
     }
-    ShowFreeSpace();
+}
 
-    // Segment size.
+void TFrmMain::applySegmentSize()
+{
     const QString size = defaultSegmentSize();
     {
         const QSignalBlocker quiet(ComboSegment);
@@ -392,9 +411,6 @@ void TFrmMain::ApplySettings()
     TxtCustom->setMaxLength(customSizeDigits());
     TxtCustom->setText(IntToText(customSegmentSize()));
     TxtCustom->setEnabled(ComboSegment->currentText() == kCustom);
-
-    PageDest->setCurrentWidget(destinationMedia() == Media::Diskettes ? TabDestFD : TabDestHD);
-    ClearPlan();
 }
 
 void TFrmMain::SelectSourceFile(const QString& path)
@@ -522,15 +538,17 @@ void TFrmMain::ToolBtnSplitClick()
         request.shortSourcePath = shortPathOf(request.sourcePath);
     request.sourceSize = SourceSize;
     request.segmentBytes = segmentBytes();
-    request.plannedCount = plan::countOfText(LblSegCnt->text());
+    request.plannedCount = m_plannedCount;
     request.destFolder = DirListDest->directory();
     request.disketteDrive = ComboDestFD->currentText();
     request.eraseDiskettes = ChkErase->isChecked();
     request.platformTag = PlatformTag;
     request.flush = windowFlushPolicy();
     request.digests = recordDigests();
+    const bool toDiskettes = PageDest->currentWidget() == TabDestFD;
+    fillSignalsFromSettings(request, toDiskettes ? Media::Diskettes : Media::HardDrive);
 
-    if (PageDest->currentWidget() == TabDestFD) {
+    if (toDiskettes) {
         // A split onto diskettes from the window asks for the set's disks
         // only, as it always did: recovery data across disks is the
         // command line's (kardel --recovery N --to-diskettes).

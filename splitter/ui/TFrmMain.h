@@ -226,6 +226,16 @@ private:
                            QChar& lastDrive);
     QString segmentText() const;
     qint64 segmentBytes() const;
+    // The parts of ApplySettings: the source drive and folder (the stored
+    // folder, else the home folder, else the first drive's root; the loading
+    // state ends once the drive is set), the diskette drive and its erase
+    // box, the destination folder, the segment size.
+    void applySourceFolder();
+    void applyDisketteDestination();
+    void applyFolderDestination();
+    void applySegmentSize();
+    // The segment count of the plan: kept for the split and shown.
+    void showPlannedCount(qint64 count);
 
     pellam::MainWindowHost* m_host = nullptr;
     pellam::BusyInputLock* m_inputLock = nullptr;
@@ -240,6 +250,7 @@ private:
     QString m_lastSourceFolder;
     bool m_skipNextListChange = false;
     QString m_plannedPath;
+    qint64 m_plannedCount = 0;
 
     bool m_inColumnRule = false;
     int m_valueLeft = 60;

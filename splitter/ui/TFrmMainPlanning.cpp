@@ -39,14 +39,21 @@ qint64 TFrmMain::segmentBytes() const
     return plan::segmentBytesOfText(segmentText());
 }
 
+void TFrmMain::showPlannedCount(qint64 count)
+{
+    m_plannedCount = count;
+    LblSegCnt->setText(QString::number(count));
+}
+
 void TFrmMain::ClearPlan()
 {
     SourceSize = 0;
     m_plannedPath.clear();
     TxtFileName->clear();
     LblFileSizeData->clear();
-    for (QLabel* count : {Lbl3HDVal, Lbl3DDVal, Lbl5HDVal, Lbl5DDVal, LblSegCnt})
+    for (QLabel* count : {Lbl3HDVal, Lbl3DDVal, Lbl5HDVal, Lbl5DDVal})
         count->setText(QStringLiteral("0"));
+    showPlannedCount(0);
     ToolBtnSplit->setEnabled(false);
     MnuFileSplit->setEnabled(false);
 }
@@ -78,7 +85,7 @@ void TFrmMain::FileListSourceClick()
     for (int kind = 0; kind < 4; ++kind)
         counts[kind]->setText(
             QString::number(plan::disketteCount(size, plan::kDisketteCapacity[kind])));
-    LblSegCnt->setText(QString::number(plan::segmentCountAtChoice(size, segmentBytes())));
+    showPlannedCount(plan::segmentCountAtChoice(size, segmentBytes()));
     ToolBtnSplit->setEnabled(true);
     MnuFileSplit->setEnabled(true);
 }
@@ -161,23 +168,21 @@ void TFrmMain::ComboSegmentChange()
 {
     TxtCustom->setEnabled(ComboSegment->currentText() == kCustom);
     if (SourceSize < 1)
-        LblSegCnt->setText(QStringLiteral("0"));
+        showPlannedCount(0);
     else
-        LblSegCnt->setText(
-            QString::number(plan::segmentCountAfterChange(SourceSize, segmentBytes())));
+        showPlannedCount(plan::segmentCountAfterChange(SourceSize, segmentBytes()));
 }
 
 void TFrmMain::TxtCustomChange()
 {
     const QString text = TxtCustom->text();
     if (text.isEmpty() || SourceSize == 0) {
-        LblSegCnt->setText(QStringLiteral("0"));
+        showPlannedCount(0);
         return;
     }
     // A size that is no number, or not above 0, gives no count: "0" until
     // the box is left and corrected.
-    LblSegCnt->setText(
-        QString::number(plan::segmentCountAfterChange(SourceSize, plan::segmentBytesOfText(text))));
+    showPlannedCount(plan::segmentCountAfterChange(SourceSize, plan::segmentBytesOfText(text)));
 }
 
 void TFrmMain::TxtCustomExit()

@@ -77,6 +77,10 @@ private slots:
             << KARDEL_PATH << QStringList{"--split", "x", "--to", "/tmp", "--segment-size", "1.5"};
         QTest::newRow("tovrin without --join") << TOVRIN_PATH << QStringList{"--to", "/tmp"};
         QTest::newRow("tovrin unknown short option") << TOVRIN_PATH << QStringList{"-x", "a.kdl"};
+        QTest::newRow("kardel drives listed with an argument")
+            << KARDEL_PATH << QStringList{"--list-drives", "x"};
+        QTest::newRow("tovrin drives listed with a join")
+            << TOVRIN_PATH << QStringList{"--list-drives", "--join", "a.kdl"};
     }
     // One line with the reason, one pointing at --help; never the window
     // (it would not end on its own).

@@ -241,6 +241,53 @@ private slots:
         QVERIFY(after.contains("\"Filter Count\"=dword:00000003\n"));
         QVERIFY(after.contains("\"Join Finished Sound\"=\"\"\n"));
     }
+
+    // The command line shows the finished message as the program's settings
+    // ask for it, on standard output before the summary line; minimising and
+    // the finished sound are the window's and change nothing on a terminal.
+    void finishedMessageFollowsTheSettings_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("message");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("split, message on") << "split" << true << "Split complete!";
+        QTest::newRow("split, message off") << "split" << false << "Report.doc: 3 segments, ";
+        QTest::newRow("join, message on") << "join" << true << "Join complete!";
+        QTest::newRow("join, message off") << "join" << false << "Report.doc: 244.14 KiB joined";
+    }
+    void finishedMessageFollowsTheSettings()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, message);
+        QFETCH(QString, firstLine);
+        Set set;
+        QVERIFY(makeSet(set));
+        QTemporaryDir config;
+        const QString program = programOf(operation);
+        // A first run writes the first-run values; the options are then set
+        // in the store as the options dialog would.
+        QCOMPARE(runProgram(program, argumentsOf(operation, set, 1), config.path()).status, 0);
+        QByteArray store = testfiles::read(storePath(config.path()));
+        const QList<QByteArray> names =
+            operation == "split"
+                ? QList<QByteArray>{"Split Finished Notify By", "Split Finished Play Sound",
+                                    "Minimize While Splitting"}
+                : QList<QByteArray>{"Join Finished Notify By", "Join Finished Play Sound",
+                                    "Minimize While Joining"};
+        for (const QByteArray& name : names) {
+            const QByteArray off = "\"" + name + "\"=dword:00000000\n";
+            QVERIFY2(store.contains(off), name.constData());
+            store.replace(off, "\"" + name + "\"=dword:0000000" + (message ? "1" : "0") + "\n");
+        }
+        QVERIFY(testfiles::write(storePath(config.path()), store));
+
+        QStringList args = argumentsOf(operation, set, 2);
+        args.removeAll("--quiet");
+        const Run run = runProgram(program, args, config.path());
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.startsWith(firstLine), qPrintable(run.out));
+        QCOMPARE(run.out.count('\n'), message ? 2 : 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSettingsCommandLine)

@@ -16,6 +16,7 @@
 #include "splitter/engine/SplitToFolder.h"
 #include "support/TestFiles.h"
 #include "joiner/engine/VerifySet.h"
+#include "joiner/ui/JoinSignals.h"
 
 #include <QtTest>
 
@@ -55,6 +56,7 @@ JoinRequest requestFor(const QString& infoPath, const QString& out)
     r.totalSize = set.totalSize;
     r.destFolder = out;
     r.check = set.check;
+    fillSignalsFromSettings(r);
     return r;
 }
 

@@ -13,6 +13,7 @@
 #include "support/SmallDisk.h"
 #include "splitter/engine/SplitToDiskettes.h"
 #include "support/TestFiles.h"
+#include "joiner/ui/JoinSignals.h"
 
 #include <QtTest>
 
@@ -80,6 +81,7 @@ struct Fixture
         r.destFolder = out;
         r.disketteDrive = QStringLiteral("a:");
         r.check = set.check;
+        fillSignalsFromSettings(r);
         return r;
     }
 

@@ -12,6 +12,7 @@
 #include "splitter/engine/SplitPlan.h"
 #include "splitter/engine/SplitToFolder.h"
 #include "support/TestFiles.h"
+#include "joiner/ui/JoinSignals.h"
 
 #include <QtTest>
 
@@ -50,6 +51,7 @@ struct Fixture
         r.joinedName = set.joinedName;
         r.totalSize = set.totalSize;
         r.destFolder = out;
+        tovrin::fillSignalsFromSettings(r);
         return r;
     }
 

@@ -8,6 +8,7 @@
 #include "support/ScriptedHost.h"
 #include "SplitIntoFolder.h"
 #include "support/TestFiles.h"
+#include "joiner/ui/JoinSignals.h"
 
 #include <QtTest>
 
@@ -85,6 +86,7 @@ private slots:
         request.totalSize = selected.totalSize;
         request.destFolder = out;
         request.check = selected.check;
+        tovrin::fillSignalsFromSettings(request);
         host.clear();
         QCOMPARE(int(tovrin::joinFromHardDrive(host, request)), outcome);
         QStringList seen;

@@ -18,6 +18,7 @@
 #include "support/StickSlot.h"
 #include "support/TestFiles.h"
 #include "joiner/engine/VerifySet.h"
+#include "splitter/ui/SplitSignals.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -99,6 +100,7 @@ struct Source
         r.sourcePath = path;
         r.sourceSize = bytes.size();
         r.disketteDrive = QStringLiteral("a:");
+        kardel::fillSignalsFromSettings(r, kardel::Media::Diskettes);
         return r;
     }
 };

@@ -165,9 +165,28 @@ private slots:
         QVERIFY(window->ToolBtnSplit->isEnabled());
     }
 
+    // The split is refused with the count the window planned, also where
+    // that count is larger than a 32-bit number holds (a sparse file of
+    // 2 TiB in segments of 1 KB).
+    void moreThan999SegmentsIsRefused_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("1001 segments") << qint64(1000 * 1024) << "1001";
+        QTest::newRow("more segments than 32 bits count")
+            << (qint64(1) << 41) << QString::number((qint64(1) << 31) + 1);
+    }
     void moreThan999SegmentsIsRefused()
     {
-        QVERIFY(testfiles::write(m_src + "/big.bin", testfiles::pattern(1000 * 1024)));
+        QFETCH(qint64, size);
+        QFETCH(QString, count);
+        if (size <= 1000 * 1024) {
+            QVERIFY(testfiles::write(m_src + "/big.bin", testfiles::pattern(size)));
+        } else {
+            QFile sparse(m_src + "/big.bin");
+            if (!sparse.open(QIODevice::WriteOnly) || !sparse.resize(size))
+                QSKIP("the file system holds no sparse file of 2 TiB");
+        }
         MessageLog messages;
         auto window = openWindow();
         QVERIFY(window);
@@ -175,10 +194,12 @@ private slots:
         window->ComboSegment->setCurrentIndex(4);
         window->TxtCustom->setText(QStringLiteral("1"));
         clickFile(*window, QStringLiteral("big.bin"));
-        QCOMPARE(window->LblSegCnt->text(), QStringLiteral("1001"));
+        QCOMPARE(window->LblSegCnt->text(), count);
         window->MnuFileSplit->trigger();
         QCOMPARE(messages.texts.size(), 1);
-        QVERIFY(messages.texts.first().contains(QStringLiteral("split into 1001 pieces.")));
+        const QString refusal = messages.texts.first();
+        QVERIFY2(refusal.contains(QStringLiteral("split into %1 pieces.").arg(count)),
+                 qPrintable(refusal));
         QVERIFY(QDir(m_e + "/out").isEmpty());
         QCOMPARE(window->StatText->text(), QStringLiteral("Ready"));
     }

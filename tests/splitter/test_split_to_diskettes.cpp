@@ -12,6 +12,7 @@
 #include "splitter/engine/SplitToFolder.h"
 #include "splitter/engine/SplitterSettings.h"
 #include "support/TestFiles.h"
+#include "splitter/ui/SplitSignals.h"
 
 #include <QtTest>
 
@@ -59,6 +60,7 @@ struct Fixture
         r.sourcePath = source;
         r.sourceSize = bytes.size();
         r.disketteDrive = QStringLiteral("a:");
+        fillSignalsFromSettings(r, Media::Diskettes);
         return r;
     }
 

@@ -9,6 +9,7 @@
 #include "splitter/engine/SplitToFolder.h"
 #include "splitter/engine/SplitterSettings.h"
 #include "support/TestFiles.h"
+#include "splitter/ui/SplitSignals.h"
 
 #include <QtTest>
 
@@ -42,6 +43,7 @@ struct Fixture
         r.segmentBytes = kilobytes * 1024;
         r.plannedCount = plan::segmentCountAtChoice(r.sourceSize, r.segmentBytes);
         r.destFolder = dest;
+        fillSignalsFromSettings(r, Media::HardDrive);
         return r;
     }
 
