@@ -31,6 +31,33 @@ QString joinWriteFailedText(const QString& joinedPath, const QString& reason)
            QStringLiteral("\n\n") + reason + QStringLiteral("\n\nJoin aborted.");
 }
 
+Error joinWriteFailed(const QString& joinedPath, const Error& cause)
+{
+    return Error::of(cause.failed() ? cause.kind : Error::Kind::Io,
+                     joinWriteFailedText(joinedPath, cause.text));
+}
+
+Error joinReadFailed()
+{
+    return Error::of(Error::Kind::Io, joinReadFailedText());
+}
+
+Error joinInterrupted()
+{
+    return Error::of(Error::Kind::Interrupted, joinInterruptedText());
+}
+
+Error joinStopped(const QString& text)
+{
+    return Error::of(Error::Kind::Io, text);
+}
+
+Error commitFailed(const OutputFile& joined, const Error& cause)
+{
+    return Error::of(cause.failed() ? cause.kind : Error::Kind::Io,
+                     commitFailedText(joined, cause.text));
+}
+
 QString joinedFilePath(const JoinRequest& request)
 {
     return joinPath(request.destFolder, request.joinedName);
@@ -153,16 +180,16 @@ void signalJoinFinished(EngineHost& host, const QStringList& notes)
     host.setProgress(0);
 }
 
-Outcome endJoin(EngineHost& host, OutputFile& joined, const QString& failure, bool cancelled,
+Outcome endJoin(EngineHost& host, OutputFile& joined, const Error& failure, bool cancelled,
                 const QStringList& notes)
 {
-    if (!cancelled && failure.isEmpty()) {
+    if (!cancelled && !failure.failed()) {
         signalJoinFinished(host, notes);
         return Outcome::Completed;
     }
     joined.discard();
     if (!cancelled)
-        host.showError(failure);
+        host.showError(failure.text);
     host.leaveBusy();
     host.setProgress(0);
     return cancelled ? Outcome::Cancelled : Outcome::Failed;

@@ -264,19 +264,22 @@ int runCommandLine(const QStringList& arguments)
     if (parser.isSet(flush) && !cli::parseFlushPolicy(parser.value(flush), &policy))
         return usageError(QStringLiteral("--flush takes block or segment, not '%1'.")
                               .arg(parser.value(flush)));
-    QString reason;
-    qint64 segmentBytes = 0;
-    if (parser.isSet(size) && (segmentBytes = parseSizeArgument(parser.value(size), &reason)) == 0)
-        return usageError(QStringLiteral("--segment-size: ") + reason);
-    qint64 pieceCount = 0;
-    if (parser.isSet(pieces) &&
-        (pieceCount = parseCountArgument(parser.value(pieces), &reason)) == 0)
-        return usageError(QStringLiteral("--pieces: ") + reason);
+    const ArgumentNumber sizeArgument =
+        parser.isSet(size) ? parseSizeArgument(parser.value(size)) : ArgumentNumber();
+    if (!sizeArgument.ok())
+        return usageError(QStringLiteral("--segment-size: ") + sizeArgument.reason);
+    qint64 segmentBytes = sizeArgument.value;
+    const ArgumentNumber piecesArgument =
+        parser.isSet(pieces) ? parseCountArgument(parser.value(pieces)) : ArgumentNumber();
+    if (!piecesArgument.ok())
+        return usageError(QStringLiteral("--pieces: ") + piecesArgument.reason);
+    const qint64 pieceCount = piecesArgument.value;
     qint64 recoveryCount = 0;
     if (parser.isSet(recovery)) {
-        recoveryCount = parseCountArgument(parser.value(recovery), &reason);
-        if (recoveryCount == 0)
-            return usageError(QStringLiteral("--recovery: ") + reason);
+        const ArgumentNumber parsed = parseCountArgument(parser.value(recovery));
+        if (!parsed.ok())
+            return usageError(QStringLiteral("--recovery: ") + parsed.reason);
+        recoveryCount = parsed.value;
         if (recoveryCount > kMostRecoverySlices)
             return usageError(QStringLiteral("--recovery takes a number from 1 to %1, not %2.")
                                   .arg(kMostRecoverySlices)
