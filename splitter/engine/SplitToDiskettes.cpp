@@ -207,18 +207,19 @@ qint64 SplitToDiskettes::roomForNextPiece(const QString& path)
 // The test write: the segment file created empty, replacing whatever stood
 // under its name (an older piece, a link, a FIFO) without opening it. An
 // older info file of this set's name on the diskette goes before an older
-// piece is replaced, so that it never describes a mixture. False, with
-// the failure, when the set would replace the source.
-Error SplitToDiskettes::testWrite(const QString& root, const QString& path, bool* written)
+// piece is replaced, so that it never describes a mixture. `created` gets
+// how the file's creation ended; the failure, when the set would replace
+// the source.
+Error SplitToDiskettes::testWrite(const QString& root, const QString& path, Error* created)
 {
     const QString info = infoFilePath(root, m_request.baseSourcePath());
     if (isSource(path) || isSource(info))
         return Error::of(Error::Kind::Io, replacesSourceMessage(m_request.sourcePath));
     if (FileIdentity::ofEntry(path).valid)
         removeEntry(info);
-    Error error;
     m_segment = std::make_unique<OutputFile>(path, m_request.flush, OutputFile::Replace::AtOnce);
-    *written = m_segment->open(&error);
+    *created = Error();
+    m_segment->open(created);
     return Error();
 }
 
@@ -253,13 +254,16 @@ SplitToDiskettes::acceptDiskette(qint64 number,
         }
         const qint64 before = freeBytes();
 
-        bool written = false;
+        // No medium in the drive, until the file is created on one.
+        Error created = Error::of(Error::Kind::NotFound, QString());
         if (!path->isEmpty())
-            *failure = testWrite(root, *path, &written);
+            *failure = testWrite(root, *path, &created);
         if (failure->failed())
             return Step::Failed;
-        // A figure that cannot be read once the file exists counts as no diskette.
-        const qint64 after = written && before >= 0 ? freeBytes() : -1;
+        // A medium that holds no further file is full. Otherwise a figure
+        // that cannot be read once the file exists counts as no diskette.
+        const bool full = before >= 0 && created.kind == Error::Kind::NoSpace;
+        const qint64 after = full ? 0 : !created.failed() && before >= 0 ? freeBytes() : -1;
         if (after < 0) {
             if (m_segment)
                 m_segment->discard();

@@ -65,7 +65,7 @@ private:
     Step acceptDiskette(qint64 number, const std::function<QString(const QString&)>& pathOn,
                         QString* path, qint64* room, pellam::Error* failure);
     bool askForDiskette(qint64 number);
-    pellam::Error testWrite(const QString& root, const QString& path, bool* written);
+    pellam::Error testWrite(const QString& root, const QString& path, pellam::Error* created);
     std::optional<pellam::Drive> chooseMedium(qint64 number);
     QList<pellam::Drive> media() const;
     QChar driveLetter() const;
