@@ -22,4 +22,14 @@ Error endSegment(OutputFile& segment, SegmentClose how, BlockHasher* hasher,
     return Error();
 }
 
+void completeDigests(BlockHasher* hasher, QList<DigestLine>& digests, const QString& joinedName)
+{
+    if (!hasher)
+        return;
+    const QList<QByteArray> segments = hasher->endedSegments();
+    for (int k = 0; k < digests.size(); ++k)
+        digests[k].hex = segments.value(k);
+    digests.append({hasher->wholeHex(), joinedName});
+}
+
 } // namespace kardel

@@ -21,4 +21,10 @@ enum class SegmentClose { Finish, Commit };
 pellam::Error endSegment(pellam::OutputFile& segment, SegmentClose how, pellam::BlockHasher* hasher,
                          QList<pellam::DigestLine>& digests);
 
+// Once every segment is written, with digests (`hasher`): each segment's
+// digest in its line, and the line of the whole file, `joinedName`, after
+// them. Nothing without digests.
+void completeDigests(pellam::BlockHasher* hasher, QList<pellam::DigestLine>& digests,
+                     const QString& joinedName);
+
 } // namespace kardel

@@ -458,13 +458,8 @@ Outcome SplitToDiskettes::finishSet()
 {
     const qint64 size = m_request.sourceSize;
     const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
-    if (m_hasher) {
-        const QString infoName = infoFilePath(QStringLiteral("/"), m_request.baseSourcePath());
-        const QList<QByteArray> segments = m_hasher->endedSegments();
-        for (int k = 0; k < m_digests.size(); ++k)
-            m_digests[k].hex = segments.value(k);
-        m_digests.append({m_hasher->wholeHex(), joinedFileName(infoName, ext)});
-    }
+    const QString infoName = infoFilePath(QStringLiteral("/"), m_request.baseSourcePath());
+    completeDigests(m_hasher.get(), m_digests, joinedFileName(infoName, ext));
     const qint64 infoBytes = infoFileText(ext, m_written, size, m_digests).size();
     // With recovery data, its index goes beside the info file, so that a
     // join knows from the start that lost disks can be rebuilt.
@@ -484,18 +479,9 @@ Outcome SplitToDiskettes::finishSet()
                (index.isEmpty() ? 0 : roundedToBlocks(index.size(), block));
     };
 
-    // Room for the info file: the diskette in the drive, or one more. A
-    // diskette that cannot be read has no room.
     qint64 infoDisk = m_disk;
-    while (freeBytes() < roomNeeded()) {
-        if (infoDisk == m_disk)
-            mediumComplete(m_disk);
-        if (!askForDiskette(m_disk + 1))
-            return cancel();
-        infoDisk = m_disk + 1;
-        const std::optional<Drive> medium = chooseMedium(m_disk + 1);
-        m_medium = medium ? *medium : Drive();
-    }
+    if (!takeInfoDisk(roomNeeded, &infoDisk))
+        return cancel();
     const QString root = driveRoot();
     const QString info = infoFilePath(root, m_request.baseSourcePath());
     Error error;
@@ -512,17 +498,10 @@ Outcome SplitToDiskettes::finishSet()
     // The set is whole: nothing of it goes again, whatever becomes of the
     // recovery data.
     m_finished.clear();
-    if (!index.isEmpty()) {
-        const QString indexPath = recoveryIndexPath(info);
-        OutputFile file(indexPath, m_request.flush, OutputFile::Replace::AtOnce);
-        if (isSource(indexPath))
-            return fail(Error::of(Error::Kind::Io, replacesSourceMessage(m_request.sourcePath)));
-        if (!file.open(&error))
-            return fail(DisketteRecoveryWriter::failed(indexPath, error));
-        error = recovery->finishIndex(file);
+    if (recovery) {
+        error = writeIndexBeside(info, *recovery);
         if (error.failed())
             return fail(error);
-        notePiece(indexPath);
     }
     mediumComplete(infoDisk);
     if (recovery) {
@@ -536,6 +515,42 @@ Outcome SplitToDiskettes::finishSet()
         m_host.showInfo(QStringLiteral("Split complete!"));
     m_host.setProgress(0);
     return Outcome::Completed;
+}
+
+// Room for the info file (`roomNeeded()` bytes on the disk in hand): the
+// diskette in the drive, or one more, whose number goes to `infoDisk`. A
+// diskette that cannot be read has no room. False when the user cancels.
+bool SplitToDiskettes::takeInfoDisk(const std::function<qint64()>& roomNeeded, qint64* infoDisk)
+{
+    while (freeBytes() < roomNeeded()) {
+        if (*infoDisk == m_disk)
+            mediumComplete(m_disk);
+        if (!askForDiskette(m_disk + 1))
+            return false;
+        *infoDisk = m_disk + 1;
+        const std::optional<Drive> medium = chooseMedium(m_disk + 1);
+        m_medium = medium ? *medium : Drive();
+    }
+    return true;
+}
+
+// The recovery index beside the info file `info`, so that a join knows from
+// the start that lost disks can be rebuilt.
+Error SplitToDiskettes::writeIndexBeside(const QString& info,
+                                         const DisketteRecoveryWriter& recovery)
+{
+    const QString indexPath = recoveryIndexPath(info);
+    OutputFile file(indexPath, m_request.flush, OutputFile::Replace::AtOnce);
+    if (isSource(indexPath))
+        return Error::of(Error::Kind::Io, replacesSourceMessage(m_request.sourcePath));
+    Error error;
+    if (!file.open(&error))
+        return DisketteRecoveryWriter::failed(indexPath, error);
+    error = recovery.finishIndex(file);
+    if (error.failed())
+        return error;
+    notePiece(indexPath);
+    return Error();
 }
 
 // The recovery data on diskettes of its own after the disk `lastDisk`.

@@ -85,6 +85,8 @@ private:
     pellam::Error fillDiskette(bool* done);
     pellam::Error finishPiece();
     Outcome finishSet();
+    bool takeInfoDisk(const std::function<qint64()>& roomNeeded, qint64* infoDisk);
+    pellam::Error writeIndexBeside(const QString& info, const DisketteRecoveryWriter& recovery);
     Outcome writeRecovery(qint64 lastDisk, DisketteRecoveryWriter& recovery);
     Step acceptRecoveryDisk(qint64 number, const DisketteRecoveryWriter& recovery, int left,
                             int* fits, pellam::Error* failure);

@@ -170,12 +170,7 @@ Error SplitToFolder::prepareInfoFile(const QString& infoPath)
 {
     m_source.close();
     const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
-    if (m_hasher) {
-        const QList<QByteArray> segments = m_hasher->endedSegments();
-        for (int k = 0; k < m_digests.size(); ++k)
-            m_digests[k].hex = segments.value(k);
-        m_digests.append({m_hasher->wholeHex(), joinedFileName(infoPath, ext)});
-    }
+    completeDigests(m_hasher.get(), m_digests, joinedFileName(infoPath, ext));
     const QByteArray text =
         infoFileText(ext, qint64(m_segments.size()), m_request.sourceSize, m_digests);
     m_info = std::make_unique<OutputFile>(infoPath);
