@@ -262,8 +262,11 @@ SplitToDiskettes::acceptDiskette(qint64 number,
             return Step::Failed;
         // A medium that holds no further file is full. Otherwise a figure
         // that cannot be read once the file exists counts as no diskette.
-        const bool full = before >= 0 && created.kind == Error::Kind::NoSpace;
-        const qint64 after = full ? 0 : !created.failed() && before >= 0 ? freeBytes() : -1;
+        qint64 after = -1;
+        if (before >= 0 && created.kind == Error::Kind::NoSpace)
+            after = 0;
+        else if (before >= 0 && !created.failed())
+            after = freeBytes();
         if (after < 0) {
             if (m_segment)
                 m_segment->discard();
