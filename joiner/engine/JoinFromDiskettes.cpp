@@ -8,6 +8,7 @@
 #include "host/MessageBoxes.h"
 #include "host/NextDiskette.h"
 #include "host/ProgressMeter.h"
+#include "host/StepFailure.h"
 #include "joiner/engine/DisketteRecovery.h"
 #include "joiner/engine/DisketteSegments.h"
 #include "joiner/engine/JoinBranch.h"
@@ -33,10 +34,9 @@ const QString kCreateFailed = QStringLiteral(
 
 Error readFailed(const QString& path, const Error& reason)
 {
-    return Error::of(reason.failed() ? reason.kind : Error::Kind::Io,
-                     QStringLiteral("Error reading from source file on diskette\n") + path +
-                         QStringLiteral("\n\n") + reason.text +
-                         QStringLiteral("\n\nJoin aborted."));
+    return stepFailure(reason, QStringLiteral("Error reading from source file on diskette\n") +
+                                   path + QStringLiteral("\n\n") + reason.text +
+                                   QStringLiteral("\n\nJoin aborted."));
 }
 
 // A segment that is not as it was split: the chance to insert another copy
@@ -366,10 +366,10 @@ Error JoinFromDiskettes::rebuildGaps(OutputFile& joined, QStringList* notes)
         if (!copies.take(m_host, m_segments.recoveryVolumes(), &copied, &error))
             return error.kind == Error::Kind::Interrupted
                        ? joinInterrupted()
-                       : Error::of(error.kind,
-                                   joinAborted(QStringLiteral("The recovery data could not be "
-                                                              "copied from the diskette:\n") +
-                                               error.text));
+                       : stepFailure(error,
+                                     joinAborted(QStringLiteral("The recovery data could not be "
+                                                                "copied from the diskette:\n") +
+                                                 error.text));
         if (copied == 0) {
             if (m_host.askYesNo(noRecoveryVolumeQuestion()) != IDYES)
                 return joinStopped(joinAborted(repairNeedText(need)));
@@ -409,10 +409,10 @@ Error JoinFromDiskettes::rebuildGaps(OutputFile& joined, QStringList* notes)
     if (error.kind == Error::Kind::Interrupted)
         return joinInterrupted();
     if (error.failed())
-        return Error::of(error.kind,
-                         joinAborted(QStringLiteral("The missing segments could not be rebuilt "
-                                                    "from the recovery data:\n") +
-                                     error.text));
+        return stepFailure(error,
+                           joinAborted(QStringLiteral("The missing segments could not be rebuilt "
+                                                      "from the recovery data:\n") +
+                                       error.text));
     for (const qint64 k : std::as_const(m_gaps))
         notes->append(rebuiltText(pieces.segments[k]));
     return Error();

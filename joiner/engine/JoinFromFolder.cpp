@@ -6,6 +6,7 @@
 #include "fileio/FileIo.h"
 #include "fileio/OutputFile.h"
 #include "host/ProgressMeter.h"
+#include "host/StepFailure.h"
 #include "joiner/engine/JoinBranch.h"
 #include "joiner/engine/JoinerSettings.h"
 #include "setformat/SetLeftovers.h"
@@ -81,12 +82,12 @@ Outcome JoinFromFolder::run()
     for (const RebuiltSegment& made : rebuilt) {
         const QString where = made.file->writtenPath();
         if (!made.file->discard(&error) && !failure.failed())
-            failure = Error::of(error.kind, rebuiltNotRemovedText(joined, where, error.text));
+            failure = stepFailure(error, rebuiltNotRemovedText(joined, where, error.text));
     }
     // Once the joined file has its name: what earlier runs of the set left.
     if (!failure.failed() && joined.committed() &&
         !clearLeftoversOfClaimedSet(lock, m_request.infoPath, claimed, &error))
-        failure = Error::of(error.kind, leftoverNotRemovedText(joined, error.text));
+        failure = stepFailure(error, leftoverNotRemovedText(joined, error.text));
     return endJoin(m_host, joined, failure, false, notes);
 }
 

@@ -3,8 +3,9 @@
 #include "drives/Drives.h"
 #include "fileio/FileIdentity.h"
 #include "fileio/FileIo.h"
-#include "joiner/engine/JoinerSettings.h"
 #include "fileio/OutputFile.h"
+#include "host/StepFailure.h"
+#include "joiner/engine/JoinerSettings.h"
 #include "joiner/engine/SetCheck.h"
 #include "setformat/SplitSetNames.h"
 
@@ -33,8 +34,7 @@ QString joinWriteFailedText(const QString& joinedPath, const QString& reason)
 
 Error joinWriteFailed(const QString& joinedPath, const Error& cause)
 {
-    return Error::of(cause.failed() ? cause.kind : Error::Kind::Io,
-                     joinWriteFailedText(joinedPath, cause.text));
+    return stepFailure(cause, joinWriteFailedText(joinedPath, cause.text));
 }
 
 Error joinReadFailed()
@@ -54,8 +54,7 @@ Error joinStopped(const QString& text)
 
 Error commitFailed(const OutputFile& joined, const Error& cause)
 {
-    return Error::of(cause.failed() ? cause.kind : Error::Kind::Io,
-                     commitFailedText(joined, cause.text));
+    return stepFailure(cause, commitFailedText(joined, cause.text));
 }
 
 QString joinedFilePath(const JoinRequest& request)

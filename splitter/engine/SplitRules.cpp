@@ -2,8 +2,9 @@
 
 #include "fileio/FileIdentity.h"
 #include "fileio/FileIo.h"
-#include "setformat/InfoFile.h"
+#include "host/StepFailure.h"
 #include "recovery/RecoveryFiles.h"
+#include "setformat/InfoFile.h"
 #include "setformat/SplitSetNames.h"
 
 #include <QFile>
@@ -27,8 +28,7 @@ QString splitInterruptedText()
 
 Error splitFailure(const QString& what, const QString& path, const Error& cause)
 {
-    return Error::of(cause.failed() ? cause.kind : Error::Kind::Io,
-                     splitAborted(what, path, cause.text));
+    return stepFailure(cause, splitAborted(what, path, cause.text));
 }
 
 Error splitInterrupted()

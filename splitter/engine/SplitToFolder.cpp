@@ -5,6 +5,7 @@
 #include "fileio/Copier.h"
 #include "fileio/FileIo.h"
 #include "host/ProgressMeter.h"
+#include "host/StepFailure.h"
 #include "setformat/InfoFile.h"
 #include "setformat/SetLeftovers.h"
 #include "setformat/SetPlacement.h"
@@ -255,8 +256,8 @@ Error SplitToFolder::publish(const QString& infoPath)
         Error error;
         if (clearLeftoversOfClaimedSet(m_lock, infoPath, m_claimed, &error))
             return Error();
-        return Error::of(error.kind,
-                         error.text + QStringLiteral("\n\nThe new set is complete and in place."));
+        return stepFailure(error, error.text +
+                                      QStringLiteral("\n\nThe new set is complete and in place."));
     }
     const SetPlacement::Failure& failure = placement.failure();
     if (!failure.setInPlace && m_host.stopRequested())

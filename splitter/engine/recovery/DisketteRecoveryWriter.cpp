@@ -1,5 +1,6 @@
 #include "splitter/engine/recovery/DisketteRecoveryWriter.h"
 
+#include "host/StepFailure.h"
 #include "recovery/RecoveryFromSource.h"
 #include "recovery/RecoveryWriter.h"
 #include "setformat/SplitSetNames.h"
@@ -25,10 +26,9 @@ DisketteRecoveryWriter::DisketteRecoveryWriter(EngineHost& host, const SplitRequ
 
 Error DisketteRecoveryWriter::failed(const QString& path, const Error& reason)
 {
-    return Error::of(reason.failed() ? reason.kind : Error::Kind::Io,
-                     QStringLiteral("Error writing the recovery data\n") + path +
-                         QStringLiteral("\n\n") + reason.text +
-                         QStringLiteral("\n\nThe split set is complete without it."));
+    return stepFailure(reason, QStringLiteral("Error writing the recovery data\n") + path +
+                                   QStringLiteral("\n\n") + reason.text +
+                                   QStringLiteral("\n\nThe split set is complete without it."));
 }
 
 Error DisketteRecoveryWriter::describe(const QList<qint64>& lengths,
