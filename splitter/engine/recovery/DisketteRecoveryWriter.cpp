@@ -77,10 +77,9 @@ int DisketteRecoveryWriter::volumeCount() const
 int DisketteRecoveryWriter::volumesFitting(qint64 room, qint64 block, qint64 sizeLimit,
                                            int left) const
 {
-    const qint64 volumeBytes = m_description.volumeBytes();
-    if (sizeLimit >= 0 && volumeBytes > sizeLimit)
+    if (sizeLimit >= 0 && volumeBytes() > sizeLimit)
         return 0;
-    const qint64 volume = roundedToBlocks(volumeBytes, block);
+    const qint64 volume = roundedToBlocks(volumeBytes(), block);
     const qint64 indexBytes = m_description.packets().size();
     return int(qMin<qint64>(left, (room - roundedToBlocks(indexBytes, block)) / volume));
 }

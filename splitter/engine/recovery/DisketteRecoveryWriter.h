@@ -39,8 +39,9 @@ public:
     pellam::Error describe(const QList<qint64>& lengths, const QList<QByteArray>& digests);
     // The index's bytes, once described.
     QByteArray index() const { return m_description.packets(); }
-    // The volumes the recovery data takes in all.
+    // The volumes the recovery data takes in all, and the bytes of each.
     int volumeCount() const;
+    qint64 volumeBytes() const { return m_description.volumeBytes(); }
     // How many of the `left` volumes still to write fit beside the index on a
     // medium of `room` free bytes, `block`-byte blocks and the file size
     // limit `sizeLimit` (below 0: none).
