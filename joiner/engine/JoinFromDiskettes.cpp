@@ -1,17 +1,19 @@
 #include "joiner/engine/JoinFromDiskettes.h"
 
+#include "drives/Drives.h"
 #include "fileio/BlockHasher.h"
 #include "fileio/Copier.h"
-#include "joiner/engine/DisketteRecovery.h"
-#include "joiner/engine/DisketteSegments.h"
-#include "drives/Drives.h"
 #include "fileio/FileIo.h"
-#include "joiner/engine/JoinRules.h"
-#include "joiner/engine/JoinerSettings.h"
+#include "fileio/OutputFile.h"
 #include "host/MessageBoxes.h"
 #include "host/NextDiskette.h"
-#include "fileio/OutputFile.h"
 #include "host/ProgressMeter.h"
+#include "host/StepFailure.h"
+#include "joiner/engine/DisketteRecovery.h"
+#include "joiner/engine/DisketteSegments.h"
+#include "joiner/engine/JoinBranch.h"
+#include "joiner/engine/JoinRules.h"
+#include "joiner/engine/JoinerSettings.h"
 #include "recovery/RebuildPieces.h"
 #include "setformat/SplitSetNames.h"
 
@@ -30,41 +32,44 @@ const QString kCreateFailed = QStringLiteral(
     "Unable to write to destination folder. The destination folder\nmay be full, or you may not "
     "have permission to write to the\ndrive.\n\nJoin Aborted!");
 
-QString readFailed(const QString& path, const QString& reason)
+Error readFailed(const QString& path, const Error& reason)
 {
-    return QStringLiteral("Error reading from source file on diskette\n") + path +
-           QStringLiteral("\n\n") + reason + QStringLiteral("\n\nJoin aborted.");
+    return stepFailure(reason, QStringLiteral("Error reading from source file on diskette\n") +
+                                   path + QStringLiteral("\n\n") + reason.text +
+                                   QStringLiteral("\n\nJoin aborted."));
 }
 
 // A segment that is not as it was split: the chance to insert another copy
-// of its diskette. False, with the message that stops the join, when the
-// user does not take it.
-bool tryAnotherCopy(EngineHost& host, const QString& text, QString* failure)
+// of its diskette. False, with what stops the join, when the user does not
+// take it.
+bool tryAnotherCopy(EngineHost& host, const QString& text, Error* failure)
 {
     if (host.askYesNo(text + QStringLiteral("\n\nDo you want to try again?")) == IDYES)
         return true;
-    *failure = joinAborted(text);
+    *failure = joinStopped(joinAborted(text));
     return false;
 }
 
-// The message for a copy of the segment at `segmentPath` that did not end
+// The failure of a copy of the segment at `segmentPath` that did not end
 // well.
-QString copyFailed(const CopyOutcome& copied, const QString& segmentPath,
-                   const QString& joinedPath)
+Error copyFailed(const CopyOutcome& copied, const QString& segmentPath, const QString& joinedPath)
 {
     switch (copied.kind) {
     case CopyOutcome::Kind::Interrupted:
-        return joinInterruptedText();
+        return joinInterrupted();
     case CopyOutcome::Kind::SourceShort:
-        return readFailed(segmentPath, QStringLiteral("The segment is shorter than it was."));
+        return readFailed(
+            segmentPath,
+            Error::of(Error::Kind::Io, QStringLiteral("The segment is shorter than it was.")));
     case CopyOutcome::Kind::ReadFailed:
-        return readFailed(segmentPath, copied.reason);
+        return readFailed(segmentPath, Error::of(Error::Kind::Io, copied.reason));
+    case CopyOutcome::Kind::TooLarge:
+        return joinWriteFailed(joinedPath, Error::of(Error::Kind::TooLarge, copied.reason));
     case CopyOutcome::Kind::Done:
     case CopyOutcome::Kind::WriteFailed:
-    case CopyOutcome::Kind::TooLarge:
         break;
     }
-    return joinWriteFailedText(joinedPath, copied.reason);
+    return joinWriteFailed(joinedPath, Error::of(Error::Kind::Io, copied.reason));
 }
 
 } // namespace
@@ -129,21 +134,21 @@ Outcome JoinFromDiskettes::run()
     ProgressMeter progress(m_host, m_request.totalSize);
     startCopy(progress);
     bool cancelled = false;
-    QString failure;
+    Error failure;
     for (qint64 k = 0;; ++k) {
         const Step step = joinSegment(k, joined, &failure);
         cancelled = step == Step::Cancelled;
         if (step != Step::Joined)
             break;
         failure = checkReached(k);
-        if (!failure.isEmpty() || m_copier->copied() == m_request.totalSize)
+        if (failure.failed() || m_copier->copied() == m_request.totalSize)
             break;
     }
     QStringList notes;
-    if (!cancelled && failure.isEmpty() && !m_gaps.isEmpty())
+    if (!cancelled && !failure.failed() && !m_gaps.isEmpty())
         failure = rebuildGaps(joined, &notes);
-    if (!cancelled && failure.isEmpty() && !joined.commit(&error))
-        failure = commitFailedText(joined, error.text);
+    if (!cancelled && !failure.failed() && !joined.commit(&error))
+        failure = commitFailed(joined, error);
     return endJoin(m_host, m_request, joined, failure, cancelled, notes);
 }
 
@@ -165,19 +170,20 @@ void JoinFromDiskettes::startCopy(ProgressMeter& progress)
 // digests every segment matched its own, so the whole is not hashed again);
 // past it, no later diskette can make the join come out right, as the
 // segments do not belong to this info file.
-QString JoinFromDiskettes::checkReached(qint64 k)
+Error JoinFromDiskettes::checkReached(qint64 k)
 {
     const qint64 total = m_request.totalSize;
     if (m_copier->copied() == total) {
         m_joined = k + 1;
-        return QString();
+        return Error();
     }
     if (m_copier->copied() > total)
-        return QStringLiteral("The segments hold more bytes than the split set's size of ") +
-               QString::number(total) +
-               QStringLiteral(" bytes.\n\nThe diskettes do not belong to this info file."
-                              "\n\nJoin aborted.");
-    return QString();
+        return joinStopped(
+            QStringLiteral("The segments hold more bytes than the split set's size of ") +
+            QString::number(total) +
+            QStringLiteral(" bytes.\n\nThe diskettes do not belong to this info file."
+                           "\n\nJoin aborted."));
+    return Error();
 }
 
 // The next piece already on the medium in the drive is taken as it is;
@@ -187,7 +193,7 @@ QString JoinFromDiskettes::checkReached(qint64 k)
 // to the first piece found after them (or to the last piece, when every
 // piece left was on lost disks).
 JoinFromDiskettes::Step JoinFromDiskettes::locateSegment(qint64& k, bool again, OutputFile& joined,
-                                                         QString* path, QString* failure)
+                                                         QString* path, Error* failure)
 {
     if (again)
         return findSegment(k, path) >= 0 ? Step::Joined : Step::Cancelled;
@@ -219,9 +225,9 @@ JoinFromDiskettes::Step JoinFromDiskettes::locateSegment(qint64& k, bool again, 
             if (!leaveGaps(k, count, joined, failure))
                 return Step::Failed;
             if (m_copier->copied() != m_request.totalSize) {
-                *failure = joinAborted(QStringLiteral(
+                *failure = joinStopped(joinAborted(QStringLiteral(
                     "The pieces that the recovery data describes do not hold the split set's "
-                    "size: the missing pieces cannot be rebuilt."));
+                    "size: the missing pieces cannot be rebuilt.")));
                 return Step::Failed;
             }
             k = count - 1;
@@ -233,14 +239,15 @@ JoinFromDiskettes::Step JoinFromDiskettes::locateSegment(qint64& k, bool again, 
 
 // Leaves the places of pieces from ... to - 1, which were on lost disks, as
 // gaps in the joined file, to be rebuilt once the last disk is read.
-bool JoinFromDiskettes::leaveGaps(qint64 from, qint64 to, OutputFile& joined, QString* failure)
+bool JoinFromDiskettes::leaveGaps(qint64 from, qint64 to, OutputFile& joined, Error* failure)
 {
     for (qint64 j = from; j < to; ++j) {
         const qint64 length = m_recovery->pieceLength(j);
         if (length < 0) {
-            *failure = joinAborted(m_recovery->pieceName(j) +
-                                   QStringLiteral(" is missing, and the recovery data does not "
-                                                  "describe it: it cannot be rebuilt."));
+            *failure = joinStopped(joinAborted(m_recovery->pieceName(j) +
+                                               QStringLiteral(" is missing, and the recovery data "
+                                                              "does not describe it: it cannot be "
+                                                              "rebuilt.")));
             return false;
         }
         m_gaps.append(j);
@@ -251,7 +258,7 @@ bool JoinFromDiskettes::leaveGaps(qint64 from, qint64 to, OutputFile& joined, QS
     Error error;
     if (joined.truncate(m_copier->copied(), &error))
         return true;
-    *failure = joinWriteFailedText(joined.path(), error.text);
+    *failure = joinWriteFailed(joined.path(), error);
     return false;
 }
 
@@ -259,7 +266,7 @@ bool JoinFromDiskettes::leaveGaps(qint64 from, qint64 to, OutputFile& joined, QS
 // size that does not fit, is read again from the diskette then in the drive,
 // from where it started.
 JoinFromDiskettes::Step JoinFromDiskettes::joinSegment(qint64& k, OutputFile& joined,
-                                                       QString* failure)
+                                                       Error* failure)
 {
     const SetCheck& check = m_request.check;
     qint64 segmentStart = m_copier->copied();
@@ -275,7 +282,7 @@ JoinFromDiskettes::Step JoinFromDiskettes::joinSegment(qint64& k, OutputFile& jo
         QFile segment;
         Error error;
         if (!openForReading(segment, segmentPath, &error)) {
-            *failure = readFailed(segmentPath, error.text);
+            *failure = readFailed(segmentPath, error);
             return Step::Failed;
         }
         if (m_request.minimizeWhileWorking)
@@ -299,7 +306,7 @@ JoinFromDiskettes::Step JoinFromDiskettes::joinSegment(qint64& k, OutputFile& jo
         // Segment k is copied.
         Error writeError;
         if (!joined.endSegment(&writeError)) {
-            *failure = joinWriteFailedText(joined.path(), writeError.text);
+            *failure = joinWriteFailed(joined.path(), writeError);
             return Step::Failed;
         }
         if (!m_hasher)
@@ -319,7 +326,7 @@ JoinFromDiskettes::Step JoinFromDiskettes::joinSegment(qint64& k, OutputFile& jo
 
 // Takes the segment that began at `segmentStart` back out of the joined
 // file, its digest and the progress.
-bool JoinFromDiskettes::takeBack(qint64 segmentStart, OutputFile& joined, QString* failure)
+bool JoinFromDiskettes::takeBack(qint64 segmentStart, OutputFile& joined, Error* failure)
 {
     m_hasher->dropSegment();
     m_copier->setCopied(segmentStart);
@@ -327,7 +334,7 @@ bool JoinFromDiskettes::takeBack(qint64 segmentStart, OutputFile& joined, QStrin
     Error error;
     if (joined.truncate(segmentStart, &error))
         return true;
-    *failure = joinWriteFailedText(joined.path(), error.text);
+    *failure = joinWriteFailed(joined.path(), error);
     return false;
 }
 
@@ -335,9 +342,9 @@ bool JoinFromDiskettes::takeBack(qint64 segmentStart, OutputFile& joined, QStrin
 // after it as the data disks were, until their volumes hold enough recovery
 // slices, then the gaps rebuilt in place from them and the pieces joined.
 // Each rebuilt piece is checked against its MD5 from the recovery data and
-// its digest line, when the set has them. The failure text, empty when
-// every gap is filled.
-QString JoinFromDiskettes::rebuildGaps(OutputFile& joined, QStringList* notes)
+// its digest line, when the set has them. What stopped it, or no failure
+// when every gap is filled.
+Error JoinFromDiskettes::rebuildGaps(OutputFile& joined, QStringList* notes)
 {
     const RecoveryData& index = m_recovery->index();
     const SetPieces lost = m_recovery->piecesWithout(index, m_gaps, QString(), m_offsets);
@@ -353,28 +360,29 @@ QString JoinFromDiskettes::rebuildGaps(OutputFile& joined, QStringList* notes)
     while (need.slicesAvailable < need.slicesNeeded) {
         const qint64 number = m_disk + 1;
         if (!askForNextDiskette(m_host, keys::NotificationOptions, m_request.disketteDrive, number))
-            return joinAborted(repairNeedText(need));
+            return joinStopped(joinAborted(repairNeedText(need)));
         int copied = 0;
         Error error;
         if (!copies.take(m_host, m_segments.recoveryVolumes(), &copied, &error))
             return error.kind == Error::Kind::Interrupted
-                       ? joinInterruptedText()
-                       : joinAborted(QStringLiteral("The recovery data could not be copied from "
-                                                    "the diskette:\n") +
-                                     error.text);
+                       ? joinInterrupted()
+                       : stepFailure(error,
+                                     joinAborted(QStringLiteral("The recovery data could not be "
+                                                                "copied from the diskette:\n") +
+                                                 error.text));
         if (copied == 0) {
             if (m_host.askYesNo(noRecoveryVolumeQuestion()) != IDYES)
-                return joinAborted(repairNeedText(need));
+                return joinStopped(joinAborted(repairNeedText(need)));
             continue;
         }
         m_disk = number;
         data = copies.read(m_host);
         if (data.error().kind == Error::Kind::Interrupted)
-            return joinInterruptedText();
+            return joinInterrupted();
         if (!m_recovery->matches(data))
-            return joinAborted(QStringLiteral("The recovery files on the diskettes do not belong "
-                                              "to this info file: the missing pieces cannot be "
-                                              "rebuilt."));
+            return joinStopped(joinAborted(QStringLiteral(
+                "The recovery files on the diskettes do not belong to this info file: the "
+                "missing pieces cannot be rebuilt.")));
         need.slicesAvailable = int(data.recoverySlices().size());
     }
 
@@ -399,30 +407,21 @@ QString JoinFromDiskettes::rebuildGaps(OutputFile& joined, QStringList* notes)
     hooks.progress = [&progress](qint64 done, qint64) { progress.update(done); };
     const Error error = rebuildPieces(data, pieces.inputs, outputs, hooks);
     if (error.kind == Error::Kind::Interrupted)
-        return joinInterruptedText();
+        return joinInterrupted();
     if (error.failed())
-        return joinAborted(QStringLiteral("The missing segments could not be rebuilt from the "
-                                          "recovery data:\n") +
-                           error.text);
+        return stepFailure(error,
+                           joinAborted(QStringLiteral("The missing segments could not be rebuilt "
+                                                      "from the recovery data:\n") +
+                                       error.text));
     for (const qint64 k : std::as_const(m_gaps))
         notes->append(rebuiltText(pieces.segments[k]));
-    return QString();
+    return Error();
 }
 
 Outcome joinFromDiskettes(EngineHost& host, const JoinRequest& request, qint64* segments)
 {
-    host.setStatusText(QStringLiteral("Joining file from floppy diskette..."));
-    Outcome outcome = Outcome::Refused;
-    if (joinedFileIsPartOfSet(request)) {
-        host.showError(partOfSetMessage(joinedFilePath(request)));
-    } else {
-        JoinFromDiskettes engine(host, request);
-        outcome = engine.run();
-        if (segments)
-            *segments = engine.segmentsJoined();
-    }
-    host.setStatusText(QStringLiteral("Ready"));
-    return outcome;
+    return joinBranch<JoinFromDiskettes>(
+        host, request, QStringLiteral("Joining file from floppy diskette..."), segments);
 }
 
 } // namespace tovrin

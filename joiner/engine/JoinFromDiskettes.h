@@ -1,7 +1,8 @@
 #pragma once
 
-#include "joiner/engine/DisketteSegments.h"
+#include "fileio/Error.h"
 #include "host/EngineHost.h"
+#include "joiner/engine/DisketteSegments.h"
 #include "joiner/engine/JoinRequest.h"
 
 #include <QList>
@@ -53,14 +54,15 @@ private:
     enum class Step { Joined, Cancelled, Failed };
 
     void startCopy(pellam::ProgressMeter& progress);
-    Step joinSegment(qint64& k, pellam::OutputFile& joined, QString* failure);
+    // Steps that fail give what stopped them in `failure`.
+    Step joinSegment(qint64& k, pellam::OutputFile& joined, pellam::Error* failure);
     Step locateSegment(qint64& k, bool again, pellam::OutputFile& joined, QString* path,
-                       QString* failure);
+                       pellam::Error* failure);
     qint64 findSegment(qint64 k, QString* path);
-    bool leaveGaps(qint64 from, qint64 to, pellam::OutputFile& joined, QString* failure);
-    bool takeBack(qint64 segmentStart, pellam::OutputFile& joined, QString* failure);
-    QString checkReached(qint64 k);
-    QString rebuildGaps(pellam::OutputFile& joined, QStringList* notes);
+    bool leaveGaps(qint64 from, qint64 to, pellam::OutputFile& joined, pellam::Error* failure);
+    bool takeBack(qint64 segmentStart, pellam::OutputFile& joined, pellam::Error* failure);
+    pellam::Error checkReached(qint64 k);
+    pellam::Error rebuildGaps(pellam::OutputFile& joined, QStringList* notes);
 
     pellam::EngineHost& m_host;
     const JoinRequest& m_request;

@@ -4,9 +4,11 @@
 #include "fileio/Copier.h"
 #include "fileio/FileIdentity.h"
 #include "fileio/FileIo.h"
-#include "joiner/engine/JoinerSettings.h"
 #include "fileio/OutputFile.h"
 #include "host/ProgressMeter.h"
+#include "host/StepFailure.h"
+#include "joiner/engine/JoinBranch.h"
+#include "joiner/engine/JoinerSettings.h"
 #include "setformat/SetLeftovers.h"
 #include "setformat/SetLock.h"
 #include "setformat/SetPlacement.h"
@@ -66,26 +68,26 @@ Outcome JoinFromFolder::run()
         m_host.leaveBusy();
         return Outcome::Failed;
     }
-    QString failure = copySegments(joined);
+    Error failure = copySegments(joined);
     // The set is looked at once more as late as can be: once the file is on
     // the device, just before it takes its name.
-    if (failure.isEmpty() && !joined.complete(&error))
-        failure = commitFailedText(joined, error.text);
-    if (failure.isEmpty())
+    if (!failure.failed() && !joined.complete(&error))
+        failure = commitFailed(joined, error);
+    if (!failure.failed())
         failure = setChangedSince(infoId);
-    if (failure.isEmpty() && !joined.commit(&error))
-        failure = commitFailedText(joined, error.text);
+    if (!failure.failed() && !joined.commit(&error))
+        failure = commitFailed(joined, error);
     // The rebuilt segments were read and go now; a removal that fails is
     // told, the joined file staying.
     for (const RebuiltSegment& made : rebuilt) {
         const QString where = made.file->writtenPath();
-        if (!made.file->discard(&error) && failure.isEmpty())
-            failure = rebuiltNotRemovedText(joined, where, error.text);
+        if (!made.file->discard(&error) && !failure.failed())
+            failure = stepFailure(error, rebuiltNotRemovedText(joined, where, error.text));
     }
     // Once the joined file has its name: what earlier runs of the set left.
-    if (failure.isEmpty() && joined.committed() &&
+    if (!failure.failed() && joined.committed() &&
         !clearLeftoversOfClaimedSet(lock, m_request.infoPath, claimed, &error))
-        failure = leftoverNotRemovedText(joined, error.text);
+        failure = stepFailure(error, leftoverNotRemovedText(joined, error.text));
     return endJoin(m_host, m_request, joined, failure, false, notes);
 }
 
@@ -150,7 +152,7 @@ Outcome JoinFromFolder::rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt,
     return Outcome::Completed;
 }
 
-QString JoinFromFolder::copySegments(OutputFile& joined)
+Error JoinFromFolder::copySegments(OutputFile& joined)
 {
     const qint64 total = m_request.totalSize;
     const SetCheck& check = m_request.check;
@@ -167,67 +169,57 @@ QString JoinFromFolder::copySegments(OutputFile& joined)
         QFile segment;
         Error error;
         if (!openForReading(segment, segmentPath, &error))
-            return joinReadFailedText();
+            return joinReadFailed();
         const qint64 size = segment.size();
         m_read.append({segmentPath, FileIdentity::ofHandle(int(segment.handle())), size});
         if (check.hasDigests() && !check.sizeFits(k, size, copier.copied(), total))
-            return joinAborted(
-                segmentSizeText(fileNameOf(segmentPathOfSet(m_request.infoPath, k)), 0));
+            return joinStopped(joinAborted(
+                segmentSizeText(fileNameOf(segmentPathOfSet(m_request.infoPath, k)), 0)));
         const CopyOutcome copied = copier.copy(segment, size, &joined);
         if (copied.kind == CopyOutcome::Kind::Interrupted)
-            return joinInterruptedText();
+            return joinInterrupted();
         if (copied.kind == CopyOutcome::Kind::SourceShort ||
             copied.kind == CopyOutcome::Kind::ReadFailed)
-            return joinReadFailedText();
+            return joinReadFailed();
         if (!copied.done())
-            return joinWriteFailedText(joined.path(), copied.reason);
+            return joinWriteFailed(joined.path(), Error::of(Error::Kind::Io, copied.reason));
         // Segment k is copied.
         if (!joined.endSegment(&error))
-            return joinWriteFailedText(joined.path(), error.text);
+            return joinWriteFailed(joined.path(), error);
         if (hasher && !check.segmentIntact(k, hasher->endSegment()))
-            return joinAborted(
-                segmentDamagedText(fileNameOf(segmentPathOfSet(m_request.infoPath, k)), 0));
+            return joinStopped(joinAborted(
+                segmentDamagedText(fileNameOf(segmentPathOfSet(m_request.infoPath, k)), 0)));
         // The size ends a join ("Total Files" is only shown). With digests
         // each segment matched its own, in order and of the size it had, so
         // the file is the one that was split: the whole is not hashed again.
         if (copier.copied() == total) {
             m_joined = k + 1;
-            return QString();
+            return Error();
         }
         // More bytes than the set's size: the segments do not match it.
         if (copier.copied() > total)
-            return joinReadFailedText();
+            return joinReadFailed();
     }
 }
 
 // The set must still be the files that were read: a set replaced while it
 // was joined gives no file.
-QString JoinFromFolder::setChangedSince(const FileIdentity& infoId) const
+Error JoinFromFolder::setChangedSince(const FileIdentity& infoId) const
 {
     if (FileIdentity::of(m_request.infoPath) != infoId)
-        return setChangedText(m_request.infoPath);
+        return joinStopped(setChangedText(m_request.infoPath));
     for (const ReadSegment& segment : m_read) {
         if (FileIdentity::of(segment.path) != segment.identity ||
             QFileInfo(segment.path).size() != segment.size)
-            return setChangedText(segment.path);
+            return joinStopped(setChangedText(segment.path));
     }
-    return QString();
+    return Error();
 }
 
 Outcome joinFromHardDrive(EngineHost& host, const JoinRequest& request, qint64* segments)
 {
-    host.setStatusText(QStringLiteral("Joining file from hard drive"));
-    Outcome outcome = Outcome::Refused;
-    if (joinedFileIsPartOfSet(request)) {
-        host.showError(partOfSetMessage(joinedFilePath(request)));
-    } else {
-        JoinFromFolder engine(host, request);
-        outcome = engine.run();
-        if (segments)
-            *segments = engine.segmentsJoined();
-    }
-    host.setStatusText(QStringLiteral("Ready"));
-    return outcome;
+    return joinBranch<JoinFromFolder>(host, request, QStringLiteral("Joining file from hard drive"),
+                                      segments);
 }
 
 } // namespace tovrin

@@ -4,6 +4,7 @@
 #include "joiner/engine/JoinRequest.h"
 #include "joiner/engine/JoinRules.h"
 
+#include "fileio/Error.h"
 #include "fileio/FileIdentity.h"
 #include "joiner/engine/SetRepair.h"
 
@@ -46,11 +47,11 @@ private:
     // can go on (also for a set without recovery data); otherwise the user
     // was told and the busy state left.
     Outcome rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt, QStringList* notes);
-    // Appends the segments to `joined`; the message that stops the join, or
-    // an empty text once the set's size is reached and checked.
-    QString copySegments(pellam::OutputFile& joined);
-    // The message when the set is no longer the files that were read.
-    QString setChangedSince(const pellam::FileIdentity& infoId) const;
+    // Appends the segments to `joined`; what stops the join, or no failure
+    // once the set's size is reached and checked.
+    pellam::Error copySegments(pellam::OutputFile& joined);
+    // The failure when the set is no longer the files that were read.
+    pellam::Error setChangedSince(const pellam::FileIdentity& infoId) const;
 
     struct ReadSegment
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio/OutputFile.h"
+#include "host/Outcome.h"
 #include "joiner/engine/SetCheck.h"
 
 #include <QString>
@@ -33,9 +34,6 @@ struct JoinRequest
     QString finishedSoundFile;
 };
 
-// How a run ended. Completed: the file was joined; Refused: a check said no
-// before anything was created; Failed: an error stopped the copy; Cancelled:
-// the user stopped it at a prompt.
-enum class Outcome { Completed, Refused, Failed, Cancelled };
+using pellam::Outcome;
 
 } // namespace tovrin

@@ -3,8 +3,9 @@
 #include "drives/Drives.h"
 #include "fileio/FileIdentity.h"
 #include "fileio/FileIo.h"
-#include "joiner/engine/JoinerSettings.h"
 #include "fileio/OutputFile.h"
+#include "host/StepFailure.h"
+#include "joiner/engine/JoinerSettings.h"
 #include "joiner/engine/SetCheck.h"
 #include "setformat/SplitSetNames.h"
 
@@ -29,6 +30,31 @@ QString joinWriteFailedText(const QString& joinedPath, const QString& reason)
 {
     return QStringLiteral("Error writing to destination file\n") + joinedPath +
            QStringLiteral("\n\n") + reason + QStringLiteral("\n\nJoin aborted.");
+}
+
+Error joinWriteFailed(const QString& joinedPath, const Error& cause)
+{
+    return stepFailure(cause, joinWriteFailedText(joinedPath, cause.text));
+}
+
+Error joinReadFailed()
+{
+    return Error::of(Error::Kind::Io, joinReadFailedText());
+}
+
+Error joinInterrupted()
+{
+    return Error::of(Error::Kind::Interrupted, joinInterruptedText());
+}
+
+Error joinStopped(const QString& text)
+{
+    return Error::of(Error::Kind::Io, text);
+}
+
+Error commitFailed(const OutputFile& joined, const Error& cause)
+{
+    return stepFailure(cause, commitFailedText(joined, cause.text));
 }
 
 QString joinedFilePath(const JoinRequest& request)
@@ -154,15 +180,15 @@ void signalJoinFinished(EngineHost& host, const JoinRequest& request, const QStr
 }
 
 Outcome endJoin(EngineHost& host, const JoinRequest& request, OutputFile& joined,
-                const QString& failure, bool cancelled, const QStringList& notes)
+                const Error& failure, bool cancelled, const QStringList& notes)
 {
-    if (!cancelled && failure.isEmpty()) {
+    if (!cancelled && !failure.failed()) {
         signalJoinFinished(host, request, notes);
         return Outcome::Completed;
     }
     joined.discard();
     if (!cancelled)
-        host.showError(failure);
+        host.showError(failure.text);
     host.leaveBusy();
     host.setProgress(0);
     return cancelled ? Outcome::Cancelled : Outcome::Failed;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio/Copier.h"
+#include "fileio/Error.h"
 #include "host/EngineHost.h"
 #include "joiner/engine/JoinRequest.h"
 
@@ -60,7 +61,8 @@ void signalJoinFinished(pellam::EngineHost& host, const JoinRequest& request,
 // otherwise the joined file goes, the failure is shown (a cancel shows
 // nothing) and the busy state and the progress bar are left.
 Outcome endJoin(pellam::EngineHost& host, const JoinRequest& request, pellam::OutputFile& joined,
-                const QString& failure, bool cancelled = false, const QStringList& notes = {});
+                const pellam::Error& failure, bool cancelled = false,
+                const QStringList& notes = {});
 
 // "Error writing to destination file\n<path>\n\n<reason>\n\nJoin aborted."
 QString joinWriteFailedText(const QString& joinedPath, const QString& reason);
@@ -70,5 +72,15 @@ QString joinReadFailedText();
 
 // The message of a join stopped on request.
 QString joinInterruptedText();
+
+// The failures of both joins as the engines return them: the texts above,
+// of the cause's kind where there is one (a full disk stays NoSpace), else
+// Io; a stop is Interrupted.
+pellam::Error joinWriteFailed(const QString& joinedPath, const pellam::Error& cause);
+pellam::Error joinReadFailed();
+pellam::Error joinInterrupted();
+pellam::Error commitFailed(const pellam::OutputFile& joined, const pellam::Error& cause);
+// A join that cannot go on for what it found: `text` is the whole message.
+pellam::Error joinStopped(const QString& text);
 
 } // namespace tovrin

@@ -264,17 +264,23 @@ std::optional<QString> readDriveLetter(const QString& value, QString* letter)
 std::optional<QString> readNumbers(const QCommandLineParser& parser, const SplitOptions& o,
                                    SplitArguments* a)
 {
-    QString reason;
-    if (parser.isSet(o.size) &&
-        (a->segmentBytes = parseSizeArgument(parser.value(o.size), &reason)) == 0)
-        return QStringLiteral("--segment-size: ") + reason;
-    if (parser.isSet(o.pieces) &&
-        (a->pieces = parseCountArgument(parser.value(o.pieces), &reason)) == 0)
-        return QStringLiteral("--pieces: ") + reason;
+    if (parser.isSet(o.size)) {
+        const ArgumentNumber size = parseSizeArgument(parser.value(o.size));
+        if (!size.ok())
+            return QStringLiteral("--segment-size: ") + size.reason;
+        a->segmentBytes = size.value;
+    }
+    if (parser.isSet(o.pieces)) {
+        const ArgumentNumber pieces = parseCountArgument(parser.value(o.pieces));
+        if (!pieces.ok())
+            return QStringLiteral("--pieces: ") + pieces.reason;
+        a->pieces = pieces.value;
+    }
     if (parser.isSet(o.recovery)) {
-        a->recovery = parseCountArgument(parser.value(o.recovery), &reason);
-        if (a->recovery == 0)
-            return QStringLiteral("--recovery: ") + reason;
+        const ArgumentNumber recovery = parseCountArgument(parser.value(o.recovery));
+        if (!recovery.ok())
+            return QStringLiteral("--recovery: ") + recovery.reason;
+        a->recovery = recovery.value;
         if (a->recovery > kMostRecoverySlices)
             return QStringLiteral("--recovery takes a number from 1 to %1, not %2.")
                 .arg(kMostRecoverySlices)

@@ -40,49 +40,39 @@ qint64 unitFactor(const QString& unit)
 
 } // namespace
 
-qint64 parseSizeArgument(const QString& text, QString* reason)
+ArgumentNumber parseSizeArgument(const QString& text)
 {
     static const QRegularExpression form(QStringLiteral("^([+-]?)([0-9]+)([A-Za-z]*)$"));
     const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch()) {
-        *reason = QStringLiteral("invalid size '%1': a number, optionally followed by B "
-                                 "(bytes), K, M, G, T (powers of 1024) or KB, MB, GB, TB "
-                                 "(powers of 1000)")
-                      .arg(text);
-        return 0;
-    }
+    if (!m.hasMatch())
+        return ArgumentNumber::refused(
+            QStringLiteral("invalid size '%1': a number, optionally followed by B (bytes), K, M, "
+                           "G, T (powers of 1024) or KB, MB, GB, TB (powers of 1000)")
+                .arg(text));
     const qint64 factor = unitFactor(m.captured(3));
-    if (factor == 0) {
-        *reason = QStringLiteral("invalid size '%1': unknown unit '%2'").arg(text, m.captured(3));
-        return 0;
-    }
+    if (factor == 0)
+        return ArgumentNumber::refused(
+            QStringLiteral("invalid size '%1': unknown unit '%2'").arg(text, m.captured(3)));
     bool ok = false;
     const qint64 number = m.captured(2).toLongLong(&ok);
-    if (!ok || number > kMax / factor) {
-        *reason = QStringLiteral("size '%1' is too large").arg(text);
-        return 0;
-    }
-    if (m.captured(1) == QLatin1String("-")) {
-        *reason = QStringLiteral("size '%1' is negative").arg(text);
-        return 0;
-    }
-    if (number == 0) {
-        *reason = QStringLiteral("size '%1' is zero").arg(text);
-        return 0;
-    }
-    return number * factor;
+    if (!ok || number > kMax / factor)
+        return ArgumentNumber::refused(QStringLiteral("size '%1' is too large").arg(text));
+    if (m.captured(1) == QLatin1String("-"))
+        return ArgumentNumber::refused(QStringLiteral("size '%1' is negative").arg(text));
+    if (number == 0)
+        return ArgumentNumber::refused(QStringLiteral("size '%1' is zero").arg(text));
+    return {number * factor, QString()};
 }
 
-qint64 parseCountArgument(const QString& text, QString* reason)
+ArgumentNumber parseCountArgument(const QString& text)
 {
     static const QRegularExpression digits(QStringLiteral("^\\+?[0-9]+$"));
     bool ok = false;
     const qint64 n = digits.match(text).hasMatch() ? text.toLongLong(&ok) : 0;
-    if (!ok || n < 1) {
-        *reason = QStringLiteral("invalid piece count '%1': a whole number from 1 up").arg(text);
-        return 0;
-    }
-    return n;
+    if (!ok || n < 1)
+        return ArgumentNumber::refused(
+            QStringLiteral("invalid piece count '%1': a whole number from 1 up").arg(text));
+    return {n, QString()};
 }
 
 } // namespace kardel

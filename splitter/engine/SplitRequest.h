@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio/OutputFile.h"
+#include "host/Outcome.h"
 
 #include <QString>
 
@@ -60,9 +61,6 @@ struct SplitRequest
     }
 };
 
-// How a run ended. Completed: the set was written; Refused: a check said no
-// before anything was written; Failed: an error stopped the copy; Cancelled:
-// the user stopped it at a prompt.
-enum class Outcome { Completed, Refused, Failed, Cancelled };
+using pellam::Outcome;
 
 } // namespace kardel

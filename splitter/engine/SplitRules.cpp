@@ -2,8 +2,9 @@
 
 #include "fileio/FileIdentity.h"
 #include "fileio/FileIo.h"
-#include "setformat/InfoFile.h"
+#include "host/StepFailure.h"
 #include "recovery/RecoveryFiles.h"
+#include "setformat/InfoFile.h"
 #include "setformat/SplitSetNames.h"
 
 #include <QFile>
@@ -25,26 +26,40 @@ QString splitInterruptedText()
     return QStringLiteral("Split interrupted.\n\nSplit aborted.");
 }
 
-QString splitCopyFailedText(const CopyOutcome& outcome, const QString& sourcePath,
-                            const QString& segmentPath)
+Error splitFailure(const QString& what, const QString& path, const Error& cause)
+{
+    return stepFailure(cause, splitAborted(what, path, cause.text));
+}
+
+Error splitInterrupted()
+{
+    return Error::of(Error::Kind::Interrupted, splitInterruptedText());
+}
+
+Error splitCopyFailed(const CopyOutcome& outcome, const QString& sourcePath,
+                      const QString& segmentPath)
 {
     using Kind = CopyOutcome::Kind;
     switch (outcome.kind) {
     case Kind::Interrupted:
-        return splitInterruptedText();
+        return splitInterrupted();
     case Kind::SourceShort:
-        return splitAborted(QStringLiteral("Error reading from source file"), sourcePath,
-                            QStringLiteral("The file is shorter than when it was chosen."));
+        return splitFailure(
+            QStringLiteral("Error reading from source file"), sourcePath,
+            Error::of(Error::Kind::Io,
+                      QStringLiteral("The file is shorter than when it was chosen.")));
     case Kind::ReadFailed:
-        return splitAborted(QStringLiteral("Error reading from source file"), sourcePath,
-                            outcome.reason);
+        return splitFailure(QStringLiteral("Error reading from source file"), sourcePath,
+                            Error::of(Error::Kind::Io, outcome.reason));
+    case Kind::TooLarge:
+        return splitFailure(QStringLiteral("Error writing to segment file"), segmentPath,
+                            Error::of(Error::Kind::TooLarge, outcome.reason));
     case Kind::Done:
     case Kind::WriteFailed:
-    case Kind::TooLarge:
         break;
     }
-    return splitAborted(QStringLiteral("Error writing to segment file"), segmentPath,
-                        outcome.reason);
+    return splitFailure(QStringLiteral("Error writing to segment file"), segmentPath,
+                        Error::of(Error::Kind::Io, outcome.reason));
 }
 
 qint64 olderSetCount(const QString& infoPath)

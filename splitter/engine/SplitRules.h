@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fileio/Copier.h"
+#include "fileio/Error.h"
 #include "splitter/engine/SplitRequest.h"
 
 #include <QString>
@@ -42,10 +43,17 @@ QString splitAborted(const QString& what, const QString& path, const QString& re
 // The message of a split stopped on request.
 QString splitInterruptedText();
 
-// The message for a copy into the segment at `segmentPath` that did not end
+// The failure of a split step: splitAborted() of `what`, `path` and the
+// cause's text, of the cause's kind (Io when the cause has none).
+pellam::Error splitFailure(const QString& what, const QString& path, const pellam::Error& cause);
+
+// A split stopped on request: splitInterruptedText(), of kind Interrupted.
+pellam::Error splitInterrupted();
+
+// The failure of a copy into the segment at `segmentPath` that did not end
 // well (`outcome` not done): a source that cannot be read or is shorter than
 // when it was chosen, a segment that cannot be written, or a stop.
-QString splitCopyFailedText(const pellam::CopyOutcome& outcome, const QString& sourcePath,
-                            const QString& segmentPath);
+pellam::Error splitCopyFailed(const pellam::CopyOutcome& outcome, const QString& sourcePath,
+                              const QString& segmentPath);
 
 } // namespace kardel

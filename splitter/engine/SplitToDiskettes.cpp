@@ -1,22 +1,22 @@
 #include "splitter/engine/SplitToDiskettes.h"
 
+#include "drives/Drives.h"
 #include "fileio/BlockHasher.h"
 #include "fileio/Copier.h"
-#include "drives/Drives.h"
-#include "splitter/engine/EraseDiskette.h"
 #include "fileio/FileIdentity.h"
 #include "fileio/FileIo.h"
-#include "setformat/InfoFile.h"
+#include "fileio/OutputFile.h"
 #include "host/MessageBoxes.h"
 #include "host/NextDiskette.h"
-#include "fileio/OutputFile.h"
 #include "host/ProgressMeter.h"
-#include "recovery/RecoveryFromSource.h"
-#include "recovery/RecoveryWriter.h"
+#include "setformat/InfoFile.h"
+#include "setformat/SplitSetNames.h"
+#include "splitter/engine/EraseDiskette.h"
+#include "splitter/engine/SegmentEnd.h"
 #include "splitter/engine/SourceName.h"
 #include "splitter/engine/SplitRules.h"
-#include "setformat/SplitSetNames.h"
 #include "splitter/engine/SplitterSettings.h"
+#include "splitter/engine/recovery/DisketteRecoveryWriter.h"
 
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -45,21 +45,6 @@ const QString kNoSpace = QStringLiteral(
 const QString kNoRecoverySpace =
     QStringLiteral("There is not enough space on this diskette for the recovery data.\nPlease "
                    "insert a different diskette.");
-
-// A lost piece of a set across disks takes this many recovery slices.
-constexpr qint64 kSlicesPerPiece = 16;
-
-// The room a file of `bytes` takes on a file system of `block`-byte blocks.
-qint64 roundedToBlocks(qint64 bytes, qint64 block)
-{
-    return block > 0 ? (bytes + block - 1) / block * block : bytes;
-}
-
-QString recoveryFailed(const QString& path, const QString& reason)
-{
-    return QStringLiteral("Error writing the recovery data\n") + path + QStringLiteral("\n\n") +
-           reason + QStringLiteral("\n\nThe split set is complete without it.");
-}
 
 } // namespace
 
@@ -222,29 +207,29 @@ qint64 SplitToDiskettes::roomForNextPiece(const QString& path)
 // The test write: the segment file created empty, replacing whatever stood
 // under its name (an older piece, a link, a FIFO) without opening it. An
 // older info file of this set's name on the diskette goes before an older
-// piece is replaced, so that it never describes a mixture. False, with
-// m_failure, when the set would replace the source.
-bool SplitToDiskettes::testWrite(const QString& root, const QString& path, bool* written)
+// piece is replaced, so that it never describes a mixture. `created` gets
+// how the file's creation ended; the failure, when the set would replace
+// the source.
+Error SplitToDiskettes::testWrite(const QString& root, const QString& path, Error* created)
 {
     const QString info = infoFilePath(root, m_request.baseSourcePath());
-    if (isSource(path) || isSource(info)) {
-        m_failure = replacesSourceMessage(m_request.sourcePath);
-        return false;
-    }
+    if (isSource(path) || isSource(info))
+        return Error::of(Error::Kind::Io, replacesSourceMessage(m_request.sourcePath));
     if (FileIdentity::ofEntry(path).valid)
         removeEntry(info);
-    Error error;
     m_segment = std::make_unique<OutputFile>(path, m_request.flush, OutputFile::Replace::AtOnce);
-    *written = m_segment->open(&error);
-    return true;
+    *created = Error();
+    m_segment->open(created);
+    return Error();
 }
 
 // The diskette for disk `number` once it has room for the file at
-// pathOn(its root), which is created empty (m_segment).
+// pathOn(its root), which is created empty (m_segment). Failed with the
+// failure in `failure`.
 SplitToDiskettes::Step
 SplitToDiskettes::acceptDiskette(qint64 number,
                                  const std::function<QString(const QString&)>& pathOn,
-                                 QString* path, qint64* room)
+                                 QString* path, qint64* room, Error* failure)
 {
     for (;;) {
         const std::optional<Drive> medium = chooseMedium(number);
@@ -262,17 +247,26 @@ SplitToDiskettes::acceptDiskette(qint64 number,
         if (m_request.eraseDiskettes) {
             const QString refused = EraseMedium(m_host, m_medium, m_request.sourcePath);
             if (!refused.isEmpty()) {
-                m_failure = refused + QStringLiteral("\n\nSplit aborted.");
+                *failure =
+                    Error::of(Error::Kind::Io, refused + QStringLiteral("\n\nSplit aborted."));
                 return Step::Failed;
             }
         }
         const qint64 before = freeBytes();
 
-        bool written = false;
-        if (!path->isEmpty() && !testWrite(root, *path, &written))
+        // No medium in the drive, until the file is created on one.
+        Error created = Error::of(Error::Kind::NotFound, QString());
+        if (!path->isEmpty())
+            *failure = testWrite(root, *path, &created);
+        if (failure->failed())
             return Step::Failed;
-        // A figure that cannot be read once the file exists counts as no diskette.
-        const qint64 after = written && before >= 0 ? freeBytes() : -1;
+        // A medium that holds no further file is full. Otherwise a figure
+        // that cannot be read once the file exists counts as no diskette.
+        qint64 after = -1;
+        if (before >= 0 && created.kind == Error::Kind::NoSpace)
+            after = 0;
+        else if (before >= 0 && !created.failed())
+            after = freeBytes();
         if (after < 0) {
             if (m_segment)
                 m_segment->discard();
@@ -323,7 +317,7 @@ Outcome SplitToDiskettes::cancel()
     return Outcome::Cancelled;
 }
 
-Outcome SplitToDiskettes::fail(const QString& message)
+Outcome SplitToDiskettes::fail(const Error& failure)
 {
     if (m_segment)
         m_segment->discard();
@@ -334,7 +328,7 @@ Outcome SplitToDiskettes::fail(const QString& message)
     if (m_source.isOpen())
         m_source.close();
     m_host.leaveBusy();
-    m_host.showError(message);
+    m_host.showError(failure.text);
     m_host.setProgress(0);
     return Outcome::Failed;
 }
@@ -345,17 +339,20 @@ Outcome SplitToDiskettes::run()
     m_host.enterBusy();
     Error openError;
     if (!openForReading(m_source, m_request.sourcePath, &openError))
-        return fail(splitAborted(QStringLiteral("Error opening source file"), m_request.sourcePath,
-                                 openError.text));
+        return fail(splitFailure(QStringLiteral("Error opening source file"), m_request.sourcePath,
+                                 openError));
 
     ProgressMeter progress(m_host, m_request.sourceSize);
     startCopy(progress);
     for (bool done = false; !done;) {
-        const Step step = takeNextDiskette();
+        Error failure;
+        const Step step = takeNextDiskette(&failure);
         if (step == Step::Cancelled)
             return cancel();
-        if (step == Step::Failed || !fillDiskette(&done))
-            return fail(m_failure);
+        if (step == Step::Accepted)
+            failure = fillDiskette(&done);
+        if (failure.failed())
+            return fail(failure);
         if (!done)
             mediumComplete(m_disk);
     }
@@ -392,14 +389,14 @@ void SplitToDiskettes::startCopy(ProgressMeter& progress)
 }
 
 // Asks for the next diskette and takes it once it has room for a piece.
-SplitToDiskettes::Step SplitToDiskettes::takeNextDiskette()
+SplitToDiskettes::Step SplitToDiskettes::takeNextDiskette(Error* failure)
 {
     if (!askForDiskette(m_disk + 1))
         return Step::Cancelled;
     const auto piecePath = [this](const QString& root) {
         return segmentPath(root, m_request.baseSourcePath(), m_written);
     };
-    const Step step = acceptDiskette(m_disk + 1, piecePath, &m_piecePath, &m_room);
+    const Step step = acceptDiskette(m_disk + 1, piecePath, &m_piecePath, &m_room, failure);
     if (step != Step::Accepted)
         return step;
     ++m_disk;
@@ -411,7 +408,7 @@ SplitToDiskettes::Step SplitToDiskettes::takeNextDiskette()
 // The pieces of the disk in hand: one as large as its free space, or, where
 // the file system holds smaller files than that, as many as fit. `done` once
 // the whole source is on disks.
-bool SplitToDiskettes::fillDiskette(bool* done)
+Error SplitToDiskettes::fillDiskette(bool* done)
 {
     const qint64 size = m_request.sourceSize;
     for (;;) {
@@ -426,44 +423,36 @@ bool SplitToDiskettes::fillDiskette(bool* done)
             m_medium.fileSizeLimit = m_segment->size();
             atLimit = true;
         } else if (!copied.done()) {
-            m_failure = splitCopyFailedText(copied, m_request.sourcePath, m_piecePath);
-            return false;
+            return splitCopyFailed(copied, m_request.sourcePath, m_piecePath);
         }
-        if (!finishPiece())
-            return false;
+        const Error finished = finishPiece();
+        if (finished.failed())
+            return finished;
         if (m_copier->copied() >= size) {
             *done = true;
-            return true;
+            return Error();
         }
         if (!atLimit)
-            return true; // the disk is full
+            return Error(); // the disk is full
         m_piecePath = segmentPath(m_medium.root, m_request.baseSourcePath(), m_written);
         m_room = roomForNextPiece(m_piecePath);
         if (m_room <= 0)
-            return true;
+            return Error();
     }
 }
 
 // The piece just copied is whole: on the diskette and closed.
-bool SplitToDiskettes::finishPiece()
+Error SplitToDiskettes::finishPiece()
 {
-    Error error;
-    if (!m_segment->commit(&error)) {
-        m_failure =
-            splitAborted(QStringLiteral("Error writing to segment file"), m_piecePath, error.text);
-        return false;
-    }
-    if (m_hasher) {
-        // The digest is collected with the others once all are written.
-        m_hasher->markSegmentEnd();
-        m_digests.append({QByteArray(), fileNameOf(m_piecePath)});
-    }
+    const Error error = endSegment(*m_segment, SegmentClose::Commit, m_hasher.get(), m_digests);
+    if (error.failed())
+        return error;
     if (m_pieceDigests)
         m_pieceDigests->endPiece();
     m_finished.push_back(std::move(m_segment));
     notePiece(m_piecePath);
     ++m_written;
-    return true;
+    return Error();
 }
 
 // The info file, on the diskette in the drive or on one more, then the
@@ -472,20 +461,20 @@ Outcome SplitToDiskettes::finishSet()
 {
     const qint64 size = m_request.sourceSize;
     const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
-    if (m_hasher) {
-        const QString infoName = infoFilePath(QStringLiteral("/"), m_request.baseSourcePath());
-        const QList<QByteArray> segments = m_hasher->endedSegments();
-        for (int k = 0; k < m_digests.size(); ++k)
-            m_digests[k].hex = segments.value(k);
-        m_digests.append({m_hasher->wholeHex(), joinedFileName(infoName, ext)});
-    }
+    const QString infoName = infoFilePath(QStringLiteral("/"), m_request.baseSourcePath());
+    completeDigests(m_hasher.get(), m_digests, joinedFileName(infoName, ext));
     const qint64 infoBytes = infoFileText(ext, m_written, size, m_digests).size();
     // With recovery data, its index goes beside the info file, so that a
     // join knows from the start that lost disks can be rebuilt.
-    RecoveryDescription description({});
-    if (m_request.recovery > 0 && !describeRecovery(&description))
-        return fail(m_failure);
-    const QByteArray index = m_request.recovery > 0 ? description.packets() : QByteArray();
+    std::unique_ptr<DisketteRecoveryWriter> recovery;
+    if (m_request.recovery > 0) {
+        recovery = std::make_unique<DisketteRecoveryWriter>(m_host, m_request, m_source);
+        const Error described =
+            recovery->describe(m_pieceDigests->lengths(), m_pieceDigests->digests());
+        if (described.failed())
+            return fail(described);
+    }
+    const QByteArray index = recovery ? recovery->index() : QByteArray();
     const auto roomNeeded = [&] {
         const QString root = driveRoot();
         const qint64 block = root.isEmpty() ? 0 : QStorageInfo(root).blockSize();
@@ -493,48 +482,35 @@ Outcome SplitToDiskettes::finishSet()
                (index.isEmpty() ? 0 : roundedToBlocks(index.size(), block));
     };
 
-    // Room for the info file: the diskette in the drive, or one more. A
-    // diskette that cannot be read has no room.
     qint64 infoDisk = m_disk;
-    while (freeBytes() < roomNeeded()) {
-        if (infoDisk == m_disk)
-            mediumComplete(m_disk);
-        if (!askForDiskette(m_disk + 1))
-            return cancel();
-        infoDisk = m_disk + 1;
-        const std::optional<Drive> medium = chooseMedium(m_disk + 1);
-        m_medium = medium ? *medium : Drive();
-    }
+    if (!takeInfoDisk(roomNeeded, &infoDisk))
+        return cancel();
     const QString root = driveRoot();
     const QString info = infoFilePath(root, m_request.baseSourcePath());
     Error error;
     if (root.isEmpty())
-        return fail(splitAborted(QStringLiteral("Error writing the info file"), info,
-                                 QStringLiteral("The drive is no longer there.")));
+        return fail(splitFailure(
+            QStringLiteral("Error writing the info file"), info,
+            Error::of(Error::Kind::NotFound, QStringLiteral("The drive is no longer there."))));
     if (isSource(info))
-        return fail(replacesSourceMessage(m_request.sourcePath));
+        return fail(Error::of(Error::Kind::Io, replacesSourceMessage(m_request.sourcePath)));
     if (!writeInfoFile(info, ext, m_written, size, m_digests, &error, OutputFile::Replace::AtOnce))
-        return fail(splitAborted(QStringLiteral("Error writing the info file"), info, error.text));
+        return fail(splitFailure(QStringLiteral("Error writing the info file"), info, error));
     m_segmentCount = m_written;
     notePiece(info);
     // The set is whole: nothing of it goes again, whatever becomes of the
     // recovery data.
     m_finished.clear();
-    if (!index.isEmpty()) {
-        const QString indexPath = recoveryIndexPath(info);
-        OutputFile file(indexPath, m_request.flush, OutputFile::Replace::AtOnce);
-        if (isSource(indexPath))
-            return fail(replacesSourceMessage(m_request.sourcePath));
-        if (!file.open(&error) || !file.write(index.constData(), index.size(), &error) ||
-            !file.commit(&error))
-            return fail(recoveryFailed(indexPath, error.text));
-        notePiece(indexPath);
+    if (recovery) {
+        error = writeIndexBeside(info, *recovery);
+        if (error.failed())
+            return fail(error);
     }
     mediumComplete(infoDisk);
-    if (m_request.recovery > 0) {
-        const Outcome recovery = writeRecovery(infoDisk, description);
-        if (recovery != Outcome::Completed)
-            return recovery;
+    if (recovery) {
+        const Outcome written = writeRecovery(infoDisk, *recovery);
+        if (written != Outcome::Completed)
+            return written;
     }
 
     m_host.leaveBusy();
@@ -544,99 +520,85 @@ Outcome SplitToDiskettes::finishSet()
     return Outcome::Completed;
 }
 
-// The recovery data on diskettes of its own after the disk `lastDisk`.
-Outcome SplitToDiskettes::writeRecovery(qint64 lastDisk, const RecoveryDescription& description)
+// Room for the info file (`roomNeeded()` bytes on the disk in hand): the
+// diskette in the drive, or one more, whose number goes to `infoDisk`. A
+// diskette that cannot be read has no room. False when the user cancels.
+bool SplitToDiskettes::takeInfoDisk(const std::function<qint64()>& roomNeeded, qint64* infoDisk)
 {
-    const int total = int(m_request.recovery * description.mostSlices());
+    while (freeBytes() < roomNeeded()) {
+        if (*infoDisk == m_disk)
+            mediumComplete(m_disk);
+        if (!askForDiskette(m_disk + 1))
+            return false;
+        *infoDisk = m_disk + 1;
+        const std::optional<Drive> medium = chooseMedium(m_disk + 1);
+        m_medium = medium ? *medium : Drive();
+    }
+    return true;
+}
+
+// The recovery index beside the info file `info`, so that a join knows from
+// the start that lost disks can be rebuilt.
+Error SplitToDiskettes::writeIndexBeside(const QString& info,
+                                         const DisketteRecoveryWriter& recovery)
+{
+    const QString indexPath = recoveryIndexPath(info);
+    OutputFile file(indexPath, m_request.flush, OutputFile::Replace::AtOnce);
+    if (isSource(indexPath))
+        return Error::of(Error::Kind::Io, replacesSourceMessage(m_request.sourcePath));
+    Error error;
+    if (!file.open(&error))
+        return DisketteRecoveryWriter::failed(indexPath, error);
+    error = recovery.finishIndex(file);
+    if (error.failed())
+        return error;
+    notePiece(indexPath);
+    return Error();
+}
+
+// The recovery data on diskettes of its own after the disk `lastDisk`.
+Outcome SplitToDiskettes::writeRecovery(qint64 lastDisk, DisketteRecoveryWriter& recovery)
+{
+    const int total = recovery.volumeCount();
     for (int first = 0; first < total;) {
         const qint64 number = ++lastDisk;
         if (!askForDiskette(number))
             return cancel();
         int fits = 0;
-        const Step step = acceptRecoveryDisk(number, description, total - first, &fits);
+        Error failure;
+        const Step step = acceptRecoveryDisk(number, recovery, total - first, &fits, &failure);
         if (step == Step::Cancelled)
             return cancel();
-        if (step == Step::Failed || !writeRecoveryFiles(description, first, fits, total))
-            return fail(m_failure);
+        if (step == Step::Accepted)
+            failure = writeRecoveryDisk(recovery, first, fits);
+        if (failure.failed())
+            return fail(failure);
         mediumComplete(number);
         first += fits;
     }
     return Outcome::Completed;
 }
 
-// The pieces as the recovery data describes them, from the source read
-// again and checked against what went into the pieces; false with
-// m_failure.
-bool SplitToDiskettes::describeRecovery(RecoveryDescription* description)
-{
-    const QList<qint64> lengths = m_pieceDigests->lengths();
-    Error error;
-    const QList<QByteArray> heads = pieceHeadDigests(m_source, lengths, &error);
-    if (heads.size() != lengths.size()) {
-        m_failure = splitAborted(QStringLiteral("Error reading source file"), m_request.sourcePath,
-                                 error.text);
-        return false;
-    }
-    QList<RecoveryPiece> pieces;
-    qint64 largest = 0;
-    for (qsizetype k = 0; k < lengths.size(); ++k) {
-        pieces.append({fileNameOf(segmentPath(QStringLiteral("/"), m_request.baseSourcePath(), k)),
-                       lengths[k], heads[k]});
-        largest = qMax(largest, lengths[k]);
-    }
-    const qint64 sliceSize =
-        qMax<qint64>(4, (largest + kSlicesPerPiece - 1) / kSlicesPerPiece + 3) / 4 * 4;
-    *description = RecoveryDescription(pieces, sliceSize);
-    const QList<PieceChecksums> checksums =
-        checksumsFromSource(m_source, lengths, sliceSize, &error, [this] {
-            m_host.processEvents();
-            return m_host.stopRequested();
-        });
-    if (checksums.size() != lengths.size()) {
-        m_failure = error.kind == Error::Kind::Interrupted
-                        ? splitInterruptedText()
-                        : splitAborted(QStringLiteral("Error reading source file"),
-                                       m_request.sourcePath, error.text);
-        return false;
-    }
-    for (qsizetype k = 0; k < lengths.size(); ++k) {
-        if (checksums[k].fileMd5 != m_pieceDigests->digests().value(k)) {
-            m_failure =
-                splitAborted(QStringLiteral("Error reading source file"), m_request.sourcePath,
-                             QStringLiteral("The file changed while it was split."));
-            return false;
-        }
-    }
-    description->setChecksums(checksums);
-    return true;
-}
-
 // A diskette with room for the index and at least one of the `left`
 // volumes still to write; `fits` is how many it holds. The index is
 // created empty on it (m_segment).
 SplitToDiskettes::Step SplitToDiskettes::acceptRecoveryDisk(qint64 number,
-                                                            const RecoveryDescription& description,
-                                                            int left, int* fits)
+                                                            const DisketteRecoveryWriter& recovery,
+                                                            int left, int* fits, Error* failure)
 {
     const QString base = m_request.baseSourcePath();
     const auto indexPath = [&base](const QString& root) {
         return recoveryIndexPath(infoFilePath(root, base));
     };
-    const qint64 indexBytes = description.packets().size();
     for (;;) {
         QString path;
         qint64 room = 0;
-        const Step step = acceptDiskette(number, indexPath, &path, &room);
+        const Step step = acceptDiskette(number, indexPath, &path, &room, failure);
         if (step != Step::Accepted)
             return step;
         const QString root = driveRoot();
         const qint64 block = root.isEmpty() ? 0 : QStorageInfo(root).blockSize();
-        const qint64 volume = roundedToBlocks(description.volumeBytes(), block);
-        const qint64 limit = m_medium.fileSizeLimit;
-        const bool volumeFits = limit < 0 || description.volumeBytes() <= limit;
-        *fits = volumeFits
-                    ? int(qMin<qint64>(left, (room - roundedToBlocks(indexBytes, block)) / volume))
-                    : 0;
+        *fits = recovery.volumesFitting(room, block, m_medium.fileSizeLimit, left);
         if (*fits > 0)
             return Step::Accepted;
         m_segment->discard();
@@ -647,63 +609,18 @@ SplitToDiskettes::Step SplitToDiskettes::acceptRecoveryDisk(qint64 number,
 }
 
 // The index (open in m_segment) and the volumes of the recovery slices
-// first ... first + count - 1 on the diskette in the drive; false with
-// m_failure.
-bool SplitToDiskettes::writeRecoveryFiles(const RecoveryDescription& description, int first,
-                                          int count, int total)
+// first ... first + count - 1 on the diskette in the drive.
+Error SplitToDiskettes::writeRecoveryDisk(DisketteRecoveryWriter& recovery, int first, int count)
 {
     const QString info = infoFilePath(driveRoot(), m_request.baseSourcePath());
-    Error error;
-    const QByteArray packets = description.packets();
-    const QString indexPath = m_segment->path();
-    if (!m_segment->write(packets.constData(), packets.size(), &error) ||
-        !m_segment->commit(&error)) {
-        m_failure = recoveryFailed(indexPath, error.text);
-        return false;
-    }
-    notePiece(indexPath);
+    const Error error = recovery.finishIndex(*m_segment);
+    if (error.failed())
+        return error;
+    notePiece(m_segment->path());
     m_segment.reset();
-    std::vector<std::unique_ptr<OutputFile>> files;
-    std::vector<OutputFile*> volumes;
-    QList<int> exponents;
-    for (int e = first; e < first + count; ++e) {
-        const QString path = recoveryVolumePath(info, e, total - 1);
-        if (isSource(path)) {
-            m_failure = replacesSourceMessage(m_request.sourcePath);
-            return false;
-        }
-        files.push_back(
-            std::make_unique<OutputFile>(path, m_request.flush, OutputFile::Replace::AtOnce));
-        if (!files.back()->open(&error)) {
-            m_failure = recoveryFailed(path, error.text);
-            return false;
-        }
-        volumes.push_back(files.back().get());
-        exponents.append(e);
-    }
-    const auto stop = [this] {
-        m_host.processEvents();
-        return m_host.stopRequested();
-    };
-    qsizetype failed = -1;
-    if (!writeVolumesFromSource(m_source, description, exponents, volumes, &error, stop, &failed)) {
-        // The volume that could not be written, or the source that could not
-        // be read.
-        m_failure = error.kind == Error::Kind::Interrupted
-                        ? splitInterruptedText()
-                        : recoveryFailed(failed >= 0 ? volumes[size_t(failed)]->path()
-                                                     : m_request.sourcePath,
-                                         error.text);
-        return false;
-    }
-    for (const std::unique_ptr<OutputFile>& file : files) {
-        if (!file->commit(&error)) {
-            m_failure = recoveryFailed(file->path(), error.text);
-            return false;
-        }
-        notePiece(file->path());
-    }
-    return true;
+    return recovery.writeVolumes(
+        info, first, count, [this](const QString& path) { return isSource(path); },
+        [this](const QString& path) { notePiece(path); });
 }
 
 QString noDisketteDriveMessage()

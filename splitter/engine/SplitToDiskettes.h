@@ -1,14 +1,15 @@
 #pragma once
 
+#include "drives/Drives.h"
 #include "fileio/BlockHasher.h"
 #include "fileio/Copier.h"
-#include "drives/Drives.h"
-#include "setformat/InfoFile.h"
-#include "host/EngineHost.h"
+#include "fileio/Error.h"
 #include "fileio/OutputFile.h"
-#include "splitter/engine/PauseClock.h"
+#include "host/EngineHost.h"
 #include "host/ProgressMeter.h"
 #include "recovery/RecoveryDescription.h"
+#include "setformat/InfoFile.h"
+#include "splitter/engine/PauseClock.h"
 #include "splitter/engine/SplitRequest.h"
 
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <vector>
 
 namespace kardel {
+
+class DisketteRecoveryWriter;
 
 // Cuts the source file across a series of diskettes that the user inserts
 // one after another in the drive named by the request's drive text: each
@@ -39,12 +42,7 @@ namespace kardel {
 //
 // With recovery data asked for, its index goes beside the info file and the
 // volumes follow on diskettes of their own: each takes the index and as many
-// volumes as it holds. They are
-// made from the source read again once the set is written (the pieces'
-// sizes are known only then), checked against what went into the pieces;
-// the slices are a sixteenth of the largest piece, so that volumes fit on
-// disks like the set's with little room left over, and a lost piece takes
-// sixteen recovery slices to rebuild.
+// volumes as it holds (DisketteRecoveryWriter makes them).
 class SplitToDiskettes
 {
 public:
@@ -65,9 +63,9 @@ private:
     enum class Step { Accepted, Cancelled, Failed };
 
     Step acceptDiskette(qint64 number, const std::function<QString(const QString&)>& pathOn,
-                        QString* path, qint64* room);
+                        QString* path, qint64* room, pellam::Error* failure);
     bool askForDiskette(qint64 number);
-    bool testWrite(const QString& root, const QString& path, bool* written);
+    pellam::Error testWrite(const QString& root, const QString& path, pellam::Error* created);
     std::optional<pellam::Drive> chooseMedium(qint64 number);
     QList<pellam::Drive> media() const;
     QChar driveLetter() const;
@@ -82,18 +80,20 @@ private:
     QString stillInDriveMessage(qint64 number) const;
     void pause();
     void startCopy(pellam::ProgressMeter& progress);
-    Step takeNextDiskette();
-    bool fillDiskette(bool* done);
-    bool finishPiece();
+    // Steps that fail return what stopped them (Step::Failed: in `failure`).
+    Step takeNextDiskette(pellam::Error* failure);
+    pellam::Error fillDiskette(bool* done);
+    pellam::Error finishPiece();
     Outcome finishSet();
-    Outcome writeRecovery(qint64 lastDisk, const pellam::RecoveryDescription& description);
-    bool describeRecovery(pellam::RecoveryDescription* description);
-    Step acceptRecoveryDisk(qint64 number, const pellam::RecoveryDescription& description,
-                            int left, int* fits);
-    bool writeRecoveryFiles(const pellam::RecoveryDescription& description, int first,
-                            int count, int total);
+    bool takeInfoDisk(const std::function<qint64()>& roomNeeded, qint64* infoDisk);
+    pellam::Error writeIndexBeside(const QString& info, const DisketteRecoveryWriter& recovery);
+    Outcome writeRecovery(qint64 lastDisk, DisketteRecoveryWriter& recovery);
+    Step acceptRecoveryDisk(qint64 number, const DisketteRecoveryWriter& recovery, int left,
+                            int* fits, pellam::Error* failure);
+    pellam::Error writeRecoveryDisk(DisketteRecoveryWriter& recovery, int first, int count);
     Outcome cancel();
-    Outcome fail(const QString& message);
+    // Removes what this run wrote on the disk in hand and tells the user.
+    Outcome fail(const pellam::Error& failure);
 
     pellam::EngineHost& m_host;
     const SplitRequest& m_request;
@@ -101,7 +101,6 @@ private:
     QFile m_source;
     // The segment this run writes or wrote on the diskette in the drive.
     std::unique_ptr<pellam::OutputFile> m_segment;
-    QString m_failure;
     qint64 m_segmentCount = 0;
     qint64 m_written = 0;   // pieces written so far
     qint64 m_disk = 0;      // disks accepted; a disk may take several pieces

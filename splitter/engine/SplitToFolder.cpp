@@ -1,16 +1,18 @@
 #include "splitter/engine/SplitToFolder.h"
 
+#include "drives/Drives.h"
 #include "fileio/BlockHasher.h"
 #include "fileio/Copier.h"
-#include "drives/Drives.h"
 #include "fileio/FileIo.h"
-#include "setformat/InfoFile.h"
 #include "host/ProgressMeter.h"
+#include "host/StepFailure.h"
+#include "setformat/InfoFile.h"
 #include "setformat/SetLeftovers.h"
 #include "setformat/SetPlacement.h"
+#include "setformat/SplitSetNames.h"
+#include "splitter/engine/SegmentEnd.h"
 #include "splitter/engine/SourceName.h"
 #include "splitter/engine/SplitPlan.h"
-#include "setformat/SplitSetNames.h"
 #include "splitter/engine/SplitterSettings.h"
 
 using namespace pellam;
@@ -29,7 +31,7 @@ SplitToFolder::SplitToFolder(EngineHost& host, const SplitRequest& request)
 {
 }
 
-Outcome SplitToFolder::fail(const QString& message)
+Outcome SplitToFolder::fail(const Error& failure)
 {
     for (const std::unique_ptr<OutputFile>& segment : m_segments)
         segment->discard();
@@ -44,7 +46,7 @@ Outcome SplitToFolder::fail(const QString& message)
         m_source.close();
     if (m_busy)
         m_host.leaveBusy();
-    m_host.showError(message);
+    m_host.showError(failure.text);
     m_host.setProgress(0);
     return Outcome::Failed;
 }
@@ -88,15 +90,13 @@ QList<qint64> SplitToFolder::segmentLengths() const
     }
 }
 
-bool SplitToFolder::prepareRecovery(const QString& infoPath, const QList<qint64>& lengths)
+Error SplitToFolder::prepareRecovery(const QString& infoPath, const QList<qint64>& lengths)
 {
     Error error;
     const QList<QByteArray> heads = pieceHeadDigests(m_source, lengths, &error);
-    if (heads.isEmpty()) {
-        m_failure = splitAborted(QStringLiteral("Error reading source file"), m_request.sourcePath,
-                                 error.text);
-        return false;
-    }
+    if (heads.isEmpty())
+        return splitFailure(QStringLiteral("Error reading source file"), m_request.sourcePath,
+                            error);
     QList<RecoveryPiece> pieces;
     const QString base = m_request.baseSourcePath();
     for (qsizetype k = 0; k < lengths.size(); ++k)
@@ -104,10 +104,9 @@ bool SplitToFolder::prepareRecovery(const QString& infoPath, const QList<qint64>
             {fileNameOf(segmentPath(m_request.destFolder, base, k)), lengths[k], heads[k]});
     m_recovery = std::make_unique<RecoveryWriter>(infoPath, pieces, m_request.recovery);
     if (m_recovery->open(&error))
-        return true;
-    m_failure = splitAborted(QStringLiteral("Error creating the recovery data"),
-                             m_recovery->failedPath(), error.text);
-    return false;
+        return Error();
+    return splitFailure(QStringLiteral("Error creating the recovery data"),
+                        m_recovery->failedPath(), error);
 }
 
 Outcome SplitToFolder::run()
@@ -132,18 +131,25 @@ Outcome SplitToFolder::run()
 
     Error error;
     if (!openForReading(m_source, m_request.sourcePath, &error))
-        return fail(splitAborted(QStringLiteral("Error opening source file"), m_request.sourcePath,
-                                 error.text));
+        return fail(
+            splitFailure(QStringLiteral("Error opening source file"), m_request.sourcePath, error));
     m_sourceId = FileIdentity::ofHandle(int(m_source.handle()));
 
     if (m_request.digests)
         m_hasher = std::make_unique<BlockHasher>();
     const QList<qint64> lengths = segmentLengths();
-    if (m_request.recovery > 0 && !prepareRecovery(infoPath, lengths))
-        return fail(m_failure);
-    if (!copySegments(lengths) || !finishRecovery() || !prepareInfoFile(infoPath) ||
-        !publish(infoPath))
-        return fail(m_failure);
+    if (m_request.recovery > 0)
+        error = prepareRecovery(infoPath, lengths);
+    if (!error.failed())
+        error = copySegments(lengths);
+    if (!error.failed())
+        error = finishRecovery();
+    if (!error.failed())
+        error = prepareInfoFile(infoPath);
+    if (!error.failed())
+        error = publish(infoPath);
+    if (error.failed())
+        return fail(error);
     signalFinished();
     return Outcome::Completed;
 }
@@ -161,28 +167,22 @@ void SplitToFolder::signalFinished()
 
 // The info file beside the last segment, complete on the device before the
 // set is published.
-bool SplitToFolder::prepareInfoFile(const QString& infoPath)
+Error SplitToFolder::prepareInfoFile(const QString& infoPath)
 {
     m_source.close();
     const QString ext = extensionOf(fileNameOf(m_request.sourcePath));
-    if (m_hasher) {
-        const QList<QByteArray> segments = m_hasher->endedSegments();
-        for (int k = 0; k < m_digests.size(); ++k)
-            m_digests[k].hex = segments.value(k);
-        m_digests.append({m_hasher->wholeHex(), joinedFileName(infoPath, ext)});
-    }
+    completeDigests(m_hasher.get(), m_digests, joinedFileName(infoPath, ext));
     const QByteArray text =
         infoFileText(ext, qint64(m_segments.size()), m_request.sourceSize, m_digests);
     m_info = std::make_unique<OutputFile>(infoPath);
     Error error;
     if (m_info->open(&error) && m_info->write(text.constData(), text.size(), &error) &&
         m_info->finish(&error))
-        return true;
-    m_failure = splitAborted(QStringLiteral("Error writing the info file"), infoPath, error.text);
-    return false;
+        return Error();
+    return splitFailure(QStringLiteral("Error writing the info file"), infoPath, error);
 }
 
-bool SplitToFolder::copySegments(const QList<qint64>& lengths)
+Error SplitToFolder::copySegments(const QList<qint64>& lengths)
 {
     const qint64 size = m_request.sourceSize;
     ProgressMeter progress(m_host, size);
@@ -199,51 +199,36 @@ bool SplitToFolder::copySegments(const QList<qint64>& lengths)
         m_segments.push_back(std::make_unique<OutputFile>(path, m_request.flush));
         OutputFile& segment = *m_segments.back();
         Error error;
-        if (!segment.open(&error)) {
-            m_failure =
-                splitAborted(QStringLiteral("Error creating segment file"), path, error.text);
-            return false;
-        }
+        if (!segment.open(&error))
+            return splitFailure(QStringLiteral("Error creating segment file"), path, error);
         const CopyOutcome copied = copier.copy(m_source, segmentBytes, &segment);
-        if (!copied.done()) {
-            m_failure = splitCopyFailedText(copied, m_request.sourcePath, path);
-            return false;
-        }
+        if (!copied.done())
+            return splitCopyFailed(copied, m_request.sourcePath, path);
         // Segment k is whole and closed: on the device, or on its way there
         // (then publish() waits for it).
-        if (!segment.finish(&error)) {
-            m_failure =
-                splitAborted(QStringLiteral("Error writing to segment file"), path, error.text);
-            return false;
-        }
-        if (m_hasher) {
-            // The digest is collected with the others once all are written.
-            m_hasher->markSegmentEnd();
-            m_digests.append({QByteArray(), fileNameOf(path)});
-        }
+        error = endSegment(segment, SegmentClose::Finish, m_hasher.get(), m_digests);
+        if (error.failed())
+            return error;
     }
     if (size == 0)
         progress.update(0);
-    return true;
+    return Error();
 }
 
 // The recovery files, complete beside the segments (under temporary names).
-bool SplitToFolder::finishRecovery()
+Error SplitToFolder::finishRecovery()
 {
     Error error;
     if (!m_recovery || m_recovery->finish(&error))
-        return true;
-    m_failure = splitAborted(QStringLiteral("Error writing the recovery data"),
-                             m_recovery->failedPath(), error.text);
-    return false;
+        return Error();
+    return splitFailure(QStringLiteral("Error writing the recovery data"), m_recovery->failedPath(),
+                        error);
 }
 
-bool SplitToFolder::publish(const QString& infoPath)
+Error SplitToFolder::publish(const QString& infoPath)
 {
-    if (m_host.stopRequested()) {
-        m_failure = splitInterruptedText();
-        return false;
-    }
+    if (m_host.stopRequested())
+        return splitInterrupted();
     SetPlacement placement(m_request.destFolder, infoPath);
     for (const std::unique_ptr<OutputFile>& segment : m_segments)
         placement.addSegment(*segment);
@@ -270,23 +255,20 @@ bool SplitToFolder::publish(const QString& infoPath)
     if (placement.place()) {
         Error error;
         if (clearLeftoversOfClaimedSet(m_lock, infoPath, m_claimed, &error))
-            return true;
-        m_failure = error.text + QStringLiteral("\n\nThe new set is complete and in place.");
-        return false;
+            return Error();
+        return stepFailure(error, error.text +
+                                      QStringLiteral("\n\nThe new set is complete and in place."));
     }
     const SetPlacement::Failure& failure = placement.failure();
-    if (!failure.setInPlace && m_host.stopRequested()) {
-        m_failure = splitInterruptedText();
-        return false;
-    }
+    if (!failure.setInPlace && m_host.stopRequested())
+        return splitInterrupted();
     QString reason = failure.reason;
     if (failure.setInPlace)
         reason += QStringLiteral("\n\nThe new set is complete and in place.");
     else if (failure.rollbackPending)
         reason += QStringLiteral("\n\nThe older set could not be put back yet; the next run of "
                                  "kardel or tovrin on this set puts it back.");
-    m_failure = splitAborted(failure.what, failure.path, reason);
-    return false;
+    return Error::of(Error::Kind::Io, splitAborted(failure.what, failure.path, reason));
 }
 
 Outcome splitToHardDrive(EngineHost& host, const SplitRequest& request)

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "fileio/BlockHasher.h"
-#include "host/EngineHost.h"
-#include "setformat/InfoFile.h"
+#include "fileio/Error.h"
 #include "fileio/FileIdentity.h"
 #include "fileio/OutputFile.h"
+#include "host/EngineHost.h"
 #include "recovery/RecoveryWriter.h"
+#include "setformat/InfoFile.h"
 #include "setformat/SetLock.h"
 #include "splitter/engine/SplitRequest.h"
 #include "splitter/engine/SplitRules.h"
@@ -48,19 +49,20 @@ private:
     bool checkSpace();
     // The length of each segment, in order.
     QList<qint64> segmentLengths() const;
-    // Sets up the recovery data for segments of `lengths`; false with
-    // m_failure.
-    bool prepareRecovery(const QString& infoPath, const QList<qint64>& lengths);
+    // Each step below returns what stopped it, or no failure.
+    // Sets up the recovery data for segments of `lengths`.
+    pellam::Error prepareRecovery(const QString& infoPath, const QList<qint64>& lengths);
     // Copies the source into segment files of `lengths` under temporary
-    // names; false with m_failure set.
-    bool copySegments(const QList<qint64>& lengths);
-    // Writes out the recovery files, when asked for; false with m_failure.
-    bool finishRecovery();
-    // Prepares the info file beside the last segment; false with m_failure.
-    bool prepareInfoFile(const QString& infoPath);
-    // Gives the segments and the info file their names; false with m_failure.
-    bool publish(const QString& infoPath);
-    Outcome fail(const QString& message);
+    // names.
+    pellam::Error copySegments(const QList<qint64>& lengths);
+    // Writes out the recovery files, when asked for.
+    pellam::Error finishRecovery();
+    // Prepares the info file beside the last segment.
+    pellam::Error prepareInfoFile(const QString& infoPath);
+    // Gives the segments and the info file their names.
+    pellam::Error publish(const QString& infoPath);
+    // Removes what this run wrote and tells the user of `failure`.
+    Outcome fail(const pellam::Error& failure);
     void signalFinished();
 
     pellam::EngineHost& m_host;
@@ -74,7 +76,6 @@ private:
     std::unique_ptr<pellam::BlockHasher> m_hasher; // with digests only
     QList<pellam::DigestLine> m_digests;
     std::unique_ptr<pellam::RecoveryWriter> m_recovery; // with recovery data only
-    QString m_failure;
     bool m_busy = false;
 };
 

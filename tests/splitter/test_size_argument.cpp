@@ -55,11 +55,11 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(qint64, bytes);
-        QString reason;
-        QCOMPARE(parseSizeArgument(text, &reason), bytes);
+        const ArgumentNumber parsed = parseSizeArgument(text);
+        QCOMPARE(parsed.value, bytes);
         // A refusal always says why, on one line.
-        QCOMPARE(reason.isEmpty(), bytes != 0);
-        QVERIFY(!reason.contains('\n'));
+        QCOMPARE(parsed.ok(), bytes != 0);
+        QVERIFY(!parsed.reason.contains('\n'));
     }
 
     void counts_data()
@@ -79,9 +79,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(qint64, count);
-        QString reason;
-        QCOMPARE(parseCountArgument(text, &reason), count);
-        QCOMPARE(reason.isEmpty(), count != 0);
+        const ArgumentNumber parsed = parseCountArgument(text);
+        QCOMPARE(parsed.value, count);
+        QCOMPARE(parsed.ok(), count != 0);
     }
 
     // Pieces differ by at most one byte and add up to the file.

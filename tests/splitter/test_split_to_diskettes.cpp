@@ -14,10 +14,13 @@
 #include "support/TestFiles.h"
 #include "splitter/ui/SplitSignals.h"
 
+#include <QProcess>
+#include <QStorageInfo>
 #include <QtTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace pellam;
@@ -424,6 +427,39 @@ private slots:
         QCOMPARE(host.entries("okcancel"), QStringList({prompt(1), kNoSpace}));
         QCOMPARE(f.drive->files(1), QStringList("full.bin"));
         QCOMPARE(f.drive->files(2), QStringList({"Report.000", "Report.kdl"}));
+    }
+
+    void disketteWithoutRoomForAFileAsksForAnother()
+    {
+        // Diskette 1 has free bytes but no room for one more file (its
+        // file table is full): it is a full diskette, not a missing one.
+        IsolatedSettings settings;
+        Fixture f(5000, 10000);
+        if (!f.drive->realMedium())
+            QSKIP("a tmpfs cannot be mounted here (needs root): no file table to fill");
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            QVERIFY(f.drive->write(1, name, QByteArray("x")));
+        struct statvfs st;
+        QCOMPARE(::statvfs(QFile::encodeName(f.drive->root()).constData(), &st), 0);
+        const QString mountPoint = QStorageInfo(f.drive->root()).rootPath();
+        QProcess remount;
+        remount.start(QStringLiteral("mount"),
+                      {QStringLiteral("-o"),
+                       QStringLiteral("remount,nr_inodes=%1").arg(st.f_files - st.f_ffree),
+                       mountPoint});
+        QVERIFY(remount.waitForFinished() && remount.exitCode() == 0);
+        ScriptedHost host;
+        host.answer({IDOK, IDOK});
+        host.onQuestion = [&](const QString& text) {
+            if (text.startsWith("There is no space"))
+                f.drive->insert(2);
+        };
+        QCOMPARE(splitToDiskettes(host, f.request(), true), Outcome::Completed);
+        QCOMPARE(host.entries("okcancel"), QStringList({prompt(1), kNoSpace}));
+        QCOMPARE(host.entries("yesno"), QStringList());
+        QCOMPARE(f.drive->files(1), QStringList({"a.txt", "b.txt", "c.txt"}));
+        QCOMPARE(f.drive->files(2), QStringList({"Report.000", "Report.kdl"}));
+        QCOMPARE(f.drive->read(2, "Report.000"), f.bytes);
     }
 
     void cancel_data()
