@@ -1,14 +1,17 @@
 #include "recovery/RecoveryFromSource.h"
 
+#include "fileio/AlignedBuffer.h"
+#include "fileio/BlockSizes.h"
+#include "fileio/Copier.h"
 #include "fileio/FileIo.h"
+#include "fileio/OutputFile.h"
+#include "fileio/Stop.h"
 #include "recovery/Gf16.h"
 #include "recovery/Md5.h"
-#include "fileio/OutputFile.h"
 #include "recovery/RecoveryDescription.h"
 
 #include <QFileDevice>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -19,14 +22,14 @@ namespace {
 // The most of the slices being made held at once.
 constexpr qint64 kWindow = qint64(96) << 20;
 
-using Buffer = std::unique_ptr<char[], void (*)(void*)>;
+using Buffer = AlignedBuffer;
 
-Buffer alignedBuffer(qint64 bytes)
+Buffer windowBuffer(qint64 bytes)
 {
-    void* memory = std::aligned_alloc(64, size_t((bytes + 63) / 64 * 64));
-    if (!memory)
+    Buffer buffer = alignedBuffer(bytes);
+    if (!buffer)
         qFatal("Out of memory for recovery data");
-    return Buffer(static_cast<char*>(memory), &std::free);
+    return buffer;
 }
 
 // All of `size` bytes at `offset`: a source shorter than that has changed.
@@ -46,21 +49,25 @@ QList<PieceChecksums> checksumsFromSource(QFileDevice& source, const QList<qint6
                                           qint64 sliceSize, Error* error,
                                           const std::function<bool()>& stop)
 {
-    constexpr qint64 kRead = 1 << 20;
-    Buffer buffer = alignedBuffer(kRead);
+    CopyHooks hooks;
+    hooks.stopRequested = stop;
+    Copier copier(kCheckBlock, std::move(hooks));
+    PieceSums sums(sliceSize);
+    AddTo<PieceSums> addSums(sums);
+    copier.addConsumer(&addSums);
     QList<PieceChecksums> checksums;
     qint64 offset = 0;
     for (const qint64 length : lengths) {
-        PieceSums sums(sliceSize);
-        for (qint64 done = 0; done < length; done += kRead) {
-            if (stop && stop()) {
-                *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
-                return {};
-            }
-            const qint64 n = qMin(kRead, length - done);
-            if (!readFully(source, buffer.get(), n, offset + done, error))
-                return {};
-            sums.add(buffer.get(), n);
+        sums = PieceSums(sliceSize);
+        const CopyOutcome read =
+            copier.copy(CopySource::range(source, offset, length), CopySink::consumersOnly());
+        if (read.kind == CopyOutcome::Kind::SourceShort) {
+            *error = Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than it was"));
+            return {};
+        }
+        if (!read.done()) {
+            *error = read.error;
+            return {};
         }
         checksums.append(sums.end());
         offset += length;
@@ -86,8 +93,8 @@ bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& desc
         qMin(sliceSize, qMax(qint64(1) << 20, kWindow / qMax<qsizetype>(count, 1)) / 4 * 4);
     std::vector<Buffer> sums;
     for (qsizetype v = 0; v < count; ++v)
-        sums.push_back(alignedBuffer(window));
-    Buffer read = alignedBuffer(window);
+        sums.push_back(windowBuffer(window));
+    Buffer read = windowBuffer(window);
     // factors[v][slice]: each input slice's constant raised to the
     // volume's exponent, slices counted piece by piece in the set's order.
     std::vector<std::vector<quint16>> factors(static_cast<size_t>(count));
@@ -106,10 +113,8 @@ bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& desc
         md5s[size_t(v)].add(description.recoverySliceStart(exponents[v]));
     }
     for (qint64 at = 0; at < sliceSize; at += window) {
-        if (stop && stop()) {
-            *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+        if (stopAsked(stop, error))
             return false;
-        }
         const qint64 size = qMin(window, sliceSize - at);
         for (const Buffer& sum : sums)
             std::memset(sum.get(), 0, size_t(size));

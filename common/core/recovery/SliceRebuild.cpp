@@ -1,13 +1,14 @@
 #include "recovery/SliceRebuild.h"
 
+#include "fileio/AlignedBuffer.h"
 #include "fileio/FileIo.h"
+#include "fileio/Stop.h"
 #include "recovery/Gf16.h"
 #include "recovery/Par2Format.h"
 #include "recovery/RebuildMatrix.h"
 
 #include <QFile>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -24,17 +25,7 @@ constexpr qint64 kMostBuffered = 64 * 1024 * 1024;
 // within the usual limit of 1024 open files.
 constexpr int kOpenFiles = 256;
 
-struct AlignedFree
-{
-    void operator()(char* p) const { std::free(p); }
-};
-using Buffer = std::unique_ptr<char, AlignedFree>;
-
-Buffer alignedBuffer(qint64 size)
-{
-    const size_t bytes = size_t((size + 63) / 64 * 64);
-    return Buffer(static_cast<char*>(std::aligned_alloc(64, bytes)));
-}
+using Buffer = AlignedBuffer;
 
 // The files read, opened once each while few enough are in use at a time.
 class OpenFiles
@@ -116,8 +107,8 @@ Error rebuildSlices(const SliceRebuildJob& job, const SliceSink& sink, const Reb
     OpenFiles files;
     Error error;
     for (qint64 at = 0; at < job.sliceSize; at += chunk) {
-        if (hooks.stop && hooks.stop())
-            return Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+        if (stopAsked(hooks.stop))
+            return stoppedError();
         const qint64 size = qMin(chunk, job.sliceSize - at);
         for (int j = 0; j < k; ++j) {
             const RecoverySliceAt& slice = job.recovery[j];
@@ -133,8 +124,8 @@ Error rebuildSlices(const SliceRebuildJob& job, const SliceSink& sink, const Reb
         for (int i = 0; i < job.known.size(); ++i) {
             // A chunk of a set of many pieces reads many files: asked again
             // before each of them.
-            if (hooks.stop && hooks.stop())
-                return Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+            if (stopAsked(hooks.stop))
+                return stoppedError();
             const KnownSlice& known = job.known[i];
             const qint64 held = qBound(qint64(0), known.length - at, size);
             if (held == 0)
