@@ -150,13 +150,14 @@ QList<int> slicesToRebuild(const RecoveryData& data, const QList<InputOnDisk>& i
     return slices;
 }
 
-Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
-                    const QList<PieceOutput>& outputs, const RebuildHooks& hooks)
+namespace {
+
+// The pass's job: every intact slice read from its file, the others to be
+// made, from as many recovery slices as there are slices to make. An empty
+// `recovery` with slices to make: the recovery data holds too few.
+SliceRebuildJob rebuildJob(const RecoveryData& data, const QList<InputOnDisk>& inputs)
 {
     const qint64 sliceSize = data.sliceSize();
-    if (!data.usable() || inputs.size() != data.inputs().size())
-        return failed(QStringLiteral("The recovery data cannot be used."));
-
     SliceRebuildJob job;
     job.sliceSize = sliceSize;
     job.unknown = slicesToRebuild(data, inputs);
@@ -171,12 +172,60 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
         }
     }
     if (data.recoverySlices().size() < job.unknown.size())
-        return failed(QStringLiteral("The recovery data holds too few recovery slices."));
+        return job;
     for (const RecoverySliceAt& slice : data.recoverySlices()) {
         if (job.recovery.size() == job.unknown.size())
             break;
         job.recovery.append(slice);
     }
+    return job;
+}
+
+// Before the pass: each output opened, with its intact slices in place.
+Error placeIntactSlices(const std::vector<Piece>& pieces, qint64 sliceSize,
+                        const RebuildHooks& hooks)
+{
+    Error error;
+    for (const Piece& piece : pieces) {
+        OutputFile& out = *piece.output->out;
+        if (piece.output->at < 0 && !out.open(&error))
+            return failed(out.path() + QStringLiteral(": ") + error.text);
+        for (int j = 0; j < piece.input->sliceCount; ++j) {
+            const qint64 start = qint64(j) * sliceSize;
+            if (sliceIntact(*piece.onDisk, j) &&
+                !piece.copy(start, qMin(sliceSize, piece.input->file.length - start), hooks,
+                            &error))
+                return error;
+        }
+    }
+    return Error();
+}
+
+// After it: each piece read back and checked, and finished.
+Error checkAndFinish(const std::vector<Piece>& pieces, const RebuildHooks& hooks)
+{
+    Error error;
+    for (const Piece& piece : pieces) {
+        if (!piece.matches(hooks, &error))
+            return error;
+        OutputFile& out = *piece.output->out;
+        if (piece.output->at < 0 && !out.finish(&error))
+            return failed(out.path() + QStringLiteral(": ") + error.text);
+    }
+    return Error();
+}
+
+} // namespace
+
+Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
+                    const QList<PieceOutput>& outputs, const RebuildHooks& hooks)
+{
+    const qint64 sliceSize = data.sliceSize();
+    if (!data.usable() || inputs.size() != data.inputs().size())
+        return failed(QStringLiteral("The recovery data cannot be used."));
+    const SliceRebuildJob job = rebuildJob(data, inputs);
+    if (job.recovery.size() < job.unknown.size())
+        return failed(QStringLiteral("The recovery data holds too few recovery slices."));
 
     // Which output and which of its slices each unknown slice is.
     std::vector<Piece> pieces(size_t(outputs.size()));
@@ -192,21 +241,9 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
         }
     }
 
-    // Before the pass: each output opened, with its intact slices in place.
-    Error error;
-    for (Piece& piece : pieces) {
-        OutputFile& out = *piece.output->out;
-        if (piece.output->at < 0 && !out.open(&error))
-            return failed(out.path() + QStringLiteral(": ") + error.text);
-        for (int j = 0; j < piece.input->sliceCount; ++j) {
-            const qint64 start = qint64(j) * sliceSize;
-            if (sliceIntact(*piece.onDisk, j) &&
-                !piece.copy(start, qMin(sliceSize, piece.input->file.length - start), hooks,
-                            &error))
-                return error;
-        }
-    }
-
+    Error error = placeIntactSlices(pieces, sliceSize, hooks);
+    if (error.failed())
+        return error;
     // The pass: each rebuilt slice into its place; slices of no output are
     // let go.
     const SliceSink sink = [&](int u, qint64 at, const char* bytes, qint64 size, Error* e) {
@@ -221,16 +258,7 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
     error = rebuildSlices(job, sink, hooks);
     if (error.failed())
         return error;
-
-    // After it: each piece read back and checked, and finished.
-    for (const Piece& piece : pieces) {
-        if (!piece.matches(hooks, &error))
-            return error;
-        OutputFile& out = *piece.output->out;
-        if (piece.output->at < 0 && !out.finish(&error))
-            return failed(out.path() + QStringLiteral(": ") + error.text);
-    }
-    return Error();
+    return checkAndFinish(pieces, hooks);
 }
 
 } // namespace pellam

@@ -43,6 +43,49 @@ bool readFully(QFileDevice& source, char* data, qint64 size, qint64 offset, Erro
     return false;
 }
 
+// factors[v][slice]: each input slice's constant raised to the exponent of
+// volume v, slices counted piece by piece in the set's order.
+std::vector<std::vector<quint16>> factorsOf(const RecoveryDescription& description,
+                                            const QList<int>& exponents)
+{
+    std::vector<std::vector<quint16>> factors(size_t(exponents.size()));
+    for (qsizetype k = 0; k < description.pieceCount(); ++k)
+        for (qint64 j = 0; j < description.slicesOf(k); ++j)
+            for (qsizetype v = 0; v < exponents.size(); ++v)
+                factors[size_t(v)].push_back(
+                    gf16::power(description.constant(k, j), quint32(exponents[v])));
+    return factors;
+}
+
+// The window of `size` bytes at `at` of every recovery slice: the same
+// window of every input slice of every piece, read into `read`, times its
+// factor, summed into `sums`.
+bool sumWindow(QFileDevice& source, const RecoveryDescription& description,
+               const std::vector<std::vector<quint16>>& factors, qint64 at, qint64 size,
+               char* read, const std::vector<Buffer>& sums, Error* error)
+{
+    const qint64 sliceSize = description.sliceSize();
+    for (const Buffer& sum : sums)
+        std::memset(sum.get(), 0, size_t(size));
+    qint64 start = 0; // of the piece in the source
+    size_t slice = 0;
+    for (qsizetype k = 0; k < description.pieceCount(); ++k) {
+        const qint64 length = description.piece(k).length;
+        for (qint64 j = 0; j < description.slicesOf(k); ++j, ++slice) {
+            const qint64 from = j * sliceSize + at;
+            const qint64 n = qMin(size, length - from);
+            if (n <= 0)
+                continue;
+            if (!readFully(source, read, n, start + from, error))
+                return false;
+            for (size_t v = 0; v < sums.size(); ++v)
+                gf16::multiplyAdd(read, sums[v].get(), n, factors[v][slice]);
+        }
+        start += length;
+    }
+    return true;
+}
+
 } // namespace
 
 QList<PieceChecksums> checksumsFromSource(QFileDevice& source, const QList<qint64>& lengths,
@@ -95,14 +138,7 @@ bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& desc
     for (qsizetype v = 0; v < count; ++v)
         sums.push_back(windowBuffer(window));
     Buffer read = windowBuffer(window);
-    // factors[v][slice]: each input slice's constant raised to the
-    // volume's exponent, slices counted piece by piece in the set's order.
-    std::vector<std::vector<quint16>> factors(static_cast<size_t>(count));
-    for (qsizetype k = 0; k < description.pieceCount(); ++k)
-        for (qint64 j = 0; j < description.slicesOf(k); ++j)
-            for (qsizetype v = 0; v < count; ++v)
-                factors[size_t(v)].push_back(
-                    gf16::power(description.constant(k, j), quint32(exponents[v])));
+    const std::vector<std::vector<quint16>> factors = factorsOf(description, exponents);
 
     // The heads' places, filled in once the slices' MD5s are known.
     const QByteArray placeholder(int(RecoveryDescription::kDataOffset), '\0');
@@ -116,25 +152,8 @@ bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& desc
         if (stopAsked(stop, error))
             return false;
         const qint64 size = qMin(window, sliceSize - at);
-        for (const Buffer& sum : sums)
-            std::memset(sum.get(), 0, size_t(size));
-        qint64 start = 0; // of the piece in the source
-        size_t slice = 0;
-        for (qsizetype k = 0; k < description.pieceCount(); ++k) {
-            const qint64 length = description.piece(k).length;
-            for (qint64 j = 0; j < description.slicesOf(k); ++j, ++slice) {
-                const qint64 from = j * sliceSize + at;
-                const qint64 n = qMin(size, length - from);
-                if (n <= 0)
-                    continue;
-                if (!readFully(source, read.get(), n, start + from, error))
-                    return false;
-                for (qsizetype v = 0; v < count; ++v)
-                    gf16::multiplyAdd(read.get(), sums[size_t(v)].get(), n,
-                                      factors[size_t(v)][slice]);
-            }
-            start += length;
-        }
+        if (!sumWindow(source, description, factors, at, size, read.get(), sums, error))
+            return false;
         for (qsizetype v = 0; v < count; ++v) {
             md5s[size_t(v)].add(sums[size_t(v)].get(), size);
             if (!volumes[size_t(v)]->write(sums[size_t(v)].get(), size, error))
