@@ -54,11 +54,14 @@ struct CopyHooks
 };
 
 // The one loop that moves bytes in the programs: reads a source (a range
-// of a file, a whole file from an offset, a stream) block by block, writes
-// each block to a sink (an output file, nothing for a copy that only reads,
-// such as a check, or a stream such as standard output), hands it to the
-// consumers, and reports progress. A block is read only once the one before is written (and, under
-// FlushPolicy::Block, on the device: OutputFile::write sees to that).
+// of a file, a whole file from an offset, a stream; see CopySource) block by
+// block, writes each block to a sink (an output file, nothing for a copy
+// that only reads, such as a check, or a stream such as standard output; see
+// CopySink), hands it to the consumers, and reports progress. A copy may
+// start anywhere: a source from an offset, a sink written from one (a job
+// taken up where it stopped). A block is read only once the one before is
+// written (and, under FlushPolicy::Block, on the device: OutputFile::write
+// sees to that).
 //
 // The copier counts the bytes of all ranges copied through it, so that one
 // copier serves a whole split or join, range after range.
@@ -82,10 +85,12 @@ public:
     // block counted.
     void setSizeLimitEndsRange(bool on) { m_sizeLimitEndsRange = on; }
 
-    // Copies what `source` holds to `sink`.
+    // Copies what `source` holds to `sink`. The hooks are asked before each
+    // block, so a stop ends the copy as Interrupted with stoppedError().
     CopyOutcome copy(CopySource source, CopySink sink);
     // Copies the next `size` bytes of `source` (from its current position) to
-    // `sink`, or only reads them when `sink` is null.
+    // `sink`, or only reads them when `sink` is null: a forward stream of the
+    // device into an appended file, or consumers only.
     CopyOutcome copy(QFileDevice& source, qint64 size, OutputFile* sink);
 
     // Bytes copied in all ranges so far; set back for a range read again.

@@ -1,5 +1,6 @@
 #include "recovery/PacketScan.h"
 
+#include "fileio/BlockSizes.h"
 #include "fileio/Copier.h"
 #include "fileio/FileIo.h"
 #include "fileio/Stop.h"
@@ -14,7 +15,7 @@ namespace pellam::par2 {
 
 namespace {
 
-constexpr qint64 kStreamBlock = 1024 * 1024;
+constexpr qint64 kStreamBlock = kCheckBlock;
 const char kMagic[8] = {'P', 'A', 'R', '2', '\0', 'P', 'K', 'T'};
 
 CopyHooks stopOnly(const std::function<bool()>& stop)
