@@ -32,6 +32,12 @@ Buffer windowBuffer(qint64 bytes)
     return buffer;
 }
 
+// The source is shorter than the pieces cut from it: it changed.
+Error sourceShrank()
+{
+    return Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than it was"));
+}
+
 // All of `size` bytes at `offset`: a source shorter than that has changed.
 bool readFully(QFileDevice& source, char* data, qint64 size, qint64 offset, Error* error)
 {
@@ -39,7 +45,7 @@ bool readFully(QFileDevice& source, char* data, qint64 size, qint64 offset, Erro
     if (got == size)
         return true;
     if (got >= 0)
-        *error = Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than it was"));
+        *error = sourceShrank();
     return false;
 }
 
@@ -104,12 +110,8 @@ QList<PieceChecksums> checksumsFromSource(QFileDevice& source, const QList<qint6
         sums = PieceSums(sliceSize);
         const CopyOutcome read =
             copier.copy(CopySource::range(source, offset, length), CopySink::consumersOnly());
-        if (read.kind == CopyOutcome::Kind::SourceShort) {
-            *error = Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than it was"));
-            return {};
-        }
         if (!read.done()) {
-            *error = read.error;
+            *error = read.kind == CopyOutcome::Kind::SourceShort ? sourceShrank() : read.error;
             return {};
         }
         checksums.append(sums.end());
