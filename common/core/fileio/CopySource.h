@@ -25,7 +25,7 @@ public:
     static CopySource range(int fd, qint64 offset, qint64 length);
     // `length` bytes from `offset` of a file being written (read back).
     static CopySource range(OutputFile& file, qint64 offset, qint64 length);
-    // The file from `offset` to its end as it is when the copy starts.
+    // The file from `offset` to its end as it is now (its size when called).
     static CopySource wholeFile(QFileDevice& file, qint64 offset = 0);
     // The next `length` bytes (kToEnd: all) of a device read from its
     // current position; ending before them is SourceShort.
