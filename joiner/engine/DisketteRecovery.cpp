@@ -165,7 +165,7 @@ bool RecoveryVolumeCopies::take(EngineHost& host, const QStringList& paths, int*
         const CopyOutcome outcome = copier.copy(volume, size, file.get());
         volume.close();
         if (outcome.kind == CopyOutcome::Kind::Interrupted) {
-            *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+            *error = outcome.error;
             return false;
         }
         if (!outcome.done()) {
@@ -174,8 +174,9 @@ bool RecoveryVolumeCopies::take(EngineHost& host, const QStringList& paths, int*
             *error =
                 Error::of(Error::Kind::Io,
                           (reading ? path : file->path()) + QStringLiteral(": ") +
-                              (outcome.reason.isEmpty() ? QStringLiteral("shorter than its size")
-                                                        : outcome.reason));
+                              (outcome.kind == CopyOutcome::Kind::SourceShort
+                                   ? QStringLiteral("shorter than its size")
+                                   : outcome.error.text));
             return false;
         }
         if (!file->finish(error)) {

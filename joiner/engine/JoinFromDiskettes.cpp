@@ -62,14 +62,14 @@ Error copyFailed(const CopyOutcome& copied, const QString& segmentPath, const QS
             segmentPath,
             Error::of(Error::Kind::Io, QStringLiteral("The segment is shorter than it was.")));
     case CopyOutcome::Kind::ReadFailed:
-        return readFailed(segmentPath, Error::of(Error::Kind::Io, copied.reason));
+        return readFailed(segmentPath, copied.error);
     case CopyOutcome::Kind::TooLarge:
-        return joinWriteFailed(joinedPath, Error::of(Error::Kind::TooLarge, copied.reason));
+        return joinWriteFailed(joinedPath, copied.error);
     case CopyOutcome::Kind::Done:
     case CopyOutcome::Kind::WriteFailed:
         break;
     }
-    return joinWriteFailed(joinedPath, Error::of(Error::Kind::Io, copied.reason));
+    return joinWriteFailed(joinedPath, copied.error);
 }
 
 } // namespace

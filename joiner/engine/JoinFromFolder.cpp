@@ -182,7 +182,7 @@ Error JoinFromFolder::copySegments(OutputFile& joined)
             copied.kind == CopyOutcome::Kind::ReadFailed)
             return joinReadFailed();
         if (!copied.done())
-            return joinWriteFailed(joined.path(), Error::of(Error::Kind::Io, copied.reason));
+            return joinWriteFailed(joined.path(), copied.error);
         // Segment k is copied.
         if (!joined.endSegment(&error))
             return joinWriteFailed(joined.path(), error);

@@ -75,7 +75,7 @@ Read readThrough(Copier& copier, const QString& path, qint64 size, QString* reas
         *reason = QStringLiteral("shorter than its size");
         return Read::Unreadable;
     default:
-        *reason = read.reason;
+        *reason = read.error.text;
         return Read::Unreadable;
     }
 }
@@ -275,7 +275,7 @@ SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 total
                 const CopyOutcome read =
                     file.size() == input.file.length
                         ? reader.copy(file, input.file.length, nullptr)
-                        : CopyOutcome{CopyOutcome::Kind::SourceShort, QString(), 0};
+                        : CopyOutcome{CopyOutcome::Kind::SourceShort, Error(), 0};
                 if (read.kind == CopyOutcome::Kind::Interrupted) {
                     pieces.interrupted = true;
                     return pieces;

@@ -57,7 +57,7 @@ Hashed hashSegment(EngineHost& host, const QString& path, qint64 size, BlockHash
         *reason = QStringLiteral("shorter than its size");
         return Hashed::Unreadable;
     default:
-        *reason = read.reason;
+        *reason = read.error.text;
         return Hashed::Unreadable;
     }
 }

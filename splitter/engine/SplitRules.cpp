@@ -50,16 +50,16 @@ Error splitCopyFailed(const CopyOutcome& outcome, const QString& sourcePath,
                       QStringLiteral("The file is shorter than when it was chosen.")));
     case Kind::ReadFailed:
         return splitFailure(QStringLiteral("Error reading from source file"), sourcePath,
-                            Error::of(Error::Kind::Io, outcome.reason));
+                            outcome.error);
     case Kind::TooLarge:
         return splitFailure(QStringLiteral("Error writing to segment file"), segmentPath,
-                            Error::of(Error::Kind::TooLarge, outcome.reason));
+                            outcome.error);
     case Kind::Done:
     case Kind::WriteFailed:
         break;
     }
     return splitFailure(QStringLiteral("Error writing to segment file"), segmentPath,
-                        Error::of(Error::Kind::Io, outcome.reason));
+                        outcome.error);
 }
 
 qint64 olderSetCount(const QString& infoPath)

@@ -15,11 +15,11 @@ namespace {
 const Error kFull = Error::of(Error::Kind::NoSpace, QStringLiteral("No space left on device"));
 const Error kBroken = Error::of(Error::Kind::Io, QStringLiteral("Input/output error"));
 
-CopyOutcome copyOutcome(CopyOutcome::Kind kind, const QString& reason = QString())
+CopyOutcome copyOutcome(CopyOutcome::Kind kind, const Error& error = Error())
 {
     CopyOutcome outcome;
     outcome.kind = kind;
-    outcome.reason = reason;
+    outcome.error = error;
     return outcome;
 }
 
@@ -63,15 +63,20 @@ private slots:
             "Error reading from source file\n/c/R.doc\n\nThe file is shorter than when it was "
             "chosen.\n\nSplit aborted.");
         row("split copy, read failed",
-            splitCopyFailed(copyOutcome(K::ReadFailed, "Input/output error"), source, segment),
-            Error::Kind::Io,
+            splitCopyFailed(copyOutcome(K::ReadFailed, kBroken), source, segment), Error::Kind::Io,
             "Error reading from source file\n/c/R.doc\n\nInput/output error\n\nSplit aborted.");
         row("split copy, write failed",
-            splitCopyFailed(copyOutcome(K::WriteFailed, "Input/output error"), source, segment),
-            Error::Kind::Io,
+            splitCopyFailed(copyOutcome(K::WriteFailed, kBroken), source, segment), Error::Kind::Io,
             "Error writing to segment file\n/d/R.000\n\nInput/output error\n\nSplit aborted.");
+        row("split copy, disk full",
+            splitCopyFailed(copyOutcome(K::WriteFailed, kFull), source, segment),
+            Error::Kind::NoSpace,
+            "Error writing to segment file\n/d/R.000\n\nNo space left on device\n\nSplit "
+            "aborted.");
         row("split copy, file too large",
-            splitCopyFailed(copyOutcome(K::TooLarge, "File too large"), source, segment),
+            splitCopyFailed(copyOutcome(K::TooLarge, Error::of(Error::Kind::TooLarge,
+                                                               QStringLiteral("File too large"))),
+                            source, segment),
             Error::Kind::TooLarge,
             "Error writing to segment file\n/d/R.000\n\nFile too large\n\nSplit aborted.");
         row("recovery volume, full disk", DisketteRecoveryWriter::failed("/d/R.vol0+1.par2", kFull),

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "fileio/AlignedBuffer.h"
 #include "fileio/ByteConsumer.h"
+#include "fileio/CopySink.h"
+#include "fileio/CopySource.h"
+#include "fileio/Error.h"
 
 #include <QString>
 
@@ -20,13 +24,16 @@ struct CopyOutcome
     enum class Kind {
         Done,        // the whole range is copied
         SourceShort, // the source ended before the range did
-        ReadFailed,  // reading the source failed (reason)
-        WriteFailed, // writing the output failed (reason)
-        TooLarge,    // the output's file system holds no larger file (reason)
+        ReadFailed,  // reading the source failed (error)
+        WriteFailed, // writing the output failed (error: NoSpace, Closed, ...)
+        TooLarge,    // the output's file system holds no larger file (error)
         Interrupted  // a stop was asked for before a block
     };
     Kind kind = Kind::Done;
-    QString reason;
+    // Why, as the code acts on it and as the user reads it: None when done;
+    // for SourceShort an Io error that says the source ended; for
+    // Interrupted the stop's error (stoppedError()).
+    Error error;
     // TooLarge: how many bytes of the last block the file kept.
     qint64 keptOfBlock = 0;
 
@@ -46,11 +53,15 @@ struct CopyHooks
     std::function<void(qint64 copied)> progress;
 };
 
-// The one loop that moves bytes in the programs: reads a range of a source
-// block by block, writes each block to an output file (none for a copy that
-// only reads, such as a check), hands it to the consumers, and reports
-// progress. A block is read only once the one before is written (and, under
-// FlushPolicy::Block, on the device: OutputFile::write sees to that).
+// The one loop that moves bytes in the programs: reads a source (a range
+// of a file, a whole file from an offset, a stream; see CopySource) block by
+// block, writes each block to a sink (an output file, nothing for a copy
+// that only reads, such as a check, or a stream such as standard output; see
+// CopySink), hands it to the consumers, and reports progress. A copy may
+// start anywhere: a source from an offset, a sink written from one (a job
+// taken up where it stopped). A block is read only once the one before is
+// written (and, under FlushPolicy::Block, on the device: OutputFile::write
+// sees to that).
 //
 // The copier counts the bytes of all ranges copied through it, so that one
 // copier serves a whole split or join, range after range.
@@ -74,8 +85,12 @@ public:
     // block counted.
     void setSizeLimitEndsRange(bool on) { m_sizeLimitEndsRange = on; }
 
+    // Copies what `source` holds to `sink`. The hooks are asked before each
+    // block, so a stop ends the copy as Interrupted with stoppedError().
+    CopyOutcome copy(CopySource source, CopySink sink);
     // Copies the next `size` bytes of `source` (from its current position) to
-    // `sink`, or only reads them when `sink` is null.
+    // `sink`, or only reads them when `sink` is null: a forward stream of the
+    // device into an appended file, or consumers only.
     CopyOutcome copy(QFileDevice& source, qint64 size, OutputFile* sink);
 
     // Bytes copied in all ranges so far; set back for a range read again.
@@ -83,8 +98,8 @@ public:
     void setCopied(qint64 copied) { m_copied = copied; }
 
 private:
-    CopyOutcome keepPartOfBlock(QFileDevice& source, const char* block, qint64 got,
-                                qint64 sizeBefore, OutputFile& sink, const QString& reason);
+    CopyOutcome keepPartOfBlock(CopySource& source, const char* block, qint64 got,
+                                qint64 sizeBefore, OutputFile& sink, const Error& failure);
     void consume(const char* data, qint64 size);
 
     char* nextBuffer();
@@ -95,7 +110,7 @@ private:
     // One buffer, or a ring of kRing for consumers that read a block after
     // the copy has moved on (BlockHasher): the copy reads into the next one
     // while they work, and never into one they have yet to read.
-    std::unique_ptr<char[]> m_buffers;
+    AlignedBuffer m_buffers;
     int m_ring = 1;
     qint64 m_next = 0; // blocks read so far, modulo the ring: the next buffer
     std::vector<ByteConsumer*> m_consumers;
