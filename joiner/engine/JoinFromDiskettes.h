@@ -60,7 +60,6 @@ private:
     bool leaveGaps(qint64 from, qint64 to, pellam::OutputFile& joined, QString* failure);
     bool takeBack(qint64 segmentStart, pellam::OutputFile& joined, QString* failure);
     QString checkReached(qint64 k);
-    QString rebuildGaps(pellam::OutputFile& joined, QStringList* notes);
 
     pellam::EngineHost& m_host;
     const JoinRequest& m_request;

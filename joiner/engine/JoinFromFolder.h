@@ -5,7 +5,7 @@
 #include "joiner/engine/JoinRules.h"
 
 #include "fileio/FileIdentity.h"
-#include "joiner/engine/SetRepair.h"
+#include "joiner/engine/repair/RebuildSegments.h"
 
 #include <QHash>
 #include <QList>
@@ -41,11 +41,6 @@ public:
     qint64 segmentsJoined() const { return m_joined; }
 
 private:
-    // Checks a set that carries recovery data and rebuilds its bad segments
-    // into `rebuilt`, telling of each in `notes`. Completed when the join
-    // can go on (also for a set without recovery data); otherwise the user
-    // was told and the busy state left.
-    Outcome rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt, QStringList* notes);
     // Appends the segments to `joined`; the message that stops the join, or
     // an empty text once the set's size is reached and checked.
     QString copySegments(pellam::OutputFile& joined);

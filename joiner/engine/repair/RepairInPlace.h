@@ -16,7 +16,7 @@ namespace tovrin {
 // and has been rebuilt from the recovery data.") or that the set is whole.
 // A set without usable recovery data, or with more damage than it covers,
 // is refused, saying why, before anything is written.
-Outcome repairSet(pellam::EngineHost& host, const SetSelection& set,
-                  pellam::FlushPolicy flush = pellam::FlushPolicy::Segment);
+Outcome repairSetInPlace(pellam::EngineHost& host, const SetSelection& set,
+                         pellam::FlushPolicy flush = pellam::FlushPolicy::Segment);
 
 } // namespace tovrin

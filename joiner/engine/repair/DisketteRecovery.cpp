@@ -1,4 +1,4 @@
-#include "joiner/engine/DisketteRecovery.h"
+#include "joiner/engine/repair/DisketteRecovery.h"
 
 #include "fileio/Copier.h"
 #include "fileio/FileIo.h"

@@ -4,7 +4,7 @@
 #include "recovery/RecoveryData.h"
 #include "joiner/engine/SetCheck.h"
 #include "joiner/engine/SetPieces.h"
-#include "joiner/engine/SetRepair.h"
+#include "joiner/engine/repair/RepairNeed.h"
 
 #include <QList>
 #include <QMap>

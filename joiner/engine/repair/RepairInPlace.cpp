@@ -1,10 +1,11 @@
-#include "joiner/engine/RepairSet.h"
+#include "joiner/engine/repair/RepairInPlace.h"
 
 #include "fileio/OutputFile.h"
 #include "setformat/SetLock.h"
 #include "joiner/engine/SetPieces.h"
 #include "setformat/SetPlacement.h"
-#include "joiner/engine/SetRepair.h"
+#include "joiner/engine/repair/RebuildSegments.h"
+#include "joiner/engine/repair/RepairNeed.h"
 #include "setformat/SplitSetNames.h"
 
 using namespace pellam;
@@ -20,7 +21,7 @@ QString repairAborted(const QString& text)
 
 } // namespace
 
-Outcome repairSet(EngineHost& host, const SetSelection& set, FlushPolicy flush)
+Outcome repairSetInPlace(EngineHost& host, const SetSelection& set, FlushPolicy flush)
 {
     if (set.check.digestsDamaged()) {
         host.showError(repairAborted(digestsDamagedText(set.infoPath)));
