@@ -237,6 +237,33 @@ bool findInputs(EngineHost& host, const QString& infoPath, const RecoveryData& r
     return true;
 }
 
+// The bytes of the segments in the folder (`inFolder`), for the progress of
+// a check that reads them.
+qint64 bytesInFolder(qint64 count, const std::function<QString(qint64)>& inFolder)
+{
+    qint64 bytes = 0;
+    for (qint64 k = 0; k < count; ++k) {
+        const QFileInfo info(inFolder(k));
+        bytes += info.isFile() ? info.size() : 0;
+    }
+    return bytes;
+}
+
+// Segment k as found at `path` (empty: not found), before it is judged.
+SegmentFound segmentAt(const QString& infoPath, qint64 k, const QString& path,
+                       const QList<qint64>& numbers)
+{
+    SegmentFound found;
+    found.segment = k;
+    found.path = path;
+    found.name = path.isEmpty() ? fileNameOf(segmentPathOfSet(infoPath, k))
+                                : QFileInfo(path).fileName();
+    found.input = int(numbers.indexOf(k));
+    found.state = !path.isEmpty() && QFileInfo(path).isFile() ? SegmentFound::State::Good
+                                                               : SegmentFound::State::Missing;
+    return found;
+}
+
 } // namespace
 
 QList<qint64> segmentNumbersOf(const RecoveryData& recovery, const QString& infoPath)
@@ -313,65 +340,47 @@ SetPieces checkPieces(EngineHost& host, const QString& infoPath, qint64 totalSiz
     // The name in its own letter case only, as the recovery data names it: a
     // file of another case may be another set's, and a rebuilt segment is
     // never written under its name.
-    const auto inFolder = [&](qint64 k) {
+    const std::function<QString(qint64)> inFolder = [&infoPath, recovery](qint64 k) {
         return recovery ? withoutExtension(infoPath) + SegmentSuffix(k)
                         : segmentPathOfSet(infoPath, k);
     };
     std::optional<ProgressMeter> progress;
-    if (walk.progress) {
-        qint64 toRead = 0;
-        for (qint64 k = 0; k < count; ++k) {
-            const QFileInfo info(inFolder(k));
-            toRead += info.isFile() ? info.size() : 0;
-        }
-        progress.emplace(host, toRead);
-    }
+    if (walk.progress)
+        progress.emplace(host, bytesInFolder(count, inFolder));
     SegmentJudge judge(host, totalSize, check, recovery, walk.hashWhole,
                        progress ? &*progress : nullptr);
-    const auto add = [&](qint64 k, const QString& path) -> SegmentFound& {
-        SegmentFound found;
-        found.segment = k;
-        found.path = path;
-        found.name = path.isEmpty() ? fileNameOf(segmentPathOfSet(infoPath, k))
-                                    : QFileInfo(path).fileName();
-        found.input = int(numbers.indexOf(k));
-        found.state = !path.isEmpty() && QFileInfo(path).isFile() ? SegmentFound::State::Good
-                                                                   : SegmentFound::State::Missing;
-        pieces.segments.append(found);
-        return pieces.segments.last();
+    // Judges segment k found at `path`; false when a stop was asked for.
+    const auto judgeNext = [&](qint64 k, const QString& path) {
+        pieces.segments.append(segmentAt(infoPath, k, path, numbers));
+        SegmentFound& found = pieces.segments.last();
+        if (!judge.judge(found, path.isEmpty() ? 0 : QFileInfo(path).size(), pieces))
+            return false;
+        if (walk.judged)
+            walk.judged(found);
+        return true;
     };
     for (qint64 k = 0; count < 0 ? (k == 0 || pieces.bytes < totalSize) : k < count; ++k) {
         if (host.stopRequested()) {
             pieces.interrupted = true;
             return pieces;
         }
-        SegmentPlace place{k, QString()};
-        if (!walk.locate) {
-            place.path = inFolder(k);
-        } else if (const std::optional<SegmentPlace> located = walk.locate(k)) {
-            place = *located;
-        } else {
+        const std::optional<SegmentPlace> place =
+            walk.locate ? walk.locate(k) : std::make_optional(SegmentPlace{k, inFolder(k)});
+        if (!place) {
             pieces.cancelled = true;
             return pieces;
         }
         // Those on lost disks.
-        for (; k < place.segment; ++k) {
-            judge.judge(add(k, QString()), 0, pieces);
-            if (walk.judged)
-                walk.judged(pieces.segments.last());
-        }
+        for (; k < place->segment; ++k)
+            judgeNext(k, QString());
         if (k == count)
             break;
-        SegmentFound& found = add(k, place.path);
-        const qint64 size = QFileInfo(found.path).size();
-        if (!judge.judge(found, size, pieces)) {
+        if (!judgeNext(k, place->path)) {
             pieces.interrupted = true;
             return pieces;
         }
-        if (walk.judged)
-            walk.judged(found);
         // Without a count, the next number cannot be told apart from the end.
-        if (found.state == SegmentFound::State::Missing && count < 0)
+        if (pieces.segments.last().state == SegmentFound::State::Missing && count < 0)
             break;
     }
     if (walk.hashWhole && pieces.wholeKnown)

@@ -42,13 +42,12 @@ struct DisketteWalk
 // data a disk that the user cannot provide may be skipped, as the join
 // skips it: `found` then moves on to the first segment found after it (the
 // ones before are missing), or to the set's count when every segment left
-// was on lost disks.
-bool locateOnDiskettes(EngineHost& host, DisketteWalk& walk, qint64 k, qint64* found, QString* path)
+// was on lost disks. Nothing when the user cancels.
+std::optional<SegmentPlace> locateOnDiskettes(EngineHost& host, DisketteWalk& walk, qint64 k)
 {
-    *found = k;
-    *path = k > 0 ? walk.segments.find(k, true) : QString();
-    if (!path->isEmpty())
-        return true;
+    SegmentPlace place{k, k > 0 ? walk.segments.find(k, true) : QString()};
+    if (!place.path.isEmpty())
+        return place;
     for (;;) {
         const qint64 number = walk.disk + 1;
         const bool inserted =
@@ -57,24 +56,28 @@ bool locateOnDiskettes(EngineHost& host, DisketteWalk& walk, qint64 k, qint64* f
             walk.disk = number;
             const qint64 last = walk.skipped > 0 ? walk.recovery->pieceCount() - 1 : k;
             for (;;) {
-                const qint64 j = walk.segments.findFirst(k, last, path);
-                if (j >= 0) {
-                    *found = j;
+                place.segment = walk.segments.findFirst(k, last, &place.path);
+                if (place.segment >= 0) {
                     walk.skipped = 0;
-                    return true;
+                    return place;
                 }
+                place.segment = k;
                 if (host.askYesNo(missingSegmentQuestion()) != IDYES)
                     break;
             }
         }
-        if (!walk.recovery || host.askYesNo(disketteMissingQuestion(number)) != IDYES)
-            return inserted; // not there, or cancelled
+        if (!walk.recovery || host.askYesNo(disketteMissingQuestion(number)) != IDYES) {
+            if (!inserted)
+                return std::nullopt; // cancelled
+            place.path.clear();      // not there
+            return place;
+        }
         walk.disk = number;
         ++walk.skipped;
         // Each disk holds a segment at least.
         if (walk.skipped >= walk.recovery->pieceCount() - k) {
-            *found = walk.recovery->pieceCount();
-            return true;
+            place.segment = walk.recovery->pieceCount();
+            return place;
         }
     }
 }
@@ -107,13 +110,18 @@ bool reportWhole(const SetSelection& set, bool digests, bool wholeKnown, qint64 
 // diskettes could rebuild the bad ones: the recovery disks that follow the
 // info file's disk are asked for, and their whole recovery slices counted,
 // until there are enough or the user has no more.
-// `repairable`: whether the slices counted can rebuild them all. False when
-// the check was stopped.
-bool reportDisketteRepair(EngineHost& host, const SetSelection& set, DisketteWalk& walk,
-                          const QList<qint64>& bad,
-                          const std::function<void(const QString&)>& report, bool* repairable)
+// Repairable when the slices counted can rebuild them all; Failed, told,
+// when the check was stopped.
+VerifyResult reportDisketteRepair(EngineHost& host, const SetSelection& set, DisketteWalk& walk,
+                                  const SetPieces& pieces,
+                                  const std::function<void(const QString&)>& report)
 {
     const DisketteRecovery& recovery = *walk.recovery;
+    QList<qint64> bad;
+    for (const SegmentFound& segment : pieces.segments) {
+        if (segment.bad())
+            bad.append(segment.segment);
+    }
     RepairNeed need =
         repairNeed(recovery.piecesWithout(recovery.index(), bad, QString(), {}), recovery.index());
     QSet<quint32> exponents;
@@ -138,8 +146,10 @@ bool reportDisketteRepair(EngineHost& host, const SetSelection& set, DisketteWal
         const RecoveryData data =
             RecoveryData::read(volumes, setOutline(set.infoPath, set.totalSize, set.check),
                                [&host] { return host.stopRequested(); });
-        if (data.error().kind == Error::Kind::Interrupted)
-            return false;
+        if (data.error().kind == Error::Kind::Interrupted) {
+            host.showError(kInterrupted);
+            return VerifyResult::Failed;
+        }
         for (const QString& path : std::as_const(volumes))
             read.append(fileNameOf(path).toLower());
         if (recovery.matches(data)) {
@@ -148,11 +158,20 @@ bool reportDisketteRepair(EngineHost& host, const SetSelection& set, DisketteWal
         }
     }
     need.slicesAvailable = int(exponents.size());
-    *repairable = need.needed() && need.possible();
     if (need.needed())
         report(fileNameOf(recoveryIndexPath(set.infoPath)) + QStringLiteral(": ") +
                repairNeedText(need));
-    return true;
+    return need.needed() && need.possible() ? VerifyResult::Repairable : VerifyResult::Damaged;
+}
+
+// The first line of a check of a set without digests.
+QString noDigestsText(const SetSelection& set, bool againstRecovery)
+{
+    return fileNameOf(set.infoPath) +
+           (againstRecovery ? QStringLiteral(" carries no digests: the segments are checked "
+                                             "against the recovery data.")
+                            : QStringLiteral(" carries no digests: only the presence and sizes "
+                                             "of the segments are checked."));
 }
 
 // The last line of a check of a folder set with recovery data that
@@ -229,11 +248,7 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
     const DisketteRecovery* diskRecovery = onDisks && onDisks->usable() ? &*onDisks : nullptr;
     const bool digests = set.check.hasDigests();
     if (!digests)
-        report(fileNameOf(set.infoPath) +
-               (covers ? QStringLiteral(" carries no digests: the segments are checked against "
-                                        "the recovery data.")
-                       : QStringLiteral(" carries no digests: only the presence and sizes of the "
-                                        "segments are checked.")));
+        report(noDigestsText(set, covers));
 
     const auto reportSegment = [&report](const SegmentFound& segment) {
         report(segment.name + segmentStateText(segment));
@@ -249,12 +264,7 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
     if (diskettes) {
         segments.emplace(set.infoPath);
         disks.emplace(DisketteWalk{*segments, disketteDrive, diskRecovery});
-        walk.locate = [&host, &disks](qint64 k) -> std::optional<SegmentPlace> {
-            SegmentPlace place;
-            if (!locateOnDiskettes(host, *disks, k, &place.segment, &place.path))
-                return std::nullopt;
-            return place;
-        };
+        walk.locate = [&host, &disks](qint64 k) { return locateOnDiskettes(host, *disks, k); };
         if (diskRecovery)
             walk.count = diskRecovery->pieceCount();
     }
@@ -284,17 +294,7 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
         reportUnusedRecovery(recovery, report);
     if (result == VerifyResult::Whole || !diskRecovery)
         return result;
-    QList<qint64> bad;
-    for (const SegmentFound& segment : pieces.segments) {
-        if (segment.bad())
-            bad.append(segment.segment);
-    }
-    bool repairable = false;
-    if (!reportDisketteRepair(host, set, *disks, bad, report, &repairable)) {
-        host.showError(kInterrupted);
-        return VerifyResult::Failed;
-    }
-    return repairable ? VerifyResult::Repairable : VerifyResult::Damaged;
+    return reportDisketteRepair(host, set, *disks, pieces, report);
 }
 
 bool verifySet(EngineHost& host, const SetSelection& set, const QString& disketteDrive,

@@ -36,8 +36,8 @@ Error gatherVolumes(EngineHost& host, const JoinRequest& request,
         if (!askForNextDiskette(host, keys::NotificationOptions, request.disketteDrive, number))
             return Error::of(Error::Kind::NotFound, joinAborted(repairNeedText(need)));
         int copied = 0;
-        Error error;
-        if (!copies.take(host, segments.recoveryVolumes(), &copied, &error))
+        const Error error = copies.take(host, segments.recoveryVolumes(), &copied);
+        if (error.failed())
             return error.kind == Error::Kind::Interrupted
                        ? stopped()
                        : Error::of(error.kind,

@@ -122,6 +122,32 @@ QString noRecoveryVolumeQuestion()
         "Do you want to try again?");
 }
 
+namespace {
+
+// Copies the volume at `path` into `file`, asking the host before each block
+// whether to stop; the error names the file that failed.
+Error copyVolume(EngineHost& host, QFile& volume, qint64 size, const QString& path,
+                 OutputFile& file)
+{
+    CopyHooks hooks;
+    hooks.stopRequested = [&host] { return host.stopRequested(); };
+    hooks.beforeBlock = [&host] { host.processEvents(); };
+    Copier copier(256 * 1024, std::move(hooks));
+    const CopyOutcome outcome = copier.copy(volume, size, &file);
+    if (outcome.kind == CopyOutcome::Kind::Interrupted)
+        return Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+    if (outcome.done())
+        return Error();
+    const bool reading = outcome.kind == CopyOutcome::Kind::SourceShort ||
+                         outcome.kind == CopyOutcome::Kind::ReadFailed;
+    return Error::of(Error::Kind::Io,
+                     (reading ? path : file.path()) + QStringLiteral(": ") +
+                         (outcome.reason.isEmpty() ? QStringLiteral("shorter than its size")
+                                                   : outcome.reason));
+}
+
+} // namespace
+
 RecoveryVolumeCopies::RecoveryVolumeCopies(const QString& folder, const SetOutline& outline,
                                            qint64 largestVolume)
     : m_folder(folder), m_outline(outline), m_largest(largestVolume)
@@ -134,8 +160,7 @@ RecoveryVolumeCopies::~RecoveryVolumeCopies()
         file->discard();
 }
 
-bool RecoveryVolumeCopies::take(EngineHost& host, const QStringList& paths, int* copied,
-                                Error* error)
+Error RecoveryVolumeCopies::take(EngineHost& host, const QStringList& paths, int* copied)
 {
     *copied = 0;
     for (const QString& path : paths) {
@@ -143,10 +168,9 @@ bool RecoveryVolumeCopies::take(EngineHost& host, const QStringList& paths, int*
         if (m_names.contains(name.toLower()))
             continue;
         QFile volume;
-        if (!openForReading(volume, path, error)) {
-            error->text = path + QStringLiteral(": ") + error->text;
-            return false;
-        }
+        Error error;
+        if (!openForReading(volume, path, &error))
+            return Error::of(error.kind, path + QStringLiteral(": ") + error.text);
         const qint64 size = volume.size();
         // No volume of this set is larger: anything larger is no volume of it.
         if (size > m_largest)
@@ -154,39 +178,19 @@ bool RecoveryVolumeCopies::take(EngineHost& host, const QStringList& paths, int*
         // Temporary copies, never given their names: the folder is the
         // user's, and a file there of the volume's name stays untouched.
         auto file = std::make_unique<OutputFile>(joinPath(m_folder, name), FlushPolicy::Segment);
-        if (!file->open(error)) {
-            error->text = file->path() + QStringLiteral(": ") + error->text;
-            return false;
-        }
-        CopyHooks hooks;
-        hooks.stopRequested = [&host] { return host.stopRequested(); };
-        hooks.beforeBlock = [&host] { host.processEvents(); };
-        Copier copier(256 * 1024, std::move(hooks));
-        const CopyOutcome outcome = copier.copy(volume, size, file.get());
+        if (!file->open(&error))
+            return Error::of(error.kind, file->path() + QStringLiteral(": ") + error.text);
+        error = copyVolume(host, volume, size, path, *file);
         volume.close();
-        if (outcome.kind == CopyOutcome::Kind::Interrupted) {
-            *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
-            return false;
-        }
-        if (!outcome.done()) {
-            const bool reading = outcome.kind == CopyOutcome::Kind::SourceShort ||
-                                 outcome.kind == CopyOutcome::Kind::ReadFailed;
-            *error =
-                Error::of(Error::Kind::Io,
-                          (reading ? path : file->path()) + QStringLiteral(": ") +
-                              (outcome.reason.isEmpty() ? QStringLiteral("shorter than its size")
-                                                        : outcome.reason));
-            return false;
-        }
-        if (!file->finish(error)) {
-            error->text = file->path() + QStringLiteral(": ") + error->text;
-            return false;
-        }
+        if (error.failed())
+            return error;
+        if (!file->finish(&error))
+            return Error::of(error.kind, file->path() + QStringLiteral(": ") + error.text);
         m_names.append(name.toLower());
         m_files.push_back(std::move(file));
         ++*copied;
     }
-    return true;
+    return Error();
 }
 
 RecoveryData RecoveryVolumeCopies::read(EngineHost& host) const

@@ -90,9 +90,8 @@ public:
 
     // Copies the volumes among `paths` (the recovery volumes on the disk in
     // the drive) whose names were not copied before; `copied` gets how many
-    // were. False with `error` when one cannot be read or written.
-    bool take(pellam::EngineHost& host, const QStringList& paths, int* copied,
-              pellam::Error* error);
+    // were. The error when one cannot be read or written.
+    pellam::Error take(pellam::EngineHost& host, const QStringList& paths, int* copied);
     // The recovery data of the volumes copied so far.
     pellam::RecoveryData read(pellam::EngineHost& host) const;
 
