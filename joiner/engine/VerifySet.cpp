@@ -36,6 +36,32 @@ struct DisketteWalk
     qint64 skipped = 0;               // disks lost since the last segment found
 };
 
+// A check of a set on diskettes: where its segments are found, and where it
+// has got to.
+struct DisketteCheck
+{
+    DisketteCheck(const QString& infoPath, const QString& drive, const DisketteRecovery* recovery)
+        : segments(infoPath), walk{segments, drive, recovery}
+    {
+    }
+    DisketteCheck(const DisketteCheck&) = delete;
+    DisketteCheck& operator=(const DisketteCheck&) = delete;
+
+    DisketteSegments segments;
+    DisketteWalk walk;
+};
+
+// A check that was stopped (told as an error) or cancelled (told as a line).
+VerifyResult endUnfinished(EngineHost& host, const SetPieces& pieces,
+                           const std::function<void(const QString&)>& report)
+{
+    if (pieces.interrupted)
+        host.showError(kInterrupted);
+    else
+        report(QStringLiteral("Check cancelled."));
+    return VerifyResult::Failed;
+}
+
 // The next piece already on the medium in the drive is taken as it is, as
 // the join takes it; otherwise the next disk is asked for. False when the
 // user cancels; `path` empty when the segment is not there. With recovery
@@ -259,24 +285,16 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
     walk.progress = covers;
     if (!covers)
         walk.judged = reportSegment;
-    std::optional<DisketteSegments> segments;
-    std::optional<DisketteWalk> disks;
+    std::optional<DisketteCheck> disks;
     if (diskettes) {
-        segments.emplace(set.infoPath);
-        disks.emplace(DisketteWalk{*segments, disketteDrive, diskRecovery});
-        walk.locate = [&host, &disks](qint64 k) { return locateOnDiskettes(host, *disks, k); };
+        disks.emplace(set.infoPath, disketteDrive, diskRecovery);
+        walk.locate = [&host, &disks](qint64 k) { return locateOnDiskettes(host, disks->walk, k); };
         if (diskRecovery)
             walk.count = diskRecovery->pieceCount();
     }
     const SetPieces pieces = checkPieces(host, set.infoPath, set.totalSize, set.check, walk);
-    if (pieces.interrupted) {
-        host.showError(kInterrupted);
-        return VerifyResult::Failed;
-    }
-    if (pieces.cancelled) {
-        report(QStringLiteral("Check cancelled."));
-        return VerifyResult::Failed;
-    }
+    if (pieces.interrupted || pieces.cancelled)
+        return endUnfinished(host, pieces, report);
     if (covers) {
         for (const SegmentFound& segment : pieces.segments)
             reportSegment(segment);
@@ -294,7 +312,7 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
         reportUnusedRecovery(recovery, report);
     if (result == VerifyResult::Whole || !diskRecovery)
         return result;
-    return reportDisketteRepair(host, set, *disks, pieces, report);
+    return reportDisketteRepair(host, set, disks->walk, pieces, report);
 }
 
 bool verifySet(EngineHost& host, const SetSelection& set, const QString& disketteDrive,
