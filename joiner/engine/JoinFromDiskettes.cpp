@@ -59,13 +59,13 @@ QString copyFailed(const CopyOutcome& copied, const QString& segmentPath,
     case CopyOutcome::Kind::SourceShort:
         return readFailed(segmentPath, QStringLiteral("The segment is shorter than it was."));
     case CopyOutcome::Kind::ReadFailed:
-        return readFailed(segmentPath, copied.reason);
+        return readFailed(segmentPath, copied.error.text);
     case CopyOutcome::Kind::Done:
     case CopyOutcome::Kind::WriteFailed:
     case CopyOutcome::Kind::TooLarge:
         break;
     }
-    return joinWriteFailedText(joinedPath, copied.reason);
+    return joinWriteFailedText(joinedPath, copied.error.text);
 }
 
 } // namespace

@@ -120,7 +120,7 @@ QString JoinFromFolder::copySegments(OutputFile& joined)
             copied.kind == CopyOutcome::Kind::ReadFailed)
             return joinReadFailedText();
         if (!copied.done())
-            return joinWriteFailedText(joined.path(), copied.reason);
+            return joinWriteFailedText(joined.path(), copied.error.text);
         // Segment k is copied.
         if (!joined.endSegment(&error))
             return joinWriteFailedText(joined.path(), error.text);

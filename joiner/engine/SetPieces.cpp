@@ -24,6 +24,7 @@ namespace tovrin {
 
 namespace {
 
+// A check reads the segments 256 KiB at a time.
 constexpr qint64 kBlockSize = 256 * 1024;
 
 // Where an input file that is no segment lies: beside the info file, when
@@ -60,17 +61,11 @@ QByteArray headMd5Of(const QString& path)
 // judge them; nothing is written. Interrupted when a stop was asked for.
 Error readThrough(Copier& copier, QFile& file, qint64 size)
 {
-    const CopyOutcome read = copier.copy(file, size, nullptr);
-    switch (read.kind) {
-    case CopyOutcome::Kind::Done:
-        return Error();
-    case CopyOutcome::Kind::Interrupted:
-        return Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
-    case CopyOutcome::Kind::SourceShort:
+    const CopyOutcome read =
+        copier.copy(CopySource::stream(file, size), CopySink::consumersOnly());
+    if (read.kind == CopyOutcome::Kind::SourceShort)
         return Error::of(Error::Kind::Io, QStringLiteral("shorter than its size"));
-    default:
-        return Error::of(Error::Kind::Io, read.reason);
-    }
+    return read.error;
 }
 
 Error readThrough(Copier& copier, const QString& path, qint64 size)

@@ -37,14 +37,14 @@ QString splitCopyFailedText(const CopyOutcome& outcome, const QString& sourcePat
                             QStringLiteral("The file is shorter than when it was chosen."));
     case Kind::ReadFailed:
         return splitAborted(QStringLiteral("Error reading from source file"), sourcePath,
-                            outcome.reason);
+                            outcome.error.text);
     case Kind::Done:
     case Kind::WriteFailed:
     case Kind::TooLarge:
         break;
     }
     return splitAborted(QStringLiteral("Error writing to segment file"), segmentPath,
-                        outcome.reason);
+                        outcome.error.text);
 }
 
 qint64 olderSetCount(const QString& infoPath)

@@ -14,6 +14,7 @@ using namespace pellam;
 using Kind = CopyOutcome::Kind;
 
 Q_DECLARE_METATYPE(CopyOutcome::Kind)
+Q_DECLARE_METATYPE(Error::Kind)
 
 namespace {
 
@@ -153,17 +154,17 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<qint64>("copied");
-        QTest::addColumn<bool>("hasReason");
+        QTest::addColumn<Error::Kind>("errorKind");
         QTest::newRow("the source is shorter than the range")
-            << "short" << Kind::SourceShort << qint64(1000) << false;
+            << "short" << Kind::SourceShort << qint64(1000) << Error::Kind::Io;
         QTest::newRow("a stop before the first block")
-            << "stop0" << Kind::Interrupted << qint64(0) << false;
+            << "stop0" << Kind::Interrupted << qint64(0) << Error::Kind::Interrupted;
         QTest::newRow("a stop before the third block")
-            << "stop2" << Kind::Interrupted << qint64(800) << false;
+            << "stop2" << Kind::Interrupted << qint64(800) << Error::Kind::Interrupted;
         QTest::newRow("the source cannot be read")
-            << "unreadable" << Kind::ReadFailed << qint64(0) << true;
+            << "unreadable" << Kind::ReadFailed << qint64(0) << Error::Kind::Io;
         QTest::newRow("the output cannot be written")
-            << "unwritable" << Kind::WriteFailed << qint64(0) << true;
+            << "unwritable" << Kind::WriteFailed << qint64(0) << Error::Kind::Io;
     }
 
     void endsEarly()
@@ -171,7 +172,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(Kind, kind);
         QFETCH(qint64, copied);
-        QFETCH(bool, hasReason);
+        QFETCH(Error::Kind, errorKind);
         const QByteArray data = testfiles::pattern(1000);
         QFile in(source(data));
         QVERIFY(in.open(how == "unreadable" ? QIODevice::WriteOnly | QIODevice::Append
@@ -191,7 +192,8 @@ private slots:
 
         const CopyOutcome outcome = copier.copy(in, 1500, &out);
         QCOMPARE(outcome.kind, kind);
-        QCOMPARE(!outcome.reason.isEmpty(), hasReason);
+        QCOMPARE(outcome.error.kind, errorKind);
+        QVERIFY(!outcome.error.text.isEmpty());
         QCOMPARE(copier.copied(), copied);
         QCOMPARE(consumer.bytes, data.left(copied));
         if (how != "unwritable") {
@@ -236,7 +238,8 @@ private slots:
             outcome = copier.copy(in, 3000, &out);
         }
         QCOMPARE(outcome.kind, Kind::TooLarge);
-        QVERIFY(!outcome.reason.isEmpty());
+        QCOMPARE(outcome.error.kind, Error::Kind::TooLarge);
+        QVERIFY(!outcome.error.text.isEmpty());
         QCOMPARE(outcome.keptOfBlock, limit % kBlock);
         QCOMPARE(out.size(), limit);
         const qint64 counted = endsRange ? limit : limit - limit % kBlock;

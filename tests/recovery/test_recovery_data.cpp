@@ -14,6 +14,8 @@
 using namespace pellam;
 namespace fx = recoveryfixtures;
 
+Q_DECLARE_METATYPE(pellam::Error::Kind)
+
 // Reading a set's recovery files back, and rebuilding its pieces from them,
 // against files that Debian's par2 made.
 class TestRecoveryData : public QObject
@@ -370,6 +372,62 @@ private slots:
         const Error error = rebuildPieces(data, found, {{0, &file, QByteArray()}});
         QVERIFY(error.failed());
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A rebuild that cannot go through says why, with the file that failed:
+    // a stop asked for, an intact slice that is shorter or other than when
+    // it was checked (the copy of it in place, the read-back check).
+    void rebuildEndsWith_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<Error::Kind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a stop before the first block")
+            << 1 << QString() << Error::Kind::Interrupted << "Stopped";
+        QTest::newRow("a stop inside the rebuild")
+            << 3 << QString() << Error::Kind::Interrupted << "Stopped";
+        QTest::newRow("an intact slice shorter than when checked")
+            << 0 << "truncate" << Error::Kind::Io << "%1: shorter than it was";
+        QTest::newRow("an intact slice other than when checked")
+            << 0 << "change" << Error::Kind::Io
+            << "Report.001 as rebuilt from the recovery data does not match its checksums.";
+    }
+
+    void rebuildEndsWith()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(QString, change);
+        QFETCH(Error::Kind, kind);
+        QFETCH(QString, text);
+        // Three slices a piece; the middle one of Report.001 damaged, its
+        // first and last intact.
+        Set set;
+        QVERIFY(makeSet(set, 30000, 10000, 3, 1));
+        QVERIFY(fx::damage(set.path(1), "flip"));
+        const RecoveryData data = RecoveryData::read(recoveryFilesOfSet(set.info()));
+        const QList<InputOnDisk> found = check(data, set.dir.path());
+        QCOMPARE(slicesToRebuild(data, found).size(), 1);
+        int input = 0;
+        while (input < found.size() && found[input].path != set.path(1))
+            ++input;
+        QVERIFY(input < found.size());
+        QCOMPARE(found[input].intactSlices, QList<bool>({true, false, true}));
+        QByteArray bytes = testfiles::read(set.path(1));
+        if (change == "truncate")
+            bytes.truncate(25000);
+        else if (change == "change")
+            bytes[500] = char(bytes[500] ^ 0x01);
+        QVERIFY(testfiles::write(set.path(1), bytes));
+
+        QTemporaryDir out;
+        OutputFile file(out.filePath("Report.001"));
+        RebuildHooks hooks;
+        int asked = 0;
+        hooks.stop = [&] { return ++asked == stopAt; };
+        const Error error = rebuildPieces(data, found, {{input, &file, QByteArray()}}, hooks);
+        QCOMPARE(error.kind, kind);
+        QCOMPARE(error.text, text.contains("%1") ? text.arg(set.path(1)) : text);
     }
 
 private:

@@ -12,6 +12,8 @@
 
 using namespace pellam;
 
+Q_DECLARE_METATYPE(pellam::Error::Kind)
+
 // The recovery files as a PAR 2.0 client reads them: par2 accepts what the
 // writer made, and rebuilds lost and damaged pieces from it alone.
 class TestRecoveryWriter : public QObject
@@ -206,6 +208,41 @@ private slots:
         for (qsizetype k = 0; k < lengths.size(); ++k)
             QCOMPARE(testfiles::read(segmentPath(dir.path(), QStringLiteral("Report.doc"), k)),
                      contents[k]);
+    }
+
+    // The checksums read from the source end with the error of what ended
+    // them: a source that shrank, a stop asked for at a block.
+    void checksumsFromSourceEndWith_data()
+    {
+        QTest::addColumn<qint64>("sourceSize");
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<Error::Kind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a source shorter than its pieces")
+            << qint64(5000) << 0 << Error::Kind::Io << "The file is shorter than it was";
+        QTest::newRow("a stop before the first block")
+            << qint64(6000) << 1 << Error::Kind::Interrupted << "Stopped";
+        QTest::newRow("a stop before the second piece")
+            << qint64(6000) << 2 << Error::Kind::Interrupted << "Stopped";
+    }
+    void checksumsFromSourceEndWith()
+    {
+        QFETCH(qint64, sourceSize);
+        QFETCH(int, stopAt);
+        QFETCH(Error::Kind, kind);
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("source"));
+        QVERIFY(testfiles::write(path, testfiles::pattern(sourceSize)));
+        QFile source(path);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        int asked = 0;
+        Error error;
+        const QList<PieceChecksums> checksums = checksumsFromSource(
+            source, {3000, 3000}, 1000, &error, [&] { return ++asked == stopAt; });
+        QVERIFY(checksums.isEmpty());
+        QCOMPARE(error.kind, kind);
+        QCOMPARE(error.text, text);
     }
 
     // A piece shorter than planned (the source shrank) is an error, not

@@ -25,4 +25,18 @@ public:
     virtual void waitUntilPending(int blocks) { Q_UNUSED(blocks); }
 };
 
+// Adds every byte of a copy to a running digest or sum of the caller's (any
+// type with add(const char*, qint64): Md5, Sha256, PieceSums), which must
+// outlive it.
+template <typename Digest>
+class AddTo : public ByteConsumer
+{
+public:
+    explicit AddTo(Digest& digest) : m_digest(digest) {}
+    void consume(const char* data, qint64 size) override { m_digest.add(data, size); }
+
+private:
+    Digest& m_digest;
+};
+
 } // namespace pellam

@@ -2,6 +2,7 @@
 
 #include "fileio/FileIo.h"
 #include "fileio/OutputFile.h"
+#include "fileio/Stop.h"
 
 #include <QFileDevice>
 
@@ -15,10 +16,18 @@ namespace {
 // from a slow block or two, few enough to keep the memory small.
 constexpr int kRing = 8;
 
+AlignedBuffer allocate(qint64 bytes)
+{
+    AlignedBuffer buffer = alignedBuffer(bytes);
+    if (!buffer)
+        qFatal("Out of memory for a copy's blocks");
+    return buffer;
+}
+
 } // namespace
 
 Copier::Copier(qint64 blockSize, CopyHooks hooks)
-    : m_blockSize(blockSize), m_hooks(std::move(hooks)), m_buffers(new char[blockSize])
+    : m_blockSize(blockSize), m_hooks(std::move(hooks)), m_buffers(allocate(blockSize))
 {
 }
 
@@ -35,7 +44,7 @@ void Copier::addConsumer(ByteConsumer* consumer)
     m_consumers.push_back(consumer);
     if (consumer->readsLater() && m_ring == 1) {
         waitForConsumers(0);
-        m_buffers.reset(new char[size_t(m_blockSize) * kRing]);
+        m_buffers = allocate(m_blockSize * kRing);
         m_ring = kRing;
         m_next = 0;
     }
@@ -66,32 +75,38 @@ void Copier::consume(const char* data, qint64 size)
 
 CopyOutcome Copier::copy(QFileDevice& source, qint64 size, OutputFile* sink)
 {
+    return copy(CopySource::stream(source, qMax(size, qint64(0))),
+                sink ? CopySink::file(*sink) : CopySink::consumersOnly());
+}
+
+CopyOutcome Copier::copy(CopySource source, CopySink sink)
+{
     using Kind = CopyOutcome::Kind;
-    qint64 done = 0;
-    while (done < size) {
+    OutputFile* const appended = sink.appendedFile();
+    while (source.remaining() != 0) {
         if (m_hooks.beforeBlock)
             m_hooks.beforeBlock();
         if (m_hooks.stopRequested && m_hooks.stopRequested())
-            return {Kind::Interrupted, QString()};
+            return {Kind::Interrupted, stoppedError()};
         char* const block = nextBuffer();
         Error failure;
-        const qint64 got = readBlock(source, block, qMin(m_blockSize, size - done), &failure);
+        const qint64 got = source.read(block, m_blockSize, &failure);
         if (got < 0)
-            return {Kind::ReadFailed, failure.text};
-        if (got == 0)
-            return {Kind::SourceShort, QString()};
-        // block[0, got) holds the next bytes of the range.
-        if (sink) {
-            const qint64 sizeBefore = sink->size();
-            Error failure;
-            if (!sink->write(block, got, &failure)) {
-                if (failure.kind != Error::Kind::TooLarge)
-                    return {Kind::WriteFailed, failure.text};
-                return keepPartOfBlock(source, block, got, sizeBefore, *sink, failure.text);
-            }
+            return {Kind::ReadFailed, failure};
+        if (got == 0) {
+            if (source.remaining() == CopySource::kToEnd)
+                break;
+            return {Kind::SourceShort,
+                    Error::of(Error::Kind::Io, QStringLiteral("The source ended early"))};
+        }
+        // block[0, got) holds the next bytes of the source.
+        const qint64 sizeBefore = appended ? appended->size() : 0;
+        if (!sink.write(block, got, &failure)) {
+            if (!appended || failure.kind != Error::Kind::TooLarge)
+                return {Kind::WriteFailed, failure};
+            return keepPartOfBlock(source, block, got, sizeBefore, *appended, failure);
         }
         consume(block, got);
-        done += got;
         m_copied += got;
         if (m_hooks.afterBlock)
             m_hooks.afterBlock();
@@ -103,24 +118,24 @@ CopyOutcome Copier::copy(QFileDevice& source, qint64 size, OutputFile* sink)
 
 // The file took `sink.size() - sizeBefore` bytes of the block before its
 // file system refused more.
-CopyOutcome Copier::keepPartOfBlock(QFileDevice& source, const char* block, qint64 got,
-                                    qint64 sizeBefore, OutputFile& sink, const QString& reason)
+CopyOutcome Copier::keepPartOfBlock(CopySource& source, const char* block, qint64 got,
+                                    qint64 sizeBefore, OutputFile& sink, const Error& failure)
 {
     using Kind = CopyOutcome::Kind;
     const qint64 kept = qBound(qint64(0), sink.size() - sizeBefore, got);
     if (!m_sizeLimitEndsRange)
-        return {Kind::TooLarge, reason, kept};
+        return {Kind::TooLarge, failure, kept};
     // A file that took no byte at all carries no piece: nothing goes on.
     if (sink.size() <= 0)
-        return {Kind::WriteFailed, reason};
+        return {Kind::WriteFailed, failure};
     // The source goes back to the first byte the file did not take.
-    if (kept < got && !source.seek(source.pos() - (got - kept)))
-        return {Kind::WriteFailed, reason};
+    if (!source.putBack(got - kept))
+        return {Kind::WriteFailed, failure};
     consume(block, kept);
     m_copied += kept;
     if (m_hooks.progress)
         m_hooks.progress(m_copied);
-    return {Kind::TooLarge, reason, kept};
+    return {Kind::TooLarge, failure, kept};
 }
 
 } // namespace pellam

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "fileio/AlignedBuffer.h"
 #include "fileio/ByteConsumer.h"
+#include "fileio/CopySink.h"
+#include "fileio/CopySource.h"
+#include "fileio/Error.h"
 
 #include <QString>
 
@@ -20,13 +24,16 @@ struct CopyOutcome
     enum class Kind {
         Done,        // the whole range is copied
         SourceShort, // the source ended before the range did
-        ReadFailed,  // reading the source failed (reason)
-        WriteFailed, // writing the output failed (reason)
-        TooLarge,    // the output's file system holds no larger file (reason)
+        ReadFailed,  // reading the source failed (error)
+        WriteFailed, // writing the output failed (error: NoSpace, Closed, ...)
+        TooLarge,    // the output's file system holds no larger file (error)
         Interrupted  // a stop was asked for before a block
     };
     Kind kind = Kind::Done;
-    QString reason;
+    // Why, as the code acts on it and as the user reads it: None when done;
+    // for SourceShort an Io error that says the source ended; for
+    // Interrupted the stop's error (stoppedError()).
+    Error error;
     // TooLarge: how many bytes of the last block the file kept.
     qint64 keptOfBlock = 0;
 
@@ -46,10 +53,11 @@ struct CopyHooks
     std::function<void(qint64 copied)> progress;
 };
 
-// The one loop that moves bytes in the programs: reads a range of a source
-// block by block, writes each block to an output file (none for a copy that
-// only reads, such as a check), hands it to the consumers, and reports
-// progress. A block is read only once the one before is written (and, under
+// The one loop that moves bytes in the programs: reads a source (a range
+// of a file, a whole file from an offset, a stream) block by block, writes
+// each block to a sink (an output file, nothing for a copy that only reads,
+// such as a check, or a stream such as standard output), hands it to the
+// consumers, and reports progress. A block is read only once the one before is written (and, under
 // FlushPolicy::Block, on the device: OutputFile::write sees to that).
 //
 // The copier counts the bytes of all ranges copied through it, so that one
@@ -74,6 +82,8 @@ public:
     // block counted.
     void setSizeLimitEndsRange(bool on) { m_sizeLimitEndsRange = on; }
 
+    // Copies what `source` holds to `sink`.
+    CopyOutcome copy(CopySource source, CopySink sink);
     // Copies the next `size` bytes of `source` (from its current position) to
     // `sink`, or only reads them when `sink` is null.
     CopyOutcome copy(QFileDevice& source, qint64 size, OutputFile* sink);
@@ -83,8 +93,8 @@ public:
     void setCopied(qint64 copied) { m_copied = copied; }
 
 private:
-    CopyOutcome keepPartOfBlock(QFileDevice& source, const char* block, qint64 got,
-                                qint64 sizeBefore, OutputFile& sink, const QString& reason);
+    CopyOutcome keepPartOfBlock(CopySource& source, const char* block, qint64 got,
+                                qint64 sizeBefore, OutputFile& sink, const Error& failure);
     void consume(const char* data, qint64 size);
 
     char* nextBuffer();
@@ -95,7 +105,7 @@ private:
     // One buffer, or a ring of kRing for consumers that read a block after
     // the copy has moved on (BlockHasher): the copy reads into the next one
     // while they work, and never into one they have yet to read.
-    std::unique_ptr<char[]> m_buffers;
+    AlignedBuffer m_buffers;
     int m_ring = 1;
     qint64 m_next = 0; // blocks read so far, modulo the ring: the next buffer
     std::vector<ByteConsumer*> m_consumers;

@@ -32,6 +32,9 @@ Error Error::fromErrno(int code)
     case EROFS:
         kind = Kind::Permission;
         break;
+    case EPIPE:
+        kind = Kind::Closed;
+        break;
     case EINTR:
         kind = Kind::Interrupted;
         break;

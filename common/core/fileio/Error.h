@@ -17,6 +17,7 @@ struct Error
         Permission,  // not allowed, or a read-only medium
         Io,          // the device or the system failed
         Interrupted, // a stop was asked for
+        Closed,      // the reader of a stream went away (a closed pipe)
     };
 
     Kind kind = Kind::None;

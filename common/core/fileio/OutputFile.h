@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fileio/BlockSizes.h"
 #include "fileio/Error.h"
 #include "fileio/FileIdentity.h"
 
@@ -9,24 +10,6 @@
 #include <functional>
 
 namespace pellam {
-
-// When written data is pushed to the device.
-//   Block:   after every block written, so each block is on the device before
-//            the next one is read (the programs' default).
-//   Segment: once for each segment, started at its end (OutputFile::
-//            endSegment() and OutputFile::finish()) and done on a worker
-//            thread while the next segment is written; commit() waits for
-//            it, so a file gets its name only once it is on the device.
-enum class FlushPolicy { Block, Segment };
-
-// The block size of a copy under `policy`: `flushedBlock` when every block is
-// flushed (it decides how much reaches the device at a time), else 256 KiB,
-// as the flushes no longer follow the blocks (fewer calls, a few per cent
-// faster on a disk).
-constexpr qint64 copyBlockSize(FlushPolicy policy, qint64 flushedBlock)
-{
-    return policy == FlushPolicy::Block ? flushedBlock : 256 * 1024;
-}
 
 // A new file written safely: the one place where the programs create files
 // in the user's folders.

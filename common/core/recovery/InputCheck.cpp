@@ -1,10 +1,11 @@
 #include "recovery/InputCheck.h"
 
+#include "fileio/BlockSizes.h"
+#include "fileio/Copier.h"
 #include "fileio/FileIo.h"
+#include "fileio/Stop.h"
 
 #include <QFile>
-
-#include <memory>
 
 namespace pellam {
 
@@ -16,39 +17,30 @@ QList<bool> intactSlices(const QString& path, const RecoveryInput& input, qint64
     Error ignored;
     if (input.checksums.size() != input.sliceCount || !openForReading(file, path, &ignored))
         return intact;
-    constexpr qint64 kBlock = 1024 * 1024;
-    const std::unique_ptr<char[]> buffer(new char[kBlock]);
-    const auto stopped = [&] {
-        if (!stop || !stop())
-            return false;
-        *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
-        return true;
-    };
+    CopyHooks hooks;
+    hooks.stopRequested = stop;
+    Copier copier(kCheckBlock, std::move(hooks));
+    Md5Consumer md5;
+    copier.addConsumer(&md5);
     for (int j = 0; j < input.sliceCount; ++j) {
         const qint64 start = qint64(j) * sliceSize;
         const qint64 length = qMin(sliceSize, input.file.length - start);
-        Md5 md5;
-        qint64 done = 0;
-        while (done < length) {
-            if (stopped())
-                return intact;
-            const qint64 want = qMin(kBlock, length - done);
-            const qint64 got = readAt(file, start + done, buffer.get(), want, &ignored);
-            if (got <= 0)
-                break;
-            md5.add(buffer.get(), got);
-            done += got;
+        const CopyOutcome read =
+            copier.copy(CopySource::range(file, start, length), CopySink::consumersOnly());
+        if (read.kind == CopyOutcome::Kind::Interrupted) {
+            *error = read.error;
+            return intact;
         }
-        if (done < length)
+        if (!read.done())
             break; // the file ends here: no later slice is whole either
         // The padding, a block at a time as well: a slice may be far longer
         // than the file's last piece of it.
-        for (qint64 zeros = sliceSize - length; zeros > 0; zeros -= kBlock) {
-            if (stopped())
+        for (qint64 zeros = sliceSize - length; zeros > 0; zeros -= kCheckBlock) {
+            if (stopAsked(stop, error))
                 return intact;
-            md5.addZeros(qMin(zeros, kBlock));
+            md5.addZeros(qMin(zeros, kCheckBlock));
         }
-        intact[j] = md5.digest() == input.checksums[j].md5;
+        intact[j] = md5.take() == input.checksums[j].md5;
     }
     return intact;
 }

@@ -18,6 +18,8 @@ class Md5Consumer : public ByteConsumer
 {
 public:
     void consume(const char* data, qint64 size) override { m_md5.add(data, size); }
+    // `count` zero bytes, as if they had passed (the padding of a slice).
+    void addZeros(qint64 count) { m_md5.addZeros(count); }
     // The digest so far, then starts again from nothing.
     QByteArray take()
     {

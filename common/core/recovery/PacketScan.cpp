@@ -1,6 +1,8 @@
 #include "recovery/PacketScan.h"
 
+#include "fileio/Copier.h"
 #include "fileio/FileIo.h"
+#include "fileio/Stop.h"
 #include "recovery/Md5.h"
 
 #include <QFile>
@@ -15,21 +17,29 @@ namespace {
 constexpr qint64 kStreamBlock = 1024 * 1024;
 const char kMagic[8] = {'P', 'A', 'R', '2', '\0', 'P', 'K', 'T'};
 
+CopyHooks stopOnly(const std::function<bool()>& stop)
+{
+    CopyHooks hooks;
+    hooks.stopRequested = stop;
+    return hooks;
+}
+
 class Scan
 {
 public:
     Scan(QFile& file, const std::function<bool()>& stop, qint64 maxGap)
         : m_file(file), m_size(file.size()), m_stop(stop), m_maxGap(maxGap),
-          m_buffer(new char[kStreamBlock + 8])
+          m_buffer(new char[kStreamBlock + 8]), m_copier(kStreamBlock, stopOnly(stop))
     {
+        m_copier.addConsumer(&m_hashing);
     }
 
     Error run(const std::function<void(const ScannedPacket&)>& found)
     {
         qint64 at = 0;
         while (at + kHeaderSize <= m_size) {
-            if (m_stop && m_stop())
-                return Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+            if (stopAsked(m_stop))
+                return stoppedError();
             ScannedPacket packet;
             bool whole = false;
             if (!packetAt(at, &packet, &whole))
@@ -100,22 +110,19 @@ private:
     // file ended first. False only when it cannot be read.
     bool hashRange(qint64 offset, qint64 length, Md5& md5, bool* complete)
     {
-        for (qint64 done = 0; done < length;) {
-            if (m_stop && m_stop()) {
-                m_error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
-                return false;
-            }
-            const qint64 want = qMin(kStreamBlock, length - done);
-            const qint64 got = readAt(m_file, offset + done, m_buffer.get(), want, &m_error);
-            if (got < 0)
-                return false;
-            md5.add(m_buffer.get(), got);
-            done += got;
-            if (got < want)
-                return true;
+        m_hashing.target = &md5;
+        const CopyOutcome read =
+            m_copier.copy(CopySource::range(m_file, offset, length), CopySink::consumersOnly());
+        switch (read.kind) {
+        case CopyOutcome::Kind::Done:
+            *complete = true;
+            return true;
+        case CopyOutcome::Kind::SourceShort:
+            return true;
+        default:
+            m_error = read.error;
+            return false;
         }
-        *complete = true;
-        return true;
     }
 
     // The first offset from `from` on, in steps of 4, where the magic
@@ -125,10 +132,8 @@ private:
     {
         const qint64 end = m_size - from > m_maxGap ? from + m_maxGap : m_size;
         for (qint64 window = from; window + 8 <= end; window += kStreamBlock) {
-            if (m_stop && m_stop()) {
-                m_error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+            if (stopAsked(m_stop, &m_error))
                 return false;
-            }
             const qint64 got = readAt(m_file, window, m_buffer.get(),
                                       qMin(kStreamBlock + 8, m_size - window), &m_error);
             if (got < 0)
@@ -149,6 +154,14 @@ private:
     const std::function<bool()>& m_stop;
     qint64 m_maxGap;
     std::unique_ptr<char[]> m_buffer;
+    // Streamed packets are hashed through the copier, into the digest each
+    // is checked by.
+    struct HashInto : ByteConsumer
+    {
+        Md5* target = nullptr;
+        void consume(const char* data, qint64 size) override { target->add(data, size); }
+    } m_hashing;
+    Copier m_copier;
     Error m_error;
 };
 

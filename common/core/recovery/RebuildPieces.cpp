@@ -1,22 +1,28 @@
 #include "recovery/RebuildPieces.h"
 
+#include "fileio/BlockSizes.h"
+#include "fileio/Copier.h"
 #include "fileio/FileIo.h"
-#include "recovery/Md5.h"
 #include "fileio/OutputFile.h"
 #include "fileio/Sha256.h"
+#include "recovery/Md5.h"
 
 #include <QFile>
 #include <QHash>
 
-#include <memory>
-#include <optional>
 #include <vector>
 
 namespace pellam {
 
 namespace {
 
-constexpr qint64 kCopyBlock = 1024 * 1024;
+// A copy that the rebuild's stop ends.
+CopyHooks stopOnly(const RebuildHooks& hooks)
+{
+    CopyHooks copy;
+    copy.stopRequested = hooks.stop;
+    return copy;
+}
 
 // One output as the rebuild makes it: every slice goes to its own place in
 // it, intact ones copied from the file on disk, rebuilt ones as the pass
@@ -29,6 +35,33 @@ struct Piece
 
     // Where the piece starts in the output.
     qint64 base() const { return output->at >= 0 ? output->at : 0; }
+
+    // Whether a copy into or out of the piece went through: its error, with
+    // the path of the file that failed, when not.
+    bool succeeded(const CopyOutcome& outcome, const QString& readPath, const QString& shortText,
+                   Error* error) const
+    {
+        switch (outcome.kind) {
+        case CopyOutcome::Kind::Done:
+            return true;
+        case CopyOutcome::Kind::Interrupted:
+            *error = outcome.error;
+            return false;
+        case CopyOutcome::Kind::SourceShort:
+            *error = Error::of(Error::Kind::Io, readPath + QStringLiteral(": ") + shortText);
+            return false;
+        case CopyOutcome::Kind::ReadFailed:
+            *error = outcome.error;
+            error->text = readPath + QStringLiteral(": ") + error->text;
+            return false;
+        case CopyOutcome::Kind::WriteFailed:
+        case CopyOutcome::Kind::TooLarge:
+            break;
+        }
+        *error = outcome.error;
+        error->text = output->out->path() + QStringLiteral(": ") + error->text;
+        return false;
+    }
 
     bool put(qint64 offset, const char* data, qint64 size, Error* error) const
     {
@@ -50,26 +83,11 @@ struct Piece
             error->text = path + QStringLiteral(": ") + error->text;
             return false;
         }
-        const std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
-        for (qint64 done = 0; done < length;) {
-            if (hooks.stop && hooks.stop()) {
-                *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
-                return false;
-            }
-            const qint64 want = qMin(kCopyBlock, length - done);
-            const qint64 got =
-                readAt(file, onDisk->offset + offset + done, buffer.get(), want, error);
-            if (got != want) {
-                if (got >= 0)
-                    *error = Error::of(Error::Kind::Io, QStringLiteral("shorter than it was"));
-                error->text = path + QStringLiteral(": ") + error->text;
-                return false;
-            }
-            if (!put(offset + done, buffer.get(), got, error))
-                return false;
-            done += got;
-        }
-        return true;
+        Copier copier(kCheckBlock, stopOnly(hooks));
+        const CopyOutcome copied =
+            copier.copy(CopySource::range(file, onDisk->offset + offset, length),
+                        CopySink::fileAt(*output->out, base() + offset));
+        return succeeded(copied, path, QStringLiteral("shorter than it was"), error);
     }
 
     // Whether the piece as written matches its MD5 and, when given, its
@@ -77,31 +95,20 @@ struct Piece
     bool matches(const RebuildHooks& hooks, Error* error) const
     {
         OutputFile& out = *output->out;
-        const qint64 length = input->file.length;
         Md5 md5;
-        std::optional<Sha256> sha;
-        if (!output->sha256Hex.isEmpty())
-            sha.emplace();
-        const std::unique_ptr<char[]> buffer(new char[kCopyBlock]);
-        for (qint64 done = 0; done < length;) {
-            if (hooks.stop && hooks.stop()) {
-                *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
-                return false;
-            }
-            const qint64 want = qMin(kCopyBlock, length - done);
-            const qint64 got = out.readAt(base() + done, buffer.get(), want, error);
-            if (got != want) {
-                if (got >= 0)
-                    *error = Error::of(Error::Kind::Io, QStringLiteral("shorter than written"));
-                error->text = out.path() + QStringLiteral(": ") + error->text;
-                return false;
-            }
-            md5.add(buffer.get(), got);
-            if (sha)
-                sha->add(buffer.get(), got);
-            done += got;
-        }
-        if (md5.digest() == input->file.md5 && (!sha || sha->hex() == output->sha256Hex))
+        Sha256 sha;
+        AddTo<Md5> addMd5(md5);
+        AddTo<Sha256> addSha(sha);
+        const bool withSha = !output->sha256Hex.isEmpty();
+        Copier copier(kCheckBlock, stopOnly(hooks));
+        copier.addConsumer(&addMd5);
+        if (withSha)
+            copier.addConsumer(&addSha);
+        const CopyOutcome read = copier.copy(CopySource::range(out, base(), input->file.length),
+                                             CopySink::consumersOnly());
+        if (!succeeded(read, out.path(), QStringLiteral("shorter than written"), error))
+            return false;
+        if (md5.digest() == input->file.md5 && (!withSha || sha.hex() == output->sha256Hex))
             return true;
         *error =
             Error::of(Error::Kind::Io, QString::fromUtf8(input->file.name) +
@@ -143,13 +150,14 @@ QList<int> slicesToRebuild(const RecoveryData& data, const QList<InputOnDisk>& i
     return slices;
 }
 
-Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
-                    const QList<PieceOutput>& outputs, const RebuildHooks& hooks)
+namespace {
+
+// The pass's job: every intact slice read from its file, the others to be
+// made, from as many recovery slices as there are slices to make. An empty
+// `recovery` with slices to make: the recovery data holds too few.
+SliceRebuildJob rebuildJob(const RecoveryData& data, const QList<InputOnDisk>& inputs)
 {
     const qint64 sliceSize = data.sliceSize();
-    if (!data.usable() || inputs.size() != data.inputs().size())
-        return failed(QStringLiteral("The recovery data cannot be used."));
-
     SliceRebuildJob job;
     job.sliceSize = sliceSize;
     job.unknown = slicesToRebuild(data, inputs);
@@ -164,12 +172,60 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
         }
     }
     if (data.recoverySlices().size() < job.unknown.size())
-        return failed(QStringLiteral("The recovery data holds too few recovery slices."));
+        return job;
     for (const RecoverySliceAt& slice : data.recoverySlices()) {
         if (job.recovery.size() == job.unknown.size())
             break;
         job.recovery.append(slice);
     }
+    return job;
+}
+
+// Before the pass: each output opened, with its intact slices in place.
+Error placeIntactSlices(const std::vector<Piece>& pieces, qint64 sliceSize,
+                        const RebuildHooks& hooks)
+{
+    Error error;
+    for (const Piece& piece : pieces) {
+        OutputFile& out = *piece.output->out;
+        if (piece.output->at < 0 && !out.open(&error))
+            return failed(out.path() + QStringLiteral(": ") + error.text);
+        for (int j = 0; j < piece.input->sliceCount; ++j) {
+            const qint64 start = qint64(j) * sliceSize;
+            if (sliceIntact(*piece.onDisk, j) &&
+                !piece.copy(start, qMin(sliceSize, piece.input->file.length - start), hooks,
+                            &error))
+                return error;
+        }
+    }
+    return Error();
+}
+
+// After it: each piece read back and checked, and finished.
+Error checkAndFinish(const std::vector<Piece>& pieces, const RebuildHooks& hooks)
+{
+    Error error;
+    for (const Piece& piece : pieces) {
+        if (!piece.matches(hooks, &error))
+            return error;
+        OutputFile& out = *piece.output->out;
+        if (piece.output->at < 0 && !out.finish(&error))
+            return failed(out.path() + QStringLiteral(": ") + error.text);
+    }
+    return Error();
+}
+
+} // namespace
+
+Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
+                    const QList<PieceOutput>& outputs, const RebuildHooks& hooks)
+{
+    const qint64 sliceSize = data.sliceSize();
+    if (!data.usable() || inputs.size() != data.inputs().size())
+        return failed(QStringLiteral("The recovery data cannot be used."));
+    const SliceRebuildJob job = rebuildJob(data, inputs);
+    if (job.recovery.size() < job.unknown.size())
+        return failed(QStringLiteral("The recovery data holds too few recovery slices."));
 
     // Which output and which of its slices each unknown slice is.
     std::vector<Piece> pieces(size_t(outputs.size()));
@@ -185,21 +241,9 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
         }
     }
 
-    // Before the pass: each output opened, with its intact slices in place.
-    Error error;
-    for (Piece& piece : pieces) {
-        OutputFile& out = *piece.output->out;
-        if (piece.output->at < 0 && !out.open(&error))
-            return failed(out.path() + QStringLiteral(": ") + error.text);
-        for (int j = 0; j < piece.input->sliceCount; ++j) {
-            const qint64 start = qint64(j) * sliceSize;
-            if (sliceIntact(*piece.onDisk, j) &&
-                !piece.copy(start, qMin(sliceSize, piece.input->file.length - start), hooks,
-                            &error))
-                return error;
-        }
-    }
-
+    Error error = placeIntactSlices(pieces, sliceSize, hooks);
+    if (error.failed())
+        return error;
     // The pass: each rebuilt slice into its place; slices of no output are
     // let go.
     const SliceSink sink = [&](int u, qint64 at, const char* bytes, qint64 size, Error* e) {
@@ -214,16 +258,7 @@ Error rebuildPieces(const RecoveryData& data, const QList<InputOnDisk>& inputs,
     error = rebuildSlices(job, sink, hooks);
     if (error.failed())
         return error;
-
-    // After it: each piece read back and checked, and finished.
-    for (const Piece& piece : pieces) {
-        if (!piece.matches(hooks, &error))
-            return error;
-        OutputFile& out = *piece.output->out;
-        if (piece.output->at < 0 && !out.finish(&error))
-            return failed(out.path() + QStringLiteral(": ") + error.text);
-    }
-    return Error();
+    return checkAndFinish(pieces, hooks);
 }
 
 } // namespace pellam

@@ -1,14 +1,17 @@
 #include "recovery/RecoveryFromSource.h"
 
+#include "fileio/AlignedBuffer.h"
+#include "fileio/BlockSizes.h"
+#include "fileio/Copier.h"
 #include "fileio/FileIo.h"
+#include "fileio/OutputFile.h"
+#include "fileio/Stop.h"
 #include "recovery/Gf16.h"
 #include "recovery/Md5.h"
-#include "fileio/OutputFile.h"
 #include "recovery/RecoveryDescription.h"
 
 #include <QFileDevice>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -19,14 +22,14 @@ namespace {
 // The most of the slices being made held at once.
 constexpr qint64 kWindow = qint64(96) << 20;
 
-using Buffer = std::unique_ptr<char[], void (*)(void*)>;
+using Buffer = AlignedBuffer;
 
-Buffer alignedBuffer(qint64 bytes)
+Buffer windowBuffer(qint64 bytes)
 {
-    void* memory = std::aligned_alloc(64, size_t((bytes + 63) / 64 * 64));
-    if (!memory)
+    Buffer buffer = alignedBuffer(bytes);
+    if (!buffer)
         qFatal("Out of memory for recovery data");
-    return Buffer(static_cast<char*>(memory), &std::free);
+    return buffer;
 }
 
 // All of `size` bytes at `offset`: a source shorter than that has changed.
@@ -40,27 +43,74 @@ bool readFully(QFileDevice& source, char* data, qint64 size, qint64 offset, Erro
     return false;
 }
 
+// factors[v][slice]: each input slice's constant raised to the exponent of
+// volume v, slices counted piece by piece in the set's order.
+std::vector<std::vector<quint16>> factorsOf(const RecoveryDescription& description,
+                                            const QList<int>& exponents)
+{
+    std::vector<std::vector<quint16>> factors(size_t(exponents.size()));
+    for (qsizetype k = 0; k < description.pieceCount(); ++k)
+        for (qint64 j = 0; j < description.slicesOf(k); ++j)
+            for (qsizetype v = 0; v < exponents.size(); ++v)
+                factors[size_t(v)].push_back(
+                    gf16::power(description.constant(k, j), quint32(exponents[v])));
+    return factors;
+}
+
+// The window of `size` bytes at `at` of every recovery slice: the same
+// window of every input slice of every piece, read into `read`, times its
+// factor, summed into `sums`.
+bool sumWindow(QFileDevice& source, const RecoveryDescription& description,
+               const std::vector<std::vector<quint16>>& factors, qint64 at, qint64 size,
+               char* read, const std::vector<Buffer>& sums, Error* error)
+{
+    const qint64 sliceSize = description.sliceSize();
+    for (const Buffer& sum : sums)
+        std::memset(sum.get(), 0, size_t(size));
+    qint64 start = 0; // of the piece in the source
+    size_t slice = 0;
+    for (qsizetype k = 0; k < description.pieceCount(); ++k) {
+        const qint64 length = description.piece(k).length;
+        for (qint64 j = 0; j < description.slicesOf(k); ++j, ++slice) {
+            const qint64 from = j * sliceSize + at;
+            const qint64 n = qMin(size, length - from);
+            if (n <= 0)
+                continue;
+            if (!readFully(source, read, n, start + from, error))
+                return false;
+            for (size_t v = 0; v < sums.size(); ++v)
+                gf16::multiplyAdd(read, sums[v].get(), n, factors[v][slice]);
+        }
+        start += length;
+    }
+    return true;
+}
+
 } // namespace
 
 QList<PieceChecksums> checksumsFromSource(QFileDevice& source, const QList<qint64>& lengths,
                                           qint64 sliceSize, Error* error,
                                           const std::function<bool()>& stop)
 {
-    constexpr qint64 kRead = 1 << 20;
-    Buffer buffer = alignedBuffer(kRead);
+    CopyHooks hooks;
+    hooks.stopRequested = stop;
+    Copier copier(kCheckBlock, std::move(hooks));
+    PieceSums sums(sliceSize);
+    AddTo<PieceSums> addSums(sums);
+    copier.addConsumer(&addSums);
     QList<PieceChecksums> checksums;
     qint64 offset = 0;
     for (const qint64 length : lengths) {
-        PieceSums sums(sliceSize);
-        for (qint64 done = 0; done < length; done += kRead) {
-            if (stop && stop()) {
-                *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
-                return {};
-            }
-            const qint64 n = qMin(kRead, length - done);
-            if (!readFully(source, buffer.get(), n, offset + done, error))
-                return {};
-            sums.add(buffer.get(), n);
+        sums = PieceSums(sliceSize);
+        const CopyOutcome read =
+            copier.copy(CopySource::range(source, offset, length), CopySink::consumersOnly());
+        if (read.kind == CopyOutcome::Kind::SourceShort) {
+            *error = Error::of(Error::Kind::Io, QStringLiteral("The file is shorter than it was"));
+            return {};
+        }
+        if (!read.done()) {
+            *error = read.error;
+            return {};
         }
         checksums.append(sums.end());
         offset += length;
@@ -86,16 +136,9 @@ bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& desc
         qMin(sliceSize, qMax(qint64(1) << 20, kWindow / qMax<qsizetype>(count, 1)) / 4 * 4);
     std::vector<Buffer> sums;
     for (qsizetype v = 0; v < count; ++v)
-        sums.push_back(alignedBuffer(window));
-    Buffer read = alignedBuffer(window);
-    // factors[v][slice]: each input slice's constant raised to the
-    // volume's exponent, slices counted piece by piece in the set's order.
-    std::vector<std::vector<quint16>> factors(static_cast<size_t>(count));
-    for (qsizetype k = 0; k < description.pieceCount(); ++k)
-        for (qint64 j = 0; j < description.slicesOf(k); ++j)
-            for (qsizetype v = 0; v < count; ++v)
-                factors[size_t(v)].push_back(
-                    gf16::power(description.constant(k, j), quint32(exponents[v])));
+        sums.push_back(windowBuffer(window));
+    Buffer read = windowBuffer(window);
+    const std::vector<std::vector<quint16>> factors = factorsOf(description, exponents);
 
     // The heads' places, filled in once the slices' MD5s are known.
     const QByteArray placeholder(int(RecoveryDescription::kDataOffset), '\0');
@@ -106,30 +149,11 @@ bool writeVolumesFromSource(QFileDevice& source, const RecoveryDescription& desc
         md5s[size_t(v)].add(description.recoverySliceStart(exponents[v]));
     }
     for (qint64 at = 0; at < sliceSize; at += window) {
-        if (stop && stop()) {
-            *error = Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+        if (stopAsked(stop, error))
             return false;
-        }
         const qint64 size = qMin(window, sliceSize - at);
-        for (const Buffer& sum : sums)
-            std::memset(sum.get(), 0, size_t(size));
-        qint64 start = 0; // of the piece in the source
-        size_t slice = 0;
-        for (qsizetype k = 0; k < description.pieceCount(); ++k) {
-            const qint64 length = description.piece(k).length;
-            for (qint64 j = 0; j < description.slicesOf(k); ++j, ++slice) {
-                const qint64 from = j * sliceSize + at;
-                const qint64 n = qMin(size, length - from);
-                if (n <= 0)
-                    continue;
-                if (!readFully(source, read.get(), n, start + from, error))
-                    return false;
-                for (qsizetype v = 0; v < count; ++v)
-                    gf16::multiplyAdd(read.get(), sums[size_t(v)].get(), n,
-                                      factors[size_t(v)][slice]);
-            }
-            start += length;
-        }
+        if (!sumWindow(source, description, factors, at, size, read.get(), sums, error))
+            return false;
         for (qsizetype v = 0; v < count; ++v) {
             md5s[size_t(v)].add(sums[size_t(v)].get(), size);
             if (!volumes[size_t(v)]->write(sums[size_t(v)].get(), size, error))

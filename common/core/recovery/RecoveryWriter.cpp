@@ -1,5 +1,6 @@
 #include "recovery/RecoveryWriter.h"
 
+#include "fileio/Copier.h"
 #include "fileio/FileIo.h"
 #include "recovery/Gf16.h"
 #include "recovery/Md5.h"
@@ -287,16 +288,18 @@ QByteArray RecoveryWriter::sliceMd5(int exponent, Error* error)
         md5.add(m_sums[size_t(exponent)].get(), sliceSize());
         return md5.digest();
     }
+    // The sum as the volume holds it; a part never written reads as zeros.
     OutputFile& volume = *m_volumes[size_t(exponent)];
-    char* buffer = m_scratch.get();
-    for (qint64 done = 0; done < sliceSize(); done += kChunk) {
-        const qint64 n = qMin(kChunk, sliceSize() - done);
-        const qint64 got = volume.readAt(kDataOffset + done, buffer, n, error);
-        if (got < 0)
-            return {};
-        std::memset(buffer + got, 0, size_t(n - got));
-        md5.add(buffer, n);
+    Copier copier(kChunk);
+    AddTo<Md5> addMd5(md5);
+    copier.addConsumer(&addMd5);
+    const CopyOutcome read = copier.copy(CopySource::range(volume, kDataOffset, sliceSize()),
+                                         CopySink::consumersOnly());
+    if (read.kind != CopyOutcome::Kind::Done && read.kind != CopyOutcome::Kind::SourceShort) {
+        *error = read.error;
+        return {};
     }
+    md5.addZeros(sliceSize() - copier.copied());
     return md5.digest();
 }
 

@@ -1,13 +1,14 @@
 #include "recovery/SliceRebuild.h"
 
+#include "fileio/AlignedBuffer.h"
 #include "fileio/FileIo.h"
+#include "fileio/Stop.h"
 #include "recovery/Gf16.h"
 #include "recovery/Par2Format.h"
 #include "recovery/RebuildMatrix.h"
 
 #include <QFile>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -24,17 +25,7 @@ constexpr qint64 kMostBuffered = 64 * 1024 * 1024;
 // within the usual limit of 1024 open files.
 constexpr int kOpenFiles = 256;
 
-struct AlignedFree
-{
-    void operator()(char* p) const { std::free(p); }
-};
-using Buffer = std::unique_ptr<char, AlignedFree>;
-
-Buffer alignedBuffer(qint64 size)
-{
-    const size_t bytes = size_t((size + 63) / 64 * 64);
-    return Buffer(static_cast<char*>(std::aligned_alloc(64, bytes)));
-}
+using Buffer = AlignedBuffer;
 
 // The files read, opened once each while few enough are in use at a time.
 class OpenFiles
@@ -74,51 +65,62 @@ qint64 rebuildChunkSize(qint64 sliceSize, int unknown)
     return qMin(chunk, sliceSize);
 }
 
-Error rebuildSlices(const SliceRebuildJob& job, const SliceSink& sink, const RebuildHooks& hooks)
-{
-    const int k = int(job.unknown.size());
-    if (k == 0)
-        return Error();
-    if (job.recovery.size() != k || job.sliceSize <= 0 || job.sliceSize % 4 != 0)
-        return Error::of(Error::Kind::Io, QStringLiteral("The rebuild is not well formed."));
+namespace {
 
-    QList<quint32> exponents;
-    for (const RecoverySliceAt& slice : job.recovery)
-        exponents.append(slice.exponent);
-    QList<quint16> constants;
-    for (const int index : job.unknown)
-        constants.append(par2::inputConstant(index));
+// What one pass needs at hand: the inverse of the matrix that maps the
+// unknown slices to the recovery slices, the factor of each known slice in
+// each recovery slice (c_i^e_j), and the buffers of a chunk.
+struct RebuildPass
+{
+    const SliceRebuildJob& job;
+    int k = 0;
+    qint64 chunk = 0;
     QList<QList<quint16>> inverse;
-    if (!rebuildMatrix(exponents, constants, &inverse))
-        return Error::of(Error::Kind::Io,
-                         QStringLiteral("The recovery slices at hand cannot be solved for the "
-                                        "missing slices."));
-    // The factor of each known slice in each recovery slice: c_i^e_j.
-    std::vector<quint16> factors(size_t(job.known.size()) * size_t(k));
-    for (int i = 0; i < job.known.size(); ++i) {
-        const quint16 constant = par2::inputConstant(job.known[i].index);
+    std::vector<quint16> factors;
+    std::vector<Buffer> reduced; // each recovery slice less the known slices' part
+    Buffer input;
+    Buffer output;
+    OpenFiles files;
+
+    explicit RebuildPass(const SliceRebuildJob& rebuild) : job(rebuild) {}
+
+    Error prepare()
+    {
+        k = int(job.unknown.size());
+        QList<quint32> exponents;
+        for (const RecoverySliceAt& slice : job.recovery)
+            exponents.append(slice.exponent);
+        QList<quint16> constants;
+        for (const int index : job.unknown)
+            constants.append(par2::inputConstant(index));
+        if (!rebuildMatrix(exponents, constants, &inverse))
+            return Error::of(Error::Kind::Io,
+                             QStringLiteral("The recovery slices at hand cannot be solved for "
+                                            "the missing slices."));
+        factors.resize(size_t(job.known.size()) * size_t(k));
+        for (int i = 0; i < job.known.size(); ++i) {
+            const quint16 constant = par2::inputConstant(job.known[i].index);
+            for (int j = 0; j < k; ++j)
+                factors[size_t(i) * size_t(k) + size_t(j)] = gf16::power(constant, exponents[j]);
+        }
+        chunk = rebuildChunkSize(job.sliceSize, k);
         for (int j = 0; j < k; ++j)
-            factors[size_t(i) * size_t(k) + size_t(j)] = gf16::power(constant, exponents[j]);
+            reduced.push_back(alignedBuffer(chunk));
+        input = alignedBuffer(chunk);
+        output = alignedBuffer(chunk);
+        for (const Buffer& buffer : reduced)
+            if (!buffer)
+                return Error::of(Error::Kind::Io, QStringLiteral("Out of memory."));
+        if (!input || !output)
+            return Error::of(Error::Kind::Io, QStringLiteral("Out of memory."));
+        return Error();
     }
 
-    const qint64 chunk = rebuildChunkSize(job.sliceSize, k);
-    std::vector<Buffer> reduced;
-    for (int j = 0; j < k; ++j)
-        reduced.push_back(alignedBuffer(chunk));
-    const Buffer input = alignedBuffer(chunk);
-    const Buffer output = alignedBuffer(chunk);
-    for (const Buffer& buffer : reduced)
-        if (!buffer)
-            return Error::of(Error::Kind::Io, QStringLiteral("Out of memory."));
-    if (!input || !output)
-        return Error::of(Error::Kind::Io, QStringLiteral("Out of memory."));
-
-    OpenFiles files;
-    Error error;
-    for (qint64 at = 0; at < job.sliceSize; at += chunk) {
-        if (hooks.stop && hooks.stop())
-            return Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
-        const qint64 size = qMin(chunk, job.sliceSize - at);
+    // The chunk at `at` of each recovery slice, less the known slices' part
+    // of it, into `reduced`.
+    Error reduce(qint64 at, qint64 size, const RebuildHooks& hooks)
+    {
+        Error error;
         for (int j = 0; j < k; ++j) {
             const RecoverySliceAt& slice = job.recovery[j];
             QFile* file = files.get(slice.path, &error);
@@ -133,8 +135,8 @@ Error rebuildSlices(const SliceRebuildJob& job, const SliceSink& sink, const Reb
         for (int i = 0; i < job.known.size(); ++i) {
             // A chunk of a set of many pieces reads many files: asked again
             // before each of them.
-            if (hooks.stop && hooks.stop())
-                return Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
+            if (stopAsked(hooks.stop))
+                return stoppedError();
             const KnownSlice& known = job.known[i];
             const qint64 held = qBound(qint64(0), known.length - at, size);
             if (held == 0)
@@ -150,6 +152,13 @@ Error rebuildSlices(const SliceRebuildJob& job, const SliceSink& sink, const Reb
                 gf16::multiplyAdd(input.get(), reduced[size_t(j)].get(), held,
                                   factors[size_t(i) * size_t(k) + size_t(j)]);
         }
+        return Error();
+    }
+
+    // The chunk at `at` of each unknown slice, from `reduced`, to `sink`.
+    Error solve(qint64 at, qint64 size, const SliceSink& sink)
+    {
+        Error error;
         for (int u = 0; u < k; ++u) {
             std::memset(output.get(), 0, size_t(size));
             for (int j = 0; j < k; ++j)
@@ -157,6 +166,32 @@ Error rebuildSlices(const SliceRebuildJob& job, const SliceSink& sink, const Reb
             if (!sink(u, at, output.get(), size, &error))
                 return error;
         }
+        return Error();
+    }
+};
+
+} // namespace
+
+Error rebuildSlices(const SliceRebuildJob& job, const SliceSink& sink, const RebuildHooks& hooks)
+{
+    const int k = int(job.unknown.size());
+    if (k == 0)
+        return Error();
+    if (job.recovery.size() != k || job.sliceSize <= 0 || job.sliceSize % 4 != 0)
+        return Error::of(Error::Kind::Io, QStringLiteral("The rebuild is not well formed."));
+    RebuildPass pass(job);
+    Error error = pass.prepare();
+    if (error.failed())
+        return error;
+    for (qint64 at = 0; at < job.sliceSize; at += pass.chunk) {
+        if (stopAsked(hooks.stop))
+            return stoppedError();
+        const qint64 size = qMin(pass.chunk, job.sliceSize - at);
+        error = pass.reduce(at, size, hooks);
+        if (!error.failed())
+            error = pass.solve(at, size, sink);
+        if (error.failed())
+            return error;
         if (hooks.progress)
             hooks.progress(at + size, job.sliceSize);
     }

@@ -1,5 +1,6 @@
 #include "joiner/engine/repair/DisketteRecovery.h"
 
+#include "fileio/BlockSizes.h"
 #include "fileio/Copier.h"
 #include "fileio/FileIo.h"
 #include "fileio/OutputFile.h"
@@ -132,18 +133,18 @@ Error copyVolume(EngineHost& host, QFile& volume, qint64 size, const QString& pa
     CopyHooks hooks;
     hooks.stopRequested = [&host] { return host.stopRequested(); };
     hooks.beforeBlock = [&host] { host.processEvents(); };
-    Copier copier(256 * 1024, std::move(hooks));
-    const CopyOutcome outcome = copier.copy(volume, size, &file);
-    if (outcome.kind == CopyOutcome::Kind::Interrupted)
-        return Error::of(Error::Kind::Interrupted, QStringLiteral("Stopped"));
-    if (outcome.done())
-        return Error();
+    Copier copier(copyBlockSize(FlushPolicy::Segment, 0), std::move(hooks));
+    const CopyOutcome outcome =
+        copier.copy(CopySource::stream(volume, size), CopySink::file(file));
+    if (outcome.done() || outcome.kind == CopyOutcome::Kind::Interrupted)
+        return outcome.error;
     const bool reading = outcome.kind == CopyOutcome::Kind::SourceShort ||
                          outcome.kind == CopyOutcome::Kind::ReadFailed;
     return Error::of(Error::Kind::Io,
                      (reading ? path : file.path()) + QStringLiteral(": ") +
-                         (outcome.reason.isEmpty() ? QStringLiteral("shorter than its size")
-                                                   : outcome.reason));
+                         (outcome.kind == CopyOutcome::Kind::SourceShort
+                              ? QStringLiteral("shorter than its size")
+                              : outcome.error.text));
 }
 
 } // namespace
