@@ -9,6 +9,7 @@
 #include "joiner/engine/JoinerSettings.h"
 #include "joiner/engine/repair/DisketteRecovery.h"
 #include "joiner/engine/repair/RebuildSegments.h"
+#include "joiner/engine/repair/RecoveryVolumeCopies.h"
 #include "joiner/engine/repair/RepairNeed.h"
 #include "recovery/RebuildPieces.h"
 
