@@ -3,11 +3,11 @@
 #include "fileio/BlockHasher.h"
 #include "fileio/Copier.h"
 #include "fileio/FileIo.h"
+#include "fileio/OutputFile.h"
+#include "host/ProgressMeter.h"
 #include "recovery/InputCheck.h"
 #include "recovery/Md5.h"
-#include "fileio/OutputFile.h"
 #include "recovery/Par2Format.h"
-#include "host/ProgressMeter.h"
 #include "recovery/RecoveryFiles.h"
 #include "setformat/SplitSetNames.h"
 
@@ -61,8 +61,7 @@ QByteArray headMd5Of(const QString& path)
 // judge them; nothing is written. Interrupted when a stop was asked for.
 Error readThrough(Copier& copier, QFile& file, qint64 size)
 {
-    const CopyOutcome read =
-        copier.copy(CopySource::stream(file, size), CopySink::consumersOnly());
+    const CopyOutcome read = copier.copy(CopySource::stream(file, size), CopySink::consumersOnly());
     if (read.kind == CopyOutcome::Kind::SourceShort)
         return Error::of(Error::Kind::Io, QStringLiteral("shorter than its size"));
     return read.error;
@@ -171,8 +170,7 @@ bool SegmentJudge::judge(SegmentFound& found, qint64 size, SetPieces& pieces)
     }
     const bool intact = m_hasher ? m_check.segmentIntact(found.segment, m_hasher->endSegment())
                                  : m_md5.take() == input->file.md5;
-    if (intact && m_hasher && input &&
-        (otherSize || headMd5Of(found.path) != input->file.headMd5))
+    if (intact && m_hasher && input && (otherSize || headMd5Of(found.path) != input->file.headMd5))
         pieces.recoveryDisagrees = true;
     if (!intact && otherSize) {
         found.state = SegmentFound::State::WrongSize;
@@ -251,11 +249,11 @@ SegmentFound segmentAt(const QString& infoPath, qint64 k, const QString& path,
     SegmentFound found;
     found.segment = k;
     found.path = path;
-    found.name = path.isEmpty() ? fileNameOf(segmentPathOfSet(infoPath, k))
-                                : QFileInfo(path).fileName();
+    found.name =
+        path.isEmpty() ? fileNameOf(segmentPathOfSet(infoPath, k)) : QFileInfo(path).fileName();
     found.input = int(numbers.indexOf(k));
     found.state = !path.isEmpty() && QFileInfo(path).isFile() ? SegmentFound::State::Good
-                                                               : SegmentFound::State::Missing;
+                                                              : SegmentFound::State::Missing;
     return found;
 }
 
@@ -326,7 +324,8 @@ SetPieces checkPieces(EngineHost& host, const QString& infoPath, qint64 totalSiz
 {
     SetPieces pieces;
     const RecoveryData* recovery = walk.recovery;
-    const QList<qint64> numbers = recovery ? segmentNumbersOf(*recovery, infoPath) : QList<qint64>();
+    const QList<qint64> numbers =
+        recovery ? segmentNumbersOf(*recovery, infoPath) : QList<qint64>();
     qint64 count = walk.count >= 0 ? walk.count : check.count();
     if (count < 0) {
         for (const qint64 k : numbers)

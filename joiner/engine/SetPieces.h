@@ -1,9 +1,9 @@
 #pragma once
 
 #include "host/EngineHost.h"
+#include "joiner/engine/SetCheck.h"
 #include "recovery/RebuildPieces.h"
 #include "recovery/RecoveryData.h"
-#include "joiner/engine/SetCheck.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,10 +1,10 @@
 #include "joiner/engine/VerifySet.h"
 
-#include "joiner/engine/DisketteSegments.h"
 #include "fileio/FileIo.h"
-#include "joiner/engine/JoinerSettings.h"
 #include "host/MessageBoxes.h"
 #include "host/NextDiskette.h"
+#include "joiner/engine/DisketteSegments.h"
+#include "joiner/engine/JoinerSettings.h"
 #include "joiner/engine/SetCheck.h"
 #include "joiner/engine/SetPieces.h"
 #include "joiner/engine/repair/DisketteRecovery.h"
@@ -228,7 +228,7 @@ void reportUnusedRecovery(const RecoveryData& recovery,
     }
     report(fileNameOf(recovery.files().first()) +
            QStringLiteral(": the recovery data cannot be used: ") +
-           (recovery.usable()                ? QStringLiteral("it describes none of the segments")
+           (recovery.usable()              ? QStringLiteral("it describes none of the segments")
             : recovery.problem().isEmpty() ? recovery.error().text
                                            : recovery.problem()) +
            QLatin1Char('.'));

@@ -1,3 +1,4 @@
+#include "SplitIntoFolder.h"
 #include "joiner/engine/InfoFileSelection.h"
 #include "joiner/engine/SetPieces.h"
 #include "recovery/RecoveryData.h"
@@ -6,7 +7,6 @@
 #include "support/RecoveryFixtures.h"
 #include "support/ScriptedHost.h"
 #include "support/TestFiles.h"
-#include "SplitIntoFolder.h"
 
 #include <QtTest>
 
@@ -111,14 +111,13 @@ private slots:
         QTest::newRow("middle flipped") << QStringList{"", "flip"} << false << "GDG" << true;
         QTest::newRow("middle flipped, recovery")
             << QStringList{"", "flip"} << true << "GDG" << true;
-        QTest::newRow("last cut short") << QStringList{"", "", "truncate"} << false << "GGW"
-                                        << false;
+        QTest::newRow("last cut short")
+            << QStringList{"", "", "truncate"} << false << "GGW" << false;
         QTest::newRow("last cut short, recovery")
             << QStringList{"", "", "truncate"} << true << "GGW" << false;
         // The recovery data's length names what is wrong, and the sizes after
         // it are no longer known: the next segments go by their digests.
-        QTest::newRow("first grown, recovery")
-            << QStringList{"grow"} << true << "WGG" << false;
+        QTest::newRow("first grown, recovery") << QStringList{"grow"} << true << "WGG" << false;
     }
 
     void judgesEachSegment()
@@ -225,8 +224,8 @@ private slots:
         QCOMPARE(statesOf(pieces), states);
         if (bytes >= 0)
             QCOMPARE(pieces.bytes, bytes);
-        QCOMPARE(pieces.wholeKnown, !states.contains(QLatin1Char('M')) &&
-                                        !states.contains(QLatin1Char('W')));
+        QCOMPARE(pieces.wholeKnown,
+                 !states.contains(QLatin1Char('M')) && !states.contains(QLatin1Char('W')));
     }
 
     // A stop asked for ends the check before the next segment, and before

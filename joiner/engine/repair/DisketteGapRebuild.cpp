@@ -27,15 +27,14 @@ Error stopped()
 // The recovery disks, one after another, until their volumes hold the
 // recovery slices that `need` wants; `data` gets the recovery data of the
 // volumes copied into `copies`.
-Error gatherVolumes(EngineHost& host, const JoinRequest& request,
-                    const DisketteRecovery& recovery, const DisketteSegments& segments,
-                    qint64& disk, RepairNeed& need, RecoveryVolumeCopies& copies,
-                    RecoveryData* data)
+Error gatherVolumes(EngineHost& host, const JoinRequest& request, const DisketteRecovery& recovery,
+                    const DisketteSegments& segments, qint64& disk, RepairNeed& need,
+                    RecoveryVolumeCopies& copies, RecoveryData* data)
 {
     while (need.slicesAvailable < need.slicesNeeded) {
         const qint64 number = disk + 1;
         if (!askForNextDiskette(host, keys::NotificationOptions, request.disketteDrive, number))
-            return Error::of(Error::Kind::NotFound, joinAborted(repairNeedText(need)));
+            return Error::of(Error::Kind::Io, joinAborted(repairNeedText(need)));
         int copied = 0;
         const Error error = copies.take(host, segments.recoveryVolumes(), &copied);
         if (error.failed())
@@ -47,7 +46,7 @@ Error gatherVolumes(EngineHost& host, const JoinRequest& request,
                                                error.text));
         if (copied == 0) {
             if (host.askYesNo(noRecoveryVolumeQuestion()) != IDYES)
-                return Error::of(Error::Kind::NotFound, joinAborted(repairNeedText(need)));
+                return Error::of(Error::Kind::Io, joinAborted(repairNeedText(need)));
             continue;
         }
         disk = number;
@@ -55,7 +54,7 @@ Error gatherVolumes(EngineHost& host, const JoinRequest& request,
         if (data->error().kind == Error::Kind::Interrupted)
             return stopped();
         if (!recovery.matches(*data))
-            return Error::of(Error::Kind::NotFound,
+            return Error::of(Error::Kind::Io,
                              joinAborted(QStringLiteral(
                                  "The recovery files on the diskettes do not belong to this "
                                  "info file: the missing pieces cannot be rebuilt.")));

@@ -21,7 +21,7 @@ class DisketteSegments;
 // where it is with the disks.
 struct DisketteGaps
 {
-    const QList<qint64>& pieces;          // the pieces left out, in order
+    const QList<qint64>& pieces;         // the pieces left out, in order
     const QMap<qint64, qint64>& offsets; // where each piece begins in the joined file
     qint64& disk;                        // the last disk asked for; moves on
 };

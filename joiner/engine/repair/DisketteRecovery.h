@@ -1,15 +1,14 @@
 #pragma once
 
 #include "host/EngineHost.h"
-#include "recovery/RecoveryData.h"
 #include "joiner/engine/SetCheck.h"
 #include "joiner/engine/SetPieces.h"
 #include "joiner/engine/repair/RepairNeed.h"
+#include "recovery/RecoveryData.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
-
 
 namespace tovrin {
 

@@ -25,8 +25,8 @@ Outcome rebuildForFolderJoin(EngineHost& host, const JoinRequest& request,
     // Without recovery data that describes the set, it is joined as any other.
     if (!recoveryCoversSet(recovery, request.infoPath))
         return Outcome::Completed;
-    const SetPieces pieces = checkSetPieces(host, request.infoPath, request.totalSize,
-                                            request.check, recovery, false);
+    const SetPieces pieces =
+        checkSetPieces(host, request.infoPath, request.totalSize, request.check, recovery, false);
     if (pieces.interrupted)
         return stop(joinInterruptedText(), Outcome::Failed);
     // Recovery data that its digests show to be another set's: joined as a
@@ -54,8 +54,8 @@ Outcome rebuildForFolderJoin(EngineHost& host, const JoinRequest& request,
     }
     // Read back once and then removed: no need to push them to the device
     // block by block.
-    const Error error = rebuildSegments(host, pieces, recovery, request.check,
-                                        request.destFolder, FlushPolicy::Segment, rebuilt);
+    const Error error = rebuildSegments(host, pieces, recovery, request.check, request.destFolder,
+                                        FlushPolicy::Segment, rebuilt);
     if (error.kind == Error::Kind::Interrupted)
         return stop(joinInterruptedText(), Outcome::Failed);
     if (error.failed())

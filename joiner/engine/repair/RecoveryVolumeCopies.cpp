@@ -23,17 +23,15 @@ Error copyVolume(EngineHost& host, QFile& volume, qint64 size, const QString& pa
     hooks.stopRequested = [&host] { return host.stopRequested(); };
     hooks.beforeBlock = [&host] { host.processEvents(); };
     Copier copier(copyBlockSize(FlushPolicy::Segment, 0), std::move(hooks));
-    const CopyOutcome outcome =
-        copier.copy(CopySource::stream(volume, size), CopySink::file(file));
+    const CopyOutcome outcome = copier.copy(CopySource::stream(volume, size), CopySink::file(file));
     if (outcome.done() || outcome.kind == CopyOutcome::Kind::Interrupted)
         return outcome.error;
     const bool reading = outcome.kind == CopyOutcome::Kind::SourceShort ||
                          outcome.kind == CopyOutcome::Kind::ReadFailed;
-    return Error::of(Error::Kind::Io,
-                     (reading ? path : file.path()) + QStringLiteral(": ") +
-                         (outcome.kind == CopyOutcome::Kind::SourceShort
-                              ? QStringLiteral("shorter than its size")
-                              : outcome.error.text));
+    return Error::of(Error::Kind::Io, (reading ? path : file.path()) + QStringLiteral(": ") +
+                                          (outcome.kind == CopyOutcome::Kind::SourceShort
+                                               ? QStringLiteral("shorter than its size")
+                                               : outcome.error.text));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 #include "joiner/engine/repair/RepairInPlace.h"
 
 #include "fileio/OutputFile.h"
-#include "setformat/SetLock.h"
 #include "joiner/engine/SetPieces.h"
-#include "setformat/SetPlacement.h"
 #include "joiner/engine/repair/RebuildSegments.h"
 #include "joiner/engine/repair/RepairNeed.h"
+#include "setformat/SetLock.h"
+#include "setformat/SetPlacement.h"
 #include "setformat/SplitSetNames.h"
 
 using namespace pellam;

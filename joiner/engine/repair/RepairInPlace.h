@@ -1,9 +1,9 @@
 #pragma once
 
+#include "fileio/OutputFile.h"
 #include "host/EngineHost.h"
 #include "joiner/engine/InfoFileSelection.h"
 #include "joiner/engine/JoinRequest.h"
-#include "fileio/OutputFile.h"
 
 namespace tovrin {
 

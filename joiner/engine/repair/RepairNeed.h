@@ -1,8 +1,8 @@
 #pragma once
 
 #include "host/EngineHost.h"
-#include "recovery/RecoveryData.h"
 #include "joiner/engine/SetPieces.h"
+#include "recovery/RecoveryData.h"
 
 #include <QString>
 #include <QStringList>
