@@ -9,7 +9,7 @@
 #include "joiner/engine/JoinFromFolder.h"
 #include "joiner/engine/JoinerSettings.h"
 #include "host/MessageBoxes.h"
-#include "joiner/engine/RepairSet.h"
+#include "joiner/engine/repair/RepairInPlace.h"
 #include "setformat/SetLock.h"
 #include "setformat/SetPlacement.h"
 #include "settings/SettingsStore.h"
@@ -206,7 +206,7 @@ int repairFromCommandLine(TerminalHost& host, const QString& infoArgument)
     SetSelection set;
     if (!selectNamedSet(host, infoPath, false, &drive, &set))
         return 1;
-    return repairSet(host, set) == Outcome::Completed ? 0 : 1;
+    return repairSetInPlace(host, set) == Outcome::Completed ? 0 : 1;
 }
 
 // The options of tovrin's command line.

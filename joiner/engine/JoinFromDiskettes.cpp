@@ -3,13 +3,14 @@
 #include "drives/Drives.h"
 #include "fileio/BlockHasher.h"
 #include "fileio/Copier.h"
+#include "joiner/engine/repair/DisketteGapRebuild.h"
+#include "joiner/engine/repair/DisketteRecovery.h"
 #include "fileio/FileIo.h"
 #include "fileio/OutputFile.h"
 #include "host/MessageBoxes.h"
 #include "host/NextDiskette.h"
 #include "host/ProgressMeter.h"
 #include "host/StepFailure.h"
-#include "joiner/engine/DisketteRecovery.h"
 #include "joiner/engine/DisketteSegments.h"
 #include "joiner/engine/JoinBranch.h"
 #include "joiner/engine/JoinRules.h"
@@ -146,7 +147,8 @@ Outcome JoinFromDiskettes::run()
     }
     QStringList notes;
     if (!cancelled && !failure.failed() && !m_gaps.isEmpty())
-        failure = rebuildGaps(joined, &notes);
+        failure = rebuildDisketteGaps(m_host, m_request, *m_recovery, m_segments,
+                                      {m_gaps, m_offsets, m_disk}, joined, &notes);
     if (!cancelled && !failure.failed() && !joined.commit(&error))
         failure = commitFailed(joined, error);
     return endJoin(m_host, m_request, joined, failure, cancelled, notes);
@@ -336,86 +338,6 @@ bool JoinFromDiskettes::takeBack(qint64 segmentStart, OutputFile& joined, Error*
         return true;
     *failure = joinWriteFailed(joined.path(), error);
     return false;
-}
-
-// Once the last disk of the set is read: the recovery disks, asked for
-// after it as the data disks were, until their volumes hold enough recovery
-// slices, then the gaps rebuilt in place from them and the pieces joined.
-// Each rebuilt piece is checked against its MD5 from the recovery data and
-// its digest line, when the set has them. What stopped it, or no failure
-// when every gap is filled.
-Error JoinFromDiskettes::rebuildGaps(OutputFile& joined, QStringList* notes)
-{
-    const RecoveryData& index = m_recovery->index();
-    const SetPieces lost = m_recovery->piecesWithout(index, m_gaps, QString(), m_offsets);
-    RepairNeed need = repairNeed(lost, index);
-    // No volume of the set holds more slices than its pieces have.
-    const qint64 largestVolume =
-        qint64(index.sliceCount()) * (index.sliceSize() + 1024) + 1024 * 1024;
-    RecoveryVolumeCopies copies(
-        m_request.destFolder, setOutline(m_request.infoPath, m_request.totalSize, m_request.check),
-        largestVolume);
-    m_host.showInfo(recoveryDisksWantedText(need.badSegments));
-    RecoveryData data;
-    while (need.slicesAvailable < need.slicesNeeded) {
-        const qint64 number = m_disk + 1;
-        if (!askForNextDiskette(m_host, keys::NotificationOptions, m_request.disketteDrive, number))
-            return joinStopped(joinAborted(repairNeedText(need)));
-        int copied = 0;
-        Error error;
-        if (!copies.take(m_host, m_segments.recoveryVolumes(), &copied, &error))
-            return error.kind == Error::Kind::Interrupted
-                       ? joinInterrupted()
-                       : stepFailure(error,
-                                     joinAborted(QStringLiteral("The recovery data could not be "
-                                                                "copied from the diskette:\n") +
-                                                 error.text));
-        if (copied == 0) {
-            if (m_host.askYesNo(noRecoveryVolumeQuestion()) != IDYES)
-                return joinStopped(joinAborted(repairNeedText(need)));
-            continue;
-        }
-        m_disk = number;
-        data = copies.read(m_host);
-        if (data.error().kind == Error::Kind::Interrupted)
-            return joinInterrupted();
-        if (!m_recovery->matches(data))
-            return joinStopped(joinAborted(QStringLiteral(
-                "The recovery files on the diskettes do not belong to this info file: the "
-                "missing pieces cannot be rebuilt.")));
-        need.slicesAvailable = int(data.recoverySlices().size());
-    }
-
-    const SetPieces pieces =
-        m_recovery->piecesWithout(data, m_gaps, joined.writtenPath(), m_offsets);
-    QList<PieceOutput> outputs;
-    for (const qint64 k : std::as_const(m_gaps)) {
-        PieceOutput output;
-        output.input = pieces.segments[k].input;
-        output.out = &joined;
-        output.at = m_offsets.value(k);
-        if (m_request.check.hasDigests())
-            output.sha256Hex = m_request.check.segmentHex(k);
-        outputs.append(output);
-    }
-    ProgressMeter progress(m_host, data.sliceSize());
-    RebuildHooks hooks;
-    hooks.stop = [this] {
-        m_host.processEvents();
-        return m_host.stopRequested();
-    };
-    hooks.progress = [&progress](qint64 done, qint64) { progress.update(done); };
-    const Error error = rebuildPieces(data, pieces.inputs, outputs, hooks);
-    if (error.kind == Error::Kind::Interrupted)
-        return joinInterrupted();
-    if (error.failed())
-        return stepFailure(error,
-                           joinAborted(QStringLiteral("The missing segments could not be rebuilt "
-                                                      "from the recovery data:\n") +
-                                       error.text));
-    for (const qint64 k : std::as_const(m_gaps))
-        notes->append(rebuiltText(pieces.segments[k]));
-    return Error();
 }
 
 Outcome joinFromDiskettes(EngineHost& host, const JoinRequest& request, qint64* segments)

@@ -62,7 +62,6 @@ private:
     bool leaveGaps(qint64 from, qint64 to, pellam::OutputFile& joined, pellam::Error* failure);
     bool takeBack(qint64 segmentStart, pellam::OutputFile& joined, pellam::Error* failure);
     pellam::Error checkReached(qint64 k);
-    pellam::Error rebuildGaps(pellam::OutputFile& joined, QStringList* notes);
 
     pellam::EngineHost& m_host;
     const JoinRequest& m_request;

@@ -4,6 +4,7 @@
 #include "fileio/Copier.h"
 #include "fileio/FileIdentity.h"
 #include "fileio/FileIo.h"
+#include "joiner/engine/repair/FolderJoinRebuild.h"
 #include "fileio/OutputFile.h"
 #include "host/ProgressMeter.h"
 #include "host/StepFailure.h"
@@ -52,7 +53,7 @@ Outcome JoinFromFolder::run()
     // Removed when the join ends, however it ends.
     std::vector<RebuiltSegment> rebuilt;
     QStringList notes;
-    const Outcome repaired = rebuildBadSegments(&rebuilt, &notes);
+    const Outcome repaired = rebuildForFolderJoin(m_host, m_request, &rebuilt, &notes, &m_replaced);
     if (repaired != Outcome::Completed)
         return repaired;
 
@@ -89,67 +90,6 @@ Outcome JoinFromFolder::run()
         !clearLeftoversOfClaimedSet(lock, m_request.infoPath, claimed, &error))
         failure = stepFailure(error, leftoverNotRemovedText(joined, error.text));
     return endJoin(m_host, m_request, joined, failure, false, notes);
-}
-
-Outcome JoinFromFolder::rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt, QStringList* notes)
-{
-    const auto stop = [this](const QString& text, Outcome outcome) {
-        m_host.showError(text);
-        m_host.leaveBusy();
-        m_host.setProgress(0);
-        return outcome;
-    };
-    const RecoveryData recovery =
-        readSetRecovery(m_host, m_request.infoPath, m_request.totalSize, m_request.check);
-    if (recovery.error().kind == Error::Kind::Interrupted)
-        return stop(joinInterruptedText(), Outcome::Failed);
-    // Without recovery data that describes the set, it is joined as any other.
-    if (!recoveryCoversSet(recovery, m_request.infoPath))
-        return Outcome::Completed;
-    const SetPieces pieces = checkSetPieces(m_host, m_request.infoPath, m_request.totalSize,
-                                            m_request.check, recovery, false);
-    if (pieces.interrupted)
-        return stop(joinInterruptedText(), Outcome::Failed);
-    // Recovery data that its digests show to be another set's: joined as a
-    // set without it.
-    if (pieces.recoveryDisagrees) {
-        m_host.setProgress(0);
-        return Outcome::Completed;
-    }
-    const RepairNeed need = repairNeed(pieces, recovery);
-    if (!need.needed()) {
-        m_host.setProgress(0);
-        return Outcome::Completed;
-    }
-    if (!need.possible())
-        return stop(joinAborted(repairNeedText(need)), Outcome::Refused);
-    qint64 rebuiltBytes = 0;
-    for (const SegmentFound& segment : pieces.segments) {
-        if (segment.bad())
-            rebuiltBytes += recovery.inputs()[segment.input].file.length;
-    }
-    if (!checkJoinSpace(m_host, m_request.destFolder, m_request.totalSize + rebuiltBytes)) {
-        m_host.leaveBusy();
-        m_host.setProgress(0);
-        return Outcome::Refused;
-    }
-    // Read back once and then removed: no need to push them to the device
-    // block by block.
-    const Error error = rebuildSegments(m_host, pieces, recovery, m_request.check,
-                                        m_request.destFolder, FlushPolicy::Segment, rebuilt);
-    if (error.kind == Error::Kind::Interrupted)
-        return stop(joinInterruptedText(), Outcome::Failed);
-    if (error.failed())
-        return stop(joinAborted(QStringLiteral("The missing or damaged segments could not be "
-                                               "rebuilt from the recovery data:\n") +
-                                error.text),
-                    Outcome::Failed);
-    for (const RebuiltSegment& made : *rebuilt) {
-        m_replaced.insert(made.segment.segment, made.file->writtenPath());
-        notes->append(rebuiltText(made.segment));
-    }
-    m_host.setProgress(0);
-    return Outcome::Completed;
 }
 
 Error JoinFromFolder::copySegments(OutputFile& joined)

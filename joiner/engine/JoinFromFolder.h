@@ -6,7 +6,7 @@
 
 #include "fileio/Error.h"
 #include "fileio/FileIdentity.h"
-#include "joiner/engine/SetRepair.h"
+#include "joiner/engine/repair/RebuildSegments.h"
 
 #include <QHash>
 #include <QList>
@@ -42,11 +42,6 @@ public:
     qint64 segmentsJoined() const { return m_joined; }
 
 private:
-    // Checks a set that carries recovery data and rebuilds its bad segments
-    // into `rebuilt`, telling of each in `notes`. Completed when the join
-    // can go on (also for a set without recovery data); otherwise the user
-    // was told and the busy state left.
-    Outcome rebuildBadSegments(std::vector<RebuiltSegment>* rebuilt, QStringList* notes);
     // Appends the segments to `joined`; what stops the join, or no failure
     // once the set's size is reached and checked.
     pellam::Error copySegments(pellam::OutputFile& joined);

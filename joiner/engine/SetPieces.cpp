@@ -3,11 +3,11 @@
 #include "fileio/BlockHasher.h"
 #include "fileio/Copier.h"
 #include "fileio/FileIo.h"
+#include "fileio/OutputFile.h"
+#include "host/ProgressMeter.h"
 #include "recovery/InputCheck.h"
 #include "recovery/Md5.h"
-#include "fileio/OutputFile.h"
 #include "recovery/Par2Format.h"
-#include "host/ProgressMeter.h"
 #include "recovery/RecoveryFiles.h"
 #include "setformat/SplitSetNames.h"
 
@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <optional>
 
 using namespace pellam;
 
@@ -23,6 +24,7 @@ namespace tovrin {
 
 namespace {
 
+// A check reads the segments 256 KiB at a time.
 constexpr qint64 kBlockSize = 256 * 1024;
 
 // Where an input file that is no segment lies: beside the info file, when
@@ -55,29 +57,204 @@ QByteArray headMd5Of(const QString& path)
     return Md5::of(head);
 }
 
-enum class Read { Whole, Unreadable, Stopped };
+// Reads the next `size` bytes of `file` through `copier`, whose consumers
+// judge them; nothing is written. Interrupted when a stop was asked for.
+Error readThrough(Copier& copier, QFile& file, qint64 size)
+{
+    const CopyOutcome read = copier.copy(CopySource::stream(file, size), CopySink::consumersOnly());
+    if (read.kind == CopyOutcome::Kind::SourceShort)
+        return Error::of(Error::Kind::Io, QStringLiteral("shorter than its size"));
+    return read.error;
+}
 
-Read readThrough(Copier& copier, const QString& path, qint64 size, QString* reason)
+Error readThrough(Copier& copier, const QString& path, qint64 size)
 {
     QFile file;
     Error error;
-    if (!openForReading(file, path, &error)) {
-        *reason = error.text;
-        return Read::Unreadable;
+    if (!openForReading(file, path, &error))
+        return error;
+    return readThrough(copier, file, size);
+}
+
+// Judges the segments of one check one after another, reading each through
+// one copier into the digests (with digests) or an MD5 (without, against
+// the recovery data's).
+class SegmentJudge
+{
+public:
+    SegmentJudge(EngineHost& host, qint64 totalSize, const SetCheck& check,
+                 const RecoveryData* recovery, bool hashWhole, ProgressMeter* progress)
+        : m_totalSize(totalSize), m_check(check), m_recovery(recovery)
+    {
+        if (check.hasDigests())
+            m_hasher = std::make_unique<BlockHasher>(hashWhole ? BlockHasher::Whole::Hash
+                                                               : BlockHasher::Whole::Skip);
+        CopyHooks hooks;
+        hooks.stopRequested = [&host] { return host.stopRequested(); };
+        if (progress)
+            hooks.progress = [progress](qint64 copied) { progress->update(copied); };
+        m_copier = std::make_unique<Copier>(kBlockSize, std::move(hooks));
+        if (m_hasher)
+            m_copier->addConsumer(m_hasher.get());
+        else
+            m_copier->addConsumer(&m_md5);
     }
-    const CopyOutcome read = copier.copy(file, size, nullptr);
-    switch (read.kind) {
-    case CopyOutcome::Kind::Done:
-        return Read::Whole;
-    case CopyOutcome::Kind::Interrupted:
-        return Read::Stopped;
-    case CopyOutcome::Kind::SourceShort:
-        *reason = QStringLiteral("shorter than its size");
-        return Read::Unreadable;
-    default:
-        *reason = read.error.text;
-        return Read::Unreadable;
+
+    // Judges `found`, of `size` bytes, following the segments of `pieces`.
+    // False when a stop was asked for.
+    bool judge(SegmentFound& found, qint64 size, SetPieces& pieces);
+    QByteArray wholeHex() const { return m_hasher ? m_hasher->wholeHex() : QByteArray(); }
+
+private:
+    bool fits(const SegmentFound& found, qint64 size, qint64 before,
+              const RecoveryInput* input) const;
+
+    qint64 m_totalSize;
+    const SetCheck& m_check;
+    const RecoveryData* m_recovery;
+    std::unique_ptr<BlockHasher> m_hasher;
+    Md5Consumer m_md5;
+    std::unique_ptr<Copier> m_copier;
+    // No segment missing (or, with recovery data, of a wrong size) before:
+    // the bytes before this one are the set's, and the info file's size
+    // rule holds.
+    bool m_sizesKnown = true;
+};
+
+// With digests the info file says what fits, and the digest whether the
+// segment is good; without them the recovery data's length, or without
+// recovery data the set's size.
+bool SegmentJudge::fits(const SegmentFound& found, qint64 size, qint64 before,
+                        const RecoveryInput* input) const
+{
+    if (!m_check.hasDigests() && m_recovery)
+        return !input || size == input->file.length;
+    return !m_sizesKnown || m_check.sizeFits(found.segment, size, before, m_totalSize);
+}
+
+bool SegmentJudge::judge(SegmentFound& found, qint64 size, SetPieces& pieces)
+{
+    if (found.state == SegmentFound::State::Missing) {
+        pieces.wholeKnown = m_sizesKnown = false;
+        return true;
     }
+    const RecoveryInput* input =
+        m_recovery && found.input >= 0 ? &m_recovery->inputs()[found.input] : nullptr;
+    // With digests a length other than the recovery data's only names what
+    // is wrong with a segment that does not match its digest.
+    const bool otherSize = m_hasher && input && size != input->file.length;
+    const bool sizeFits = fits(found, size, pieces.bytes, input);
+    pieces.bytes += size;
+    if (!sizeFits) {
+        found.state = SegmentFound::State::WrongSize;
+        pieces.wholeKnown = false;
+        m_sizesKnown = m_sizesKnown && !m_recovery;
+        return true;
+    }
+    if (!m_hasher && !input) {
+        found.state = SegmentFound::State::Unchecked;
+        return true;
+    }
+    const Error read = readThrough(*m_copier, found.path, size);
+    if (read.kind == Error::Kind::Interrupted)
+        return false;
+    if (read.failed()) {
+        found.state = SegmentFound::State::Unreadable;
+        found.reason = read.text;
+        pieces.wholeKnown = false;
+        if (m_hasher)
+            m_hasher->dropSegment();
+        else
+            m_md5.take();
+        return true;
+    }
+    const bool intact = m_hasher ? m_check.segmentIntact(found.segment, m_hasher->endSegment())
+                                 : m_md5.take() == input->file.md5;
+    if (intact && m_hasher && input && (otherSize || headMd5Of(found.path) != input->file.headMd5))
+        pieces.recoveryDisagrees = true;
+    if (!intact && otherSize) {
+        found.state = SegmentFound::State::WrongSize;
+        pieces.wholeKnown = m_sizesKnown = false;
+    } else if (!intact) {
+        found.state = SegmentFound::State::Damaged;
+    }
+    return true;
+}
+
+// What a rebuild works from: each input file of the recovery data, good or
+// with the slices of it that are intact. False when a stop was asked for.
+bool findInputs(EngineHost& host, const QString& infoPath, const RecoveryData& recovery,
+                const QList<qint64>& numbers, SetPieces& pieces)
+{
+    CopyHooks stop;
+    stop.stopRequested = [&host] { return host.stopRequested(); };
+    Copier reader(kBlockSize, std::move(stop));
+    Md5Consumer whole;
+    reader.addConsumer(&whole);
+    for (int i = 0; i < recovery.inputs().size(); ++i) {
+        const RecoveryInput& input = recovery.inputs()[i];
+        InputOnDisk onDisk;
+        const qint64 k = i < numbers.size() ? numbers[i] : -1;
+        if (k >= 0 && k < pieces.segments.size()) {
+            const SegmentFound& found = pieces.segments[k];
+            if (found.state != SegmentFound::State::Missing)
+                onDisk.path = found.path;
+            onDisk.good = found.state == SegmentFound::State::Good;
+        } else {
+            // Another file that the recovery data protects (the info file,
+            // say): checked by its MD5.
+            const QString path = pathOfOtherInput(infoPath, input.file.name);
+            QFile file;
+            Error error;
+            if (!path.isEmpty() && openForReading(file, path, &error)) {
+                onDisk.path = path;
+                if (file.size() == input.file.length) {
+                    const Error read = readThrough(reader, file, input.file.length);
+                    if (read.kind == Error::Kind::Interrupted)
+                        return false;
+                    const QByteArray md5 = whole.take();
+                    onDisk.good = !read.failed() && md5 == input.file.md5;
+                }
+            }
+        }
+        if (!onDisk.good && !onDisk.path.isEmpty()) {
+            Error error;
+            onDisk.intactSlices = intactSlices(
+                onDisk.path, input, recovery.sliceSize(), [&host] { return host.stopRequested(); },
+                &error);
+            if (error.kind == Error::Kind::Interrupted)
+                return false;
+        }
+        pieces.inputs.append(onDisk);
+    }
+    return true;
+}
+
+// The bytes of the segments in the folder (`inFolder`), for the progress of
+// a check that reads them.
+qint64 bytesInFolder(qint64 count, const std::function<QString(qint64)>& inFolder)
+{
+    qint64 bytes = 0;
+    for (qint64 k = 0; k < count; ++k) {
+        const QFileInfo info(inFolder(k));
+        bytes += info.isFile() ? info.size() : 0;
+    }
+    return bytes;
+}
+
+// Segment k as found at `path` (empty: not found), before it is judged.
+SegmentFound segmentAt(const QString& infoPath, qint64 k, const QString& path,
+                       const QList<qint64>& numbers)
+{
+    SegmentFound found;
+    found.segment = k;
+    found.path = path;
+    found.name =
+        path.isEmpty() ? fileNameOf(segmentPathOfSet(infoPath, k)) : QFileInfo(path).fileName();
+    found.input = int(numbers.indexOf(k));
+    found.state = !path.isEmpty() && QFileInfo(path).isFile() ? SegmentFound::State::Good
+                                                              : SegmentFound::State::Missing;
+    return found;
 }
 
 } // namespace
@@ -142,161 +319,98 @@ bool recoveryCoversSet(const RecoveryData& recovery, const QString& infoPath)
     return false;
 }
 
-SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 totalSize,
-                         const SetCheck& check, const RecoveryData& recovery, bool hashWhole)
+SetPieces checkPieces(EngineHost& host, const QString& infoPath, qint64 totalSize,
+                      const SetCheck& check, const PieceWalk& walk)
 {
     SetPieces pieces;
-    const QList<qint64> numbers = segmentNumbersOf(recovery, infoPath);
-    qint64 count = check.count();
+    const RecoveryData* recovery = walk.recovery;
+    const QList<qint64> numbers =
+        recovery ? segmentNumbersOf(*recovery, infoPath) : QList<qint64>();
+    qint64 count = walk.count >= 0 ? walk.count : check.count();
     if (count < 0) {
         for (const qint64 k : numbers)
             count = qMax(count, k + 1);
     }
-    // What each segment is expected to be, and where it is.
-    QList<qint64> sizes;
-    for (qint64 k = 0; k < count; ++k) {
-        SegmentFound found;
-        found.segment = k;
-        // The name in its own letter case only, as the recovery data names
-        // it: a file of another case may be another set's, and a rebuilt
-        // segment is never written under its name.
-        found.path = withoutExtension(infoPath) + SegmentSuffix(k);
-        found.name = fileNameOf(found.path);
-        found.input = int(numbers.indexOf(k));
-        const QFileInfo info(found.path);
-        found.state = info.isFile() ? SegmentFound::State::Good : SegmentFound::State::Missing;
-        sizes.append(info.isFile() ? info.size() : 0);
-        pieces.segments.append(found);
-    }
-    qint64 toRead = 0;
-    for (const qint64 size : sizes)
-        toRead += size;
-
-    const bool digests = check.hasDigests();
-    std::unique_ptr<BlockHasher> hasher;
-    if (digests)
-        hasher.reset(
-            new BlockHasher(hashWhole ? BlockHasher::Whole::Hash : BlockHasher::Whole::Skip));
-    Md5Consumer md5;
-    ProgressMeter progress(host, toRead);
-    CopyHooks hooks;
-    hooks.stopRequested = [&host] { return host.stopRequested(); };
-    hooks.progress = [&progress](qint64 copied) { progress.update(copied); };
-    Copier copier(kBlockSize, std::move(hooks));
-    if (hasher)
-        copier.addConsumer(hasher.get());
-    else
-        copier.addConsumer(&md5);
-
-    // No segment missing or of a wrong size before: the bytes before this
-    // one are the set's, and the info file's size rule holds.
-    bool sizesKnown = true;
-    for (SegmentFound& found : pieces.segments) {
-        const qint64 size = sizes[found.segment];
-        const RecoveryInput* input = found.input >= 0 ? &recovery.inputs()[found.input] : nullptr;
-        if (found.state == SegmentFound::State::Missing) {
-            pieces.wholeKnown = sizesKnown = false;
-            continue;
-        }
-        // With digests the info file says what fits, and the digest whether
-        // the segment is good: a length other than the recovery data's only
-        // names what is wrong with a segment that does not match its digest.
-        bool fits = true;
-        bool otherSize = false;
-        if (digests) {
-            fits = !sizesKnown || check.sizeFits(found.segment, size, pieces.bytes, totalSize);
-            otherSize = input && size != input->file.length;
-        } else if (input) {
-            fits = size == input->file.length;
-        }
-        pieces.bytes += size;
-        if (!fits) {
-            found.state = SegmentFound::State::WrongSize;
-            pieces.wholeKnown = sizesKnown = false;
-            continue;
-        }
-        if (!digests && !input) {
-            found.state = SegmentFound::State::Unchecked;
-            continue;
-        }
-        const Read read = readThrough(copier, found.path, size, &found.reason);
-        if (read == Read::Stopped) {
+    // The name in its own letter case only, as the recovery data names it: a
+    // file of another case may be another set's, and a rebuilt segment is
+    // never written under its name.
+    const std::function<QString(qint64)> inFolder = [&infoPath, recovery](qint64 k) {
+        return recovery ? withoutExtension(infoPath) + SegmentSuffix(k)
+                        : segmentPathOfSet(infoPath, k);
+    };
+    std::optional<ProgressMeter> progress;
+    if (walk.progress)
+        progress.emplace(host, bytesInFolder(count, inFolder));
+    SegmentJudge judge(host, totalSize, check, recovery, walk.hashWhole,
+                       progress ? &*progress : nullptr);
+    // Judges segment k found at `path`; false when a stop was asked for.
+    const auto judgeNext = [&](qint64 k, const QString& path) {
+        pieces.segments.append(segmentAt(infoPath, k, path, numbers));
+        SegmentFound& found = pieces.segments.last();
+        if (!judge.judge(found, path.isEmpty() ? 0 : QFileInfo(path).size(), pieces))
+            return false;
+        if (walk.judged)
+            walk.judged(found);
+        return true;
+    };
+    for (qint64 k = 0; count < 0 ? (k == 0 || pieces.bytes < totalSize) : k < count; ++k) {
+        if (host.stopRequested()) {
             pieces.interrupted = true;
             return pieces;
         }
-        if (read == Read::Unreadable) {
-            found.state = SegmentFound::State::Unreadable;
-            pieces.wholeKnown = false;
-            if (hasher)
-                hasher->dropSegment();
-            else
-                md5.take();
-            continue;
+        const std::optional<SegmentPlace> place =
+            walk.locate ? walk.locate(k) : std::make_optional(SegmentPlace{k, inFolder(k)});
+        if (!place) {
+            pieces.cancelled = true;
+            return pieces;
         }
-        const bool intact = hasher ? check.segmentIntact(found.segment, hasher->endSegment())
-                                   : md5.take() == input->file.md5;
-        if (intact && hasher && input &&
-            (otherSize || headMd5Of(found.path) != input->file.headMd5))
-            pieces.recoveryDisagrees = true;
-        if (!intact && otherSize) {
-            found.state = SegmentFound::State::WrongSize;
-            pieces.wholeKnown = sizesKnown = false;
-        } else if (!intact) {
-            found.state = SegmentFound::State::Damaged;
+        // Those on lost disks.
+        for (; k < place->segment; ++k)
+            judgeNext(k, QString());
+        if (k == count)
+            break;
+        if (!judgeNext(k, place->path)) {
+            pieces.interrupted = true;
+            return pieces;
         }
+        // Without a count, the next number cannot be told apart from the end.
+        if (pieces.segments.last().state == SegmentFound::State::Missing && count < 0)
+            break;
     }
-    if (hasher && hashWhole && pieces.wholeKnown)
-        pieces.wholeHex = hasher->wholeHex();
-
-    // What a rebuild works from: each input file of the recovery data, good
-    // or with the slices of it that are intact.
-    for (int i = 0; i < recovery.inputs().size(); ++i) {
-        const RecoveryInput& input = recovery.inputs()[i];
-        InputOnDisk onDisk;
-        const qint64 k = i < numbers.size() ? numbers[i] : -1;
-        if (k >= 0 && k < pieces.segments.size()) {
-            const SegmentFound& found = pieces.segments[k];
-            if (found.state != SegmentFound::State::Missing)
-                onDisk.path = found.path;
-            onDisk.good = found.state == SegmentFound::State::Good;
-        } else {
-            // Another file that the recovery data protects (the info file,
-            // say): checked by its MD5.
-            const QString path = pathOfOtherInput(infoPath, input.file.name);
-            QFile file;
-            Error error;
-            if (!path.isEmpty() && openForReading(file, path, &error)) {
-                onDisk.path = path;
-                Md5Consumer whole;
-                CopyHooks stop;
-                stop.stopRequested = [&host] { return host.stopRequested(); };
-                Copier reader(kBlockSize, std::move(stop));
-                reader.addConsumer(&whole);
-                const CopyOutcome read =
-                    file.size() == input.file.length
-                        ? reader.copy(file, input.file.length, nullptr)
-                        : CopyOutcome{CopyOutcome::Kind::SourceShort, Error(), 0};
-                if (read.kind == CopyOutcome::Kind::Interrupted) {
-                    pieces.interrupted = true;
-                    return pieces;
-                }
-                onDisk.good = file.size() == input.file.length && read.done() &&
-                              whole.take() == input.file.md5;
-            }
-        }
-        if (!onDisk.good && !onDisk.path.isEmpty()) {
-            Error error;
-            onDisk.intactSlices = intactSlices(
-                onDisk.path, input, recovery.sliceSize(), [&host] { return host.stopRequested(); },
-                &error);
-            if (error.kind == Error::Kind::Interrupted) {
-                pieces.interrupted = true;
-                return pieces;
-            }
-        }
-        pieces.inputs.append(onDisk);
-    }
+    if (walk.hashWhole && pieces.wholeKnown)
+        pieces.wholeHex = judge.wholeHex();
+    if (recovery && !findInputs(host, infoPath, *recovery, numbers, pieces))
+        pieces.interrupted = true;
     return pieces;
+}
+
+SetPieces checkSetPieces(EngineHost& host, const QString& infoPath, qint64 totalSize,
+                         const SetCheck& check, const RecoveryData& recovery, bool hashWhole)
+{
+    PieceWalk walk;
+    walk.recovery = &recovery;
+    walk.hashWhole = hashWhole;
+    walk.progress = true;
+    return checkPieces(host, infoPath, totalSize, check, walk);
+}
+
+QString segmentStateText(const SegmentFound& segment)
+{
+    switch (segment.state) {
+    case SegmentFound::State::Good:
+        return QStringLiteral(": OK");
+    case SegmentFound::State::Damaged:
+        return QStringLiteral(": damaged");
+    case SegmentFound::State::WrongSize:
+        return QStringLiteral(": wrong size");
+    case SegmentFound::State::Missing:
+        return QStringLiteral(": missing");
+    case SegmentFound::State::Unreadable:
+        return QStringLiteral(": unreadable (") + segment.reason + QLatin1Char(')');
+    case SegmentFound::State::Unchecked:
+        break;
+    }
+    return QStringLiteral(": present");
 }
 
 } // namespace tovrin

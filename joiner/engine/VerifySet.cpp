@@ -1,16 +1,14 @@
 #include "joiner/engine/VerifySet.h"
 
-#include "fileio/BlockHasher.h"
-#include "fileio/Copier.h"
-#include "joiner/engine/DisketteRecovery.h"
-#include "joiner/engine/DisketteSegments.h"
 #include "fileio/FileIo.h"
-#include "joiner/engine/JoinerSettings.h"
 #include "host/MessageBoxes.h"
 #include "host/NextDiskette.h"
+#include "joiner/engine/DisketteSegments.h"
+#include "joiner/engine/JoinerSettings.h"
 #include "joiner/engine/SetCheck.h"
 #include "joiner/engine/SetPieces.h"
-#include "joiner/engine/SetRepair.h"
+#include "joiner/engine/repair/DisketteRecovery.h"
+#include "joiner/engine/repair/RepairNeed.h"
 #include "setformat/SplitSetNames.h"
 
 #include <QFile>
@@ -26,41 +24,7 @@ namespace tovrin {
 
 namespace {
 
-constexpr qint64 kBlockSize = 256 * 1024;
-
 const QString kInterrupted = QStringLiteral("Check interrupted.\n\nCheck aborted.");
-
-enum class Hashed { Whole, Unreadable, Stopped };
-
-// Hashes a segment, asking the host before each block whether to stop.
-// Unreadable with `reason` filled when it cannot be read whole.
-Hashed hashSegment(EngineHost& host, const QString& path, qint64 size, BlockHasher& hasher,
-                   QString* reason)
-{
-    QFile file;
-    Error error;
-    if (!openForReading(file, path, &error)) {
-        *reason = error.text;
-        return Hashed::Unreadable;
-    }
-    CopyHooks hooks;
-    hooks.stopRequested = [&host] { return host.stopRequested(); };
-    Copier reader(kBlockSize, std::move(hooks));
-    reader.addConsumer(&hasher);
-    const CopyOutcome read = reader.copy(file, size, nullptr);
-    switch (read.kind) {
-    case CopyOutcome::Kind::Done:
-        return Hashed::Whole;
-    case CopyOutcome::Kind::Interrupted:
-        return Hashed::Stopped;
-    case CopyOutcome::Kind::SourceShort:
-        *reason = QStringLiteral("shorter than its size");
-        return Hashed::Unreadable;
-    default:
-        *reason = read.error.text;
-        return Hashed::Unreadable;
-    }
-}
 
 // Where a check of a set on diskettes has got to.
 struct DisketteWalk
@@ -72,19 +36,44 @@ struct DisketteWalk
     qint64 skipped = 0;               // disks lost since the last segment found
 };
 
+// A check of a set on diskettes: where its segments are found, and where it
+// has got to.
+struct DisketteCheck
+{
+    DisketteCheck(const QString& infoPath, const QString& drive, const DisketteRecovery* recovery)
+        : segments(infoPath), walk{segments, drive, recovery}
+    {
+    }
+    DisketteCheck(const DisketteCheck&) = delete;
+    DisketteCheck& operator=(const DisketteCheck&) = delete;
+
+    DisketteSegments segments;
+    DisketteWalk walk;
+};
+
+// A check that was stopped (told as an error) or cancelled (told as a line).
+VerifyResult endUnfinished(EngineHost& host, const SetPieces& pieces,
+                           const std::function<void(const QString&)>& report)
+{
+    if (pieces.interrupted)
+        host.showError(kInterrupted);
+    else
+        report(QStringLiteral("Check cancelled."));
+    return VerifyResult::Failed;
+}
+
 // The next piece already on the medium in the drive is taken as it is, as
 // the join takes it; otherwise the next disk is asked for. False when the
 // user cancels; `path` empty when the segment is not there. With recovery
 // data a disk that the user cannot provide may be skipped, as the join
 // skips it: `found` then moves on to the first segment found after it (the
 // ones before are missing), or to the set's count when every segment left
-// was on lost disks.
-bool locateOnDiskettes(EngineHost& host, DisketteWalk& walk, qint64 k, qint64* found, QString* path)
+// was on lost disks. Nothing when the user cancels.
+std::optional<SegmentPlace> locateOnDiskettes(EngineHost& host, DisketteWalk& walk, qint64 k)
 {
-    *found = k;
-    *path = k > 0 ? walk.segments.find(k, true) : QString();
-    if (!path->isEmpty())
-        return true;
+    SegmentPlace place{k, k > 0 ? walk.segments.find(k, true) : QString()};
+    if (!place.path.isEmpty())
+        return place;
     for (;;) {
         const qint64 number = walk.disk + 1;
         const bool inserted =
@@ -93,24 +82,28 @@ bool locateOnDiskettes(EngineHost& host, DisketteWalk& walk, qint64 k, qint64* f
             walk.disk = number;
             const qint64 last = walk.skipped > 0 ? walk.recovery->pieceCount() - 1 : k;
             for (;;) {
-                const qint64 j = walk.segments.findFirst(k, last, path);
-                if (j >= 0) {
-                    *found = j;
+                place.segment = walk.segments.findFirst(k, last, &place.path);
+                if (place.segment >= 0) {
                     walk.skipped = 0;
-                    return true;
+                    return place;
                 }
+                place.segment = k;
                 if (host.askYesNo(missingSegmentQuestion()) != IDYES)
                     break;
             }
         }
-        if (!walk.recovery || host.askYesNo(disketteMissingQuestion(number)) != IDYES)
-            return inserted; // not there, or cancelled
+        if (!walk.recovery || host.askYesNo(disketteMissingQuestion(number)) != IDYES) {
+            if (!inserted)
+                return std::nullopt; // cancelled
+            place.path.clear();      // not there
+            return place;
+        }
         walk.disk = number;
         ++walk.skipped;
         // Each disk holds a segment at least.
         if (walk.skipped >= walk.recovery->pieceCount() - k) {
-            *found = walk.recovery->pieceCount();
-            return true;
+            place.segment = walk.recovery->pieceCount();
+            return place;
         }
     }
 }
@@ -139,76 +132,22 @@ bool reportWhole(const SetSelection& set, bool digests, bool wholeKnown, qint64 
     return intact;
 }
 
-// What the check has found so far.
-struct Tally
-{
-    bool good = true;
-    bool lastBad = false;   // the segment just checked is not good
-    bool countKnown = true; // the set's count is known: a missing segment is not its end
-    bool wholeKnown = true; // every segment there, of a size that fits
-    bool sizesKnown = true; // no segment missing before: sizes can be checked
-    qint64 before = 0;      // bytes of the segments before this one
-};
-
-enum class Next { Go, End, Stop };
-
-// Checks segment k found at `path` (empty: not found) and reports it.
-Next checkSegment(EngineHost& host, const SetSelection& set, qint64 k, const QString& path,
-                  BlockHasher& hasher, Tally& tally,
-                  const std::function<void(const QString&)>& report)
-{
-    const SetCheck& check = set.check;
-    const QFileInfo info(path);
-    const QString name =
-        path.isEmpty() ? fileNameOf(segmentPathOfSet(set.infoPath, k)) : info.fileName();
-    tally.lastBad = true;
-    if (path.isEmpty() || !info.isFile()) {
-        report(name + QStringLiteral(": missing"));
-        tally.good = tally.wholeKnown = tally.sizesKnown = false;
-        // Without a count, the next number cannot be told apart from the end.
-        return tally.countKnown ? Next::Go : Next::End;
-    }
-    const qint64 size = info.size();
-    if (tally.sizesKnown && !check.sizeFits(k, size, tally.before, set.totalSize)) {
-        report(name + QStringLiteral(": wrong size"));
-        tally.good = tally.wholeKnown = false;
-        tally.before += size;
-        return Next::Go;
-    }
-    tally.before += size;
-    if (!check.hasDigests()) {
-        report(name + QStringLiteral(": present"));
-        tally.lastBad = false;
-        return Next::Go;
-    }
-    QString reason;
-    const Hashed hashed = hashSegment(host, path, size, hasher, &reason);
-    if (hashed == Hashed::Stopped)
-        return Next::Stop;
-    if (hashed == Hashed::Unreadable) {
-        report(name + QStringLiteral(": unreadable (") + reason + QLatin1Char(')'));
-        tally.good = tally.wholeKnown = false;
-        hasher.dropSegment();
-        return Next::Go;
-    }
-    const bool intact = check.segmentIntact(k, hasher.endSegment());
-    report(name + (intact ? QStringLiteral(": OK") : QStringLiteral(": damaged")));
-    tally.good = tally.good && intact;
-    tally.lastBad = !intact;
-    return Next::Go;
-}
-
 // The segments' line through `report` when the set's recovery data on
 // diskettes could rebuild the bad ones: the recovery disks that follow the
 // info file's disk are asked for, and their whole recovery slices counted,
 // until there are enough or the user has no more.
-// `repairable`: whether the slices counted can rebuild them all. False when
-// the check was stopped.
-bool reportDisketteRepair(EngineHost& host, const SetSelection& set, DisketteWalk& walk,
-                          const QList<qint64>& bad,
-                          const std::function<void(const QString&)>& report, bool* repairable)
+// Repairable when the slices counted can rebuild them all; Failed, told,
+// when the check was stopped.
+VerifyResult reportDisketteRepair(EngineHost& host, const SetSelection& set, DisketteWalk& walk,
+                                  const SetPieces& pieces,
+                                  const std::function<void(const QString&)>& report)
 {
     const DisketteRecovery& recovery = *walk.recovery;
+    QList<qint64> bad;
+    for (const SegmentFound& segment : pieces.segments) {
+        if (segment.bad())
+            bad.append(segment.segment);
+    }
     RepairNeed need =
         repairNeed(recovery.piecesWithout(recovery.index(), bad, QString(), {}), recovery.index());
     QSet<quint32> exponents;
@@ -233,8 +172,10 @@ bool reportDisketteRepair(EngineHost& host, const SetSelection& set, DisketteWal
         const RecoveryData data =
             RecoveryData::read(volumes, setOutline(set.infoPath, set.totalSize, set.check),
                                [&host] { return host.stopRequested(); });
-        if (data.error().kind == Error::Kind::Interrupted)
-            return false;
+        if (data.error().kind == Error::Kind::Interrupted) {
+            host.showError(kInterrupted);
+            return VerifyResult::Failed;
+        }
         for (const QString& path : std::as_const(volumes))
             read.append(fileNameOf(path).toLower());
         if (recovery.matches(data)) {
@@ -243,133 +184,28 @@ bool reportDisketteRepair(EngineHost& host, const SetSelection& set, DisketteWal
         }
     }
     need.slicesAvailable = int(exponents.size());
-    *repairable = need.needed() && need.possible();
     if (need.needed())
         report(fileNameOf(recoveryIndexPath(set.infoPath)) + QStringLiteral(": ") +
                repairNeedText(need));
-    return true;
+    return need.needed() && need.possible() ? VerifyResult::Repairable : VerifyResult::Damaged;
 }
 
-// The check of a set without recovery data in a folder, or of a set on
-// diskettes (with recovery data that describes it: `recovery`).
-VerifyResult verifyPlain(EngineHost& host, const SetSelection& set, const QString& disketteDrive,
-                         const std::function<void(const QString&)>& report, qint64* segmentsHeld,
-                         const DisketteRecovery* recovery = nullptr)
+// The first line of a check of a set without digests.
+QString noDigestsText(const SetSelection& set, bool againstRecovery)
 {
-    const SetCheck& check = set.check;
-    const bool digests = check.hasDigests();
-    const bool diskettes = !disketteDrive.isEmpty();
-    if (!digests)
-        report(fileNameOf(set.infoPath) +
-               QStringLiteral(" carries no digests: only the presence and sizes of the "
-                              "segments are checked."));
-
-    BlockHasher hasher;
-    const qint64 total = set.totalSize;
-    const qint64 count = recovery ? recovery->pieceCount() : check.count();
-    Tally tally;
-    tally.countKnown = count >= 0;
-    const std::optional<DisketteSegments> onDiskettes =
-        diskettes ? std::make_optional<DisketteSegments>(set.infoPath) : std::nullopt;
-    std::optional<DisketteWalk> walk;
-    if (diskettes)
-        walk.emplace(DisketteWalk{*onDiskettes, disketteDrive, recovery});
-    QList<qint64> bad;
-    qint64 looked = 0;
-    for (qint64 k = 0; count < 0 ? (k == 0 || tally.before < total) : k < count; ++k) {
-        if (host.stopRequested()) {
-            host.showError(kInterrupted);
-            return VerifyResult::Failed;
-        }
-        QString path;
-        qint64 found = k;
-        if (!diskettes) {
-            path = segmentPathOfSet(set.infoPath, k);
-        } else if (!locateOnDiskettes(host, *walk, k, &found, &path)) {
-            report(QStringLiteral("Check cancelled."));
-            return VerifyResult::Failed;
-        }
-        // Those on lost disks.
-        for (; k < found; ++k) {
-            checkSegment(host, set, k, QString(), hasher, tally, report);
-            bad.append(k);
-        }
-        if (k == count)
-            break;
-        const Next next = checkSegment(host, set, k, path, hasher, tally, report);
-        looked = k + 1;
-        if (next == Next::Stop) {
-            host.showError(kInterrupted);
-            return VerifyResult::Failed;
-        }
-        if (tally.lastBad)
-            bad.append(k);
-        if (next == Next::End)
-            break;
-    }
-    if (segmentsHeld && tally.wholeKnown && tally.before == total)
-        *segmentsHeld = looked;
-    const bool whole = reportWhole(
-                           set, digests, tally.wholeKnown, tally.before,
-                           [&hasher] { return hasher.wholeHex(); }, report) &&
-                       tally.good;
-    if (whole)
-        return VerifyResult::Whole;
-    if (!recovery)
-        return VerifyResult::Damaged;
-    bool repairable = false;
-    if (!reportDisketteRepair(host, set, *walk, bad, report, &repairable)) {
-        host.showError(kInterrupted);
-        return VerifyResult::Failed;
-    }
-    return repairable ? VerifyResult::Repairable : VerifyResult::Damaged;
+    return fileNameOf(set.infoPath) +
+           (againstRecovery ? QStringLiteral(" carries no digests: the segments are checked "
+                                             "against the recovery data.")
+                            : QStringLiteral(" carries no digests: only the presence and sizes "
+                                             "of the segments are checked."));
 }
 
-QString stateText(const SegmentFound& segment)
+// The last line of a check of a folder set with recovery data that
+// describes it, and the check's result: whether the recovery data can
+// rebuild what is missing or damaged.
+VerifyResult reportRecoveryVerdict(const SetPieces& pieces, const RecoveryData& recovery,
+                                   bool whole, const std::function<void(const QString&)>& report)
 {
-    switch (segment.state) {
-    case SegmentFound::State::Good:
-        return QStringLiteral(": OK");
-    case SegmentFound::State::Damaged:
-        return QStringLiteral(": damaged");
-    case SegmentFound::State::WrongSize:
-        return QStringLiteral(": wrong size");
-    case SegmentFound::State::Missing:
-        return QStringLiteral(": missing");
-    case SegmentFound::State::Unreadable:
-        return QStringLiteral(": unreadable (") + segment.reason + QLatin1Char(')');
-    case SegmentFound::State::Unchecked:
-        break;
-    }
-    return QStringLiteral(": present");
-}
-
-// The check of a folder set with recovery data that describes it: each
-// segment by its digest, or by the recovery data's MD5 without digests, then
-// whether the recovery data can rebuild what is missing or damaged.
-VerifyResult verifyWithRecovery(EngineHost& host, const SetSelection& set,
-                                const RecoveryData& recovery,
-                                const std::function<void(const QString&)>& report,
-                                qint64* segmentsHeld)
-{
-    const bool digests = set.check.hasDigests();
-    if (!digests)
-        report(fileNameOf(set.infoPath) +
-               QStringLiteral(" carries no digests: the segments are checked against the "
-                              "recovery data."));
-    const SetPieces pieces =
-        checkSetPieces(host, set.infoPath, set.totalSize, set.check, recovery, true);
-    if (pieces.interrupted) {
-        host.showError(kInterrupted);
-        return VerifyResult::Failed;
-    }
-    for (const SegmentFound& segment : pieces.segments)
-        report(segment.name + stateText(segment));
-    if (segmentsHeld && pieces.wholeKnown && pieces.bytes == set.totalSize)
-        *segmentsHeld = pieces.segments.size();
-    const bool whole = reportWhole(
-        set, digests, pieces.wholeKnown, pieces.bytes, [&pieces] { return pieces.wholeHex; },
-        report);
     if (pieces.recoveryDisagrees) {
         report(foreignRecoveryText(recovery) + QStringLiteral(": they are not used."));
         return whole && pieces.badCount() == 0 ? VerifyResult::Whole : VerifyResult::Damaged;
@@ -379,6 +215,39 @@ VerifyResult verifyWithRecovery(EngineHost& host, const SetSelection& set,
     if (whole && !need.needed())
         return VerifyResult::Whole;
     return need.needed() && need.possible() ? VerifyResult::Repairable : VerifyResult::Damaged;
+}
+
+// The line after a check of a folder set whose recovery files beside it do
+// not describe it: why they are not used.
+void reportUnusedRecovery(const RecoveryData& recovery,
+                          const std::function<void(const QString&)>& report)
+{
+    if (recovery.foreign()) {
+        report(foreignRecoveryText(recovery) + QStringLiteral(": they are not used."));
+        return;
+    }
+    report(fileNameOf(recovery.files().first()) +
+           QStringLiteral(": the recovery data cannot be used: ") +
+           (recovery.usable()              ? QStringLiteral("it describes none of the segments")
+            : recovery.problem().isEmpty() ? recovery.error().text
+                                           : recovery.problem()) +
+           QLatin1Char('.'));
+}
+
+// The recovery data that a check of the set can use: beside the info file in
+// a folder (`folder`, which may not describe the set), or the index of a set
+// on diskettes (`onDisks`). False when the reading was stopped.
+bool readCheckRecovery(EngineHost& host, const SetSelection& set, bool diskettes,
+                       RecoveryData* folder, std::optional<DisketteRecovery>* onDisks)
+{
+    if (!diskettes) {
+        *folder = readSetRecovery(host, set.infoPath, set.totalSize, set.check);
+        return folder->error().kind != Error::Kind::Interrupted;
+    }
+    // On diskettes only the index lies beside the info file; the volumes
+    // are on disks of their own, asked for when something is to be rebuilt.
+    onDisks->emplace(host, set.infoPath, set.totalSize, set.check);
+    return !(*onDisks)->interrupted();
 }
 
 } // namespace
@@ -394,41 +263,56 @@ VerifyResult verifySetPieces(EngineHost& host, const SetSelection& set,
         host.showError(digestsDamagedText(set.infoPath));
         return VerifyResult::Failed;
     }
-    if (disketteDrive.isEmpty()) {
-        const RecoveryData recovery = readSetRecovery(host, set.infoPath, set.totalSize, set.check);
-        if (recovery.error().kind == Error::Kind::Interrupted) {
-            host.showError(kInterrupted);
-            return VerifyResult::Failed;
-        }
-        if (recoveryCoversSet(recovery, set.infoPath))
-            return verifyWithRecovery(host, set, recovery, report, segmentsHeld);
-        if (recovery.found()) {
-            const VerifyResult result = verifyPlain(host, set, disketteDrive, report, segmentsHeld);
-            if (result == VerifyResult::Failed)
-                return result;
-            if (recovery.foreign()) {
-                report(foreignRecoveryText(recovery) + QStringLiteral(": they are not used."));
-                return result;
-            }
-            report(fileNameOf(recovery.files().first()) +
-                   QStringLiteral(": the recovery data cannot be used: ") +
-                   (recovery.usable() ? QStringLiteral("it describes none of the segments")
-                    : recovery.problem().isEmpty() ? recovery.error().text
-                                                   : recovery.problem()) +
-                   QLatin1Char('.'));
-            return result;
-        }
-        return verifyPlain(host, set, disketteDrive, report, segmentsHeld);
-    }
-    // On diskettes only the index lies beside the info file; the volumes
-    // are on disks of their own, asked for when something is to be rebuilt.
-    const DisketteRecovery recovery(host, set.infoPath, set.totalSize, set.check);
-    if (recovery.interrupted()) {
+    const bool diskettes = !disketteDrive.isEmpty();
+    RecoveryData recovery;
+    std::optional<DisketteRecovery> onDisks;
+    if (!readCheckRecovery(host, set, diskettes, &recovery, &onDisks)) {
         host.showError(kInterrupted);
         return VerifyResult::Failed;
     }
-    return verifyPlain(host, set, disketteDrive, report, segmentsHeld,
-                       recovery.usable() ? &recovery : nullptr);
+    const bool covers = !diskettes && recoveryCoversSet(recovery, set.infoPath);
+    const DisketteRecovery* diskRecovery = onDisks && onDisks->usable() ? &*onDisks : nullptr;
+    const bool digests = set.check.hasDigests();
+    if (!digests)
+        report(noDigestsText(set, covers));
+
+    const auto reportSegment = [&report](const SegmentFound& segment) {
+        report(segment.name + segmentStateText(segment));
+    };
+    PieceWalk walk;
+    walk.recovery = covers ? &recovery : nullptr;
+    // With recovery data the check shows its progress, and the lines follow it.
+    walk.progress = covers;
+    if (!covers)
+        walk.judged = reportSegment;
+    std::optional<DisketteCheck> disks;
+    if (diskettes) {
+        disks.emplace(set.infoPath, disketteDrive, diskRecovery);
+        walk.locate = [&host, &disks](qint64 k) { return locateOnDiskettes(host, disks->walk, k); };
+        if (diskRecovery)
+            walk.count = diskRecovery->pieceCount();
+    }
+    const SetPieces pieces = checkPieces(host, set.infoPath, set.totalSize, set.check, walk);
+    if (pieces.interrupted || pieces.cancelled)
+        return endUnfinished(host, pieces, report);
+    if (covers) {
+        for (const SegmentFound& segment : pieces.segments)
+            reportSegment(segment);
+    }
+    if (segmentsHeld && pieces.wholeKnown && pieces.bytes == set.totalSize)
+        *segmentsHeld = pieces.segments.size();
+    const bool whole = reportWhole(
+        set, digests, pieces.wholeKnown, pieces.bytes, [&pieces] { return pieces.wholeHex; },
+        report);
+    if (covers)
+        return reportRecoveryVerdict(pieces, recovery, whole, report);
+    const VerifyResult result =
+        whole && pieces.badCount() == 0 ? VerifyResult::Whole : VerifyResult::Damaged;
+    if (!diskettes && recovery.found())
+        reportUnusedRecovery(recovery, report);
+    if (result == VerifyResult::Whole || !diskRecovery)
+        return result;
+    return reportDisketteRepair(host, set, disks->walk, pieces, report);
 }
 
 bool verifySet(EngineHost& host, const SetSelection& set, const QString& disketteDrive,

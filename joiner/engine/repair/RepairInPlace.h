@@ -1,9 +1,9 @@
 #pragma once
 
+#include "fileio/OutputFile.h"
 #include "host/EngineHost.h"
 #include "joiner/engine/InfoFileSelection.h"
 #include "joiner/engine/JoinRequest.h"
-#include "fileio/OutputFile.h"
 
 namespace tovrin {
 
@@ -16,7 +16,7 @@ namespace tovrin {
 // and has been rebuilt from the recovery data.") or that the set is whole.
 // A set without usable recovery data, or with more damage than it covers,
 // is refused, saying why, before anything is written.
-Outcome repairSet(pellam::EngineHost& host, const SetSelection& set,
-                  pellam::FlushPolicy flush = pellam::FlushPolicy::Segment);
+Outcome repairSetInPlace(pellam::EngineHost& host, const SetSelection& set,
+                         pellam::FlushPolicy flush = pellam::FlushPolicy::Segment);
 
 } // namespace tovrin

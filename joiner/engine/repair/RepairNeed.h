@@ -1,16 +1,11 @@
 #pragma once
 
 #include "host/EngineHost.h"
-#include "fileio/OutputFile.h"
-#include "recovery/RecoveryData.h"
-#include "joiner/engine/SetCheck.h"
 #include "joiner/engine/SetPieces.h"
+#include "recovery/RecoveryData.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <memory>
-#include <vector>
 
 namespace tovrin {
 
@@ -39,28 +34,5 @@ RepairNeed repairNeed(const SetPieces& pieces, const pellam::RecoveryData& recov
 // 2: the set cannot be repaired."; in recovery slices when a segment takes
 // several. For a whole set, what the recovery data could rebuild.
 QString repairNeedText(const RepairNeed& need);
-
-// "Report.003 was damaged and has been rebuilt from the recovery data."
-// ("was missing" for a missing one.)
-QString rebuiltText(const SegmentFound& segment);
-
-// A segment rebuilt from the recovery data: its file, written and checked
-// under its temporary name.
-struct RebuiltSegment
-{
-    SegmentFound segment;
-    std::unique_ptr<pellam::OutputFile> file;
-};
-
-// Rebuilds every bad segment of `pieces` into `folder`, each an OutputFile
-// of its own name there (`policy` for its flush), written under a temporary
-// name and checked against the recovery data's MD5 and the segment's digest
-// (when `check` has digests); the caller commits them, or reads them and
-// lets them go. Progress goes to the host, which is asked before each chunk
-// whether to stop (the error is then Interrupted).
-pellam::Error rebuildSegments(pellam::EngineHost& host, const SetPieces& pieces,
-                              const pellam::RecoveryData& recovery, const SetCheck& check,
-                              const QString& folder, pellam::FlushPolicy policy,
-                              std::vector<RebuiltSegment>* rebuilt);
 
 } // namespace tovrin

@@ -1,21 +1,14 @@
 #pragma once
 
 #include "host/EngineHost.h"
-#include "recovery/RecoveryData.h"
 #include "joiner/engine/SetCheck.h"
 #include "joiner/engine/SetPieces.h"
-#include "joiner/engine/SetRepair.h"
+#include "joiner/engine/repair/RepairNeed.h"
+#include "recovery/RecoveryData.h"
 
 #include <QList>
 #include <QMap>
 #include <QString>
-
-#include <memory>
-#include <vector>
-
-namespace pellam {
-class OutputFile;
-}
 
 namespace tovrin {
 
@@ -76,32 +69,5 @@ QString recoveryDisksToCountText(int bad);
 // The question when the disk in the drive holds no recovery volume of the
 // set that was not read before.
 QString noRecoveryVolumeQuestion();
-
-// The recovery volumes of a set gathered from one disk after another: each
-// one copied into a temporary file in a folder (written through OutputFile
-// and removed again when this goes), so that the disks can be changed while
-// they are read.
-class RecoveryVolumeCopies
-{
-public:
-    RecoveryVolumeCopies(const QString& folder, const pellam::SetOutline& outline,
-                         qint64 largestVolume);
-    ~RecoveryVolumeCopies();
-
-    // Copies the volumes among `paths` (the recovery volumes on the disk in
-    // the drive) whose names were not copied before; `copied` gets how many
-    // were. False with `error` when one cannot be read or written.
-    bool take(pellam::EngineHost& host, const QStringList& paths, int* copied,
-              pellam::Error* error);
-    // The recovery data of the volumes copied so far.
-    pellam::RecoveryData read(pellam::EngineHost& host) const;
-
-private:
-    QString m_folder;
-    pellam::SetOutline m_outline;
-    qint64 m_largest;
-    QStringList m_names; // of the volumes copied, lower case
-    std::vector<std::unique_ptr<pellam::OutputFile>> m_files;
-};
 
 } // namespace tovrin

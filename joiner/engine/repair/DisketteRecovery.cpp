@@ -1,11 +1,7 @@
-#include "joiner/engine/DisketteRecovery.h"
+#include "joiner/engine/repair/DisketteRecovery.h"
 
-#include "fileio/Copier.h"
-#include "fileio/FileIo.h"
-#include "fileio/OutputFile.h"
 #include "setformat/SplitSetNames.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 using namespace pellam;
@@ -120,82 +116,6 @@ QString noRecoveryVolumeQuestion()
         "Could not find recovery files on diskette.  Either there is\nno diskette in the drive, "
         "the wrong diskette is inserted\nor its recovery files were read before.\n\n"
         "Do you want to try again?");
-}
-
-RecoveryVolumeCopies::RecoveryVolumeCopies(const QString& folder, const SetOutline& outline,
-                                           qint64 largestVolume)
-    : m_folder(folder), m_outline(outline), m_largest(largestVolume)
-{
-}
-
-RecoveryVolumeCopies::~RecoveryVolumeCopies()
-{
-    for (const std::unique_ptr<OutputFile>& file : m_files)
-        file->discard();
-}
-
-bool RecoveryVolumeCopies::take(EngineHost& host, const QStringList& paths, int* copied,
-                                Error* error)
-{
-    *copied = 0;
-    for (const QString& path : paths) {
-        const QString name = fileNameOf(path);
-        if (m_names.contains(name.toLower()))
-            continue;
-        QFile volume;
-        if (!openForReading(volume, path, error)) {
-            error->text = path + QStringLiteral(": ") + error->text;
-            return false;
-        }
-        const qint64 size = volume.size();
-        // No volume of this set is larger: anything larger is no volume of it.
-        if (size > m_largest)
-            continue;
-        // Temporary copies, never given their names: the folder is the
-        // user's, and a file there of the volume's name stays untouched.
-        auto file = std::make_unique<OutputFile>(joinPath(m_folder, name), FlushPolicy::Segment);
-        if (!file->open(error)) {
-            error->text = file->path() + QStringLiteral(": ") + error->text;
-            return false;
-        }
-        CopyHooks hooks;
-        hooks.stopRequested = [&host] { return host.stopRequested(); };
-        hooks.beforeBlock = [&host] { host.processEvents(); };
-        Copier copier(256 * 1024, std::move(hooks));
-        const CopyOutcome outcome = copier.copy(volume, size, file.get());
-        volume.close();
-        if (outcome.kind == CopyOutcome::Kind::Interrupted) {
-            *error = outcome.error;
-            return false;
-        }
-        if (!outcome.done()) {
-            const bool reading = outcome.kind == CopyOutcome::Kind::SourceShort ||
-                                 outcome.kind == CopyOutcome::Kind::ReadFailed;
-            *error =
-                Error::of(Error::Kind::Io,
-                          (reading ? path : file->path()) + QStringLiteral(": ") +
-                              (outcome.kind == CopyOutcome::Kind::SourceShort
-                                   ? QStringLiteral("shorter than its size")
-                                   : outcome.error.text));
-            return false;
-        }
-        if (!file->finish(error)) {
-            error->text = file->path() + QStringLiteral(": ") + error->text;
-            return false;
-        }
-        m_names.append(name.toLower());
-        m_files.push_back(std::move(file));
-        ++*copied;
-    }
-    return true;
-}
-
-RecoveryData RecoveryVolumeCopies::read(EngineHost& host) const
-{
-    QStringList paths;
-    for (const std::unique_ptr<OutputFile>& file : m_files)
-        paths.append(file->writtenPath());
-    return RecoveryData::read(paths, m_outline, [&host] { return host.stopRequested(); });
 }
 
 } // namespace tovrin
