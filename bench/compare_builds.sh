@@ -9,7 +9,8 @@
 #   bench/compare_builds.sh BEFORE_FOLDER AFTER_FOLDER [SIZE_MIB] [WORK_FOLDER]
 #
 # CPUS=0-3 runs every command under `taskset -c 0-3` (2 and 4 cores are the
-# sizes to quote); WORK_FOLDER on a tmpfs measures without the disk.
+# sizes to quote); WORK_FOLDER on a tmpfs measures without the disk;
+# FLUSH=segment times only the command line's default flush.
 #
 # Each folder holds a `kardel` and a `tovrin` (copy them out of a build's
 # splitter/ and joiner/ folders). The runs take turns, REPEAT times each (5
@@ -18,7 +19,7 @@
 # 0: run it on an otherwise idle machine. Run by hand; not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ $# -ge 2 ] || { sed -n '2,13p' "$0" >&2; exit 2; }
+[ $# -ge 2 ] || { sed -n '2,19p' "$0" >&2; exit 2; }
 before=$(cd "$1" && pwd)
 after=$(cd "$2" && pwd)
 size_mib=${3:-256}
@@ -47,7 +48,9 @@ seconds() {
 pin=()
 [ -n "${CPUS:-}" ] && pin=(taskset -c "$CPUS")
 
-kinds=("segment" "segment --digests" "block" "block --digests")
+# FLUSH=segment leaves out the block-by-block flush, which takes minutes at GiB sizes.
+kinds=()
+for f in ${FLUSH:-segment block}; do kinds+=("$f" "$f --digests"); done
 repeat=${REPEAT:-5}
 declare -A times
 for ((i = 0; i < repeat; ++i)); do
@@ -58,7 +61,7 @@ for ((i = 0; i < repeat; ++i)); do
       # A build that records digests unless told not to is told so for the
       # runs without them.
       without=
-      if [ -z "$digests" ] && "$dir/kardel" --help | grep -q -- --no-digests; then
+      if [ -z "$digests" ] && [[ $("$dir/kardel" --help) == *--no-digests* ]]; then
         without=--no-digests
       fi
       # shellcheck disable=SC2086
