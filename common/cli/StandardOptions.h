@@ -1,7 +1,12 @@
 #pragma once
 
+#include "cli/CommandLineSupport.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+
+#include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -32,5 +37,26 @@ struct ProgramText
 // status of the run. Nothing when none of them is given.
 std::optional<int> answerStandardOption(const QCommandLineParser& parser,
                                         const StandardOptions& options, const ProgramText& text);
+
+// Reads `arguments` the way both programs do: long options after one dash
+// too, the standard options answered, then the program's own options read
+// into `args` by `read` (which gives the usage error of the first that is
+// not usable). The exit status when the run ends here; nothing when the
+// program goes on with `args`.
+template <class Options, class Arguments, class Read>
+std::optional<int> readCommandLine(const QStringList& arguments, const Options& options,
+                                   const ProgramText& text, Read read, Arguments* args)
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    options.addTo(parser);
+    if (!parser.parse(arguments))
+        return usageError(text.program, parser.errorText());
+    if (const std::optional<int> status = answerStandardOption(parser, options.standard, text))
+        return status;
+    if (const std::optional<QString> problem = read(parser, options, args))
+        return usageError(text.program, *problem);
+    return std::nullopt;
+}
 
 } // namespace pellam::cli

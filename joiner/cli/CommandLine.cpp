@@ -97,11 +97,6 @@ const char* const kUsage =
     "2 for a usage error, 3 from --verify when pieces are missing or damaged and\n"
     "the set's recovery data can rebuild them all (tovrin --repair).\n";
 
-int usageError(const QString& message)
-{
-    return cli::usageError("tovrin", message);
-}
-
 // Whether the info file given on the command line is there; tells the user
 // why not otherwise (no such file, a folder on the way that cannot be
 // searched), rather than calling it no valid info file.
@@ -343,18 +338,11 @@ int runCommandLine(const QStringList& arguments)
     if (!cli::isCommandLineMode(arguments))
         return -1;
 
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const JoinOptions options;
-    options.addTo(parser);
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
-    if (const std::optional<int> status =
-            cli::answerStandardOption(parser, options.standard, {"tovrin", "Tovrin", kUsage}))
-        return *status;
     JoinArguments args;
-    if (const std::optional<QString> problem = readArguments(parser, options, &args))
-        return usageError(*problem);
+    if (const std::optional<int> status = cli::readCommandLine(
+            arguments, options, {"tovrin", "Tovrin", kUsage}, readArguments, &args))
+        return *status;
 
     setProductName(QStringLiteral("Tovrin"));
     TerminalHost host;

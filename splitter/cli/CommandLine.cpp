@@ -108,11 +108,6 @@ const char* const kUsage =
 // The most segments of a split into a folder.
 constexpr qint64 kMostPieces = 999;
 
-int usageError(const QString& message)
-{
-    return cli::usageError("kardel", message);
-}
-
 // "a:" or "A:".
 bool isDriveText(const QString& text)
 {
@@ -452,18 +447,11 @@ int runCommandLine(const QStringList& arguments)
     if (!cli::isCommandLineMode(arguments))
         return -1;
 
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const SplitOptions options;
-    options.addTo(parser);
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
-    if (const std::optional<int> status =
-            cli::answerStandardOption(parser, options.standard, {"kardel", "Kardel", kUsage}))
-        return *status;
     SplitArguments args;
-    if (const std::optional<QString> problem = readArguments(parser, options, &args))
-        return usageError(*problem);
+    if (const std::optional<int> status = cli::readCommandLine(
+            arguments, options, {"kardel", "Kardel", kUsage}, readArguments, &args))
+        return *status;
 
     setProductName(QStringLiteral("Kardel"));
     TerminalHost host;

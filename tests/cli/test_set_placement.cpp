@@ -1,6 +1,7 @@
 // Faults while a split set is put in place, and runs on one set at once:
 // real program runs with failures injected at chosen system calls (the
 // pellam_faults library, loaded with LD_PRELOAD).
+#include "support/ProgramRun.h"
 #include "support/TestFiles.h"
 
 #include <QtTest>
@@ -50,26 +51,6 @@ Run run(const QString& program, const QStringList& args, const QString& config,
     p.start(program, args);
     p.closeWriteChannel();
     return finish(p);
-}
-
-// Whether the process stopped itself (SIGSTOP) within a minute.
-bool waitUntilStopped(QProcess& p)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(p.processId()));
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 60000) {
-        if (!stat.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray text = stat.readAll();
-        stat.close();
-        const qsizetype paren = text.lastIndexOf(')');
-        if (paren > 0 && text.mid(paren + 2, 1) == "T")
-            return true;
-        if (p.waitForFinished(20))
-            return false;
-    }
-    return false;
 }
 
 // Names in `folder` that a finished run must not leave behind.

@@ -96,26 +96,6 @@ class TestSettingsCommandLine : public QObject
         return bytes;
     }
 
-    // Whether the process stopped itself (SIGSTOP) within a minute.
-    static bool waitUntilStopped(QProcess& p)
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(p.processId()));
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 60000) {
-            if (!stat.open(QIODevice::ReadOnly))
-                return false;
-            const QByteArray text = stat.readAll();
-            stat.close();
-            const qsizetype paren = text.lastIndexOf(')');
-            if (paren > 0 && text.mid(paren + 2, 1) == "T")
-                return true;
-            if (p.waitForFinished(20))
-                return false;
-        }
-        return false;
-    }
-
 private slots:
     // Each run reads the store once and writes what it changed once, as it
     // ends: a first run its first-run values in one write (with no store

@@ -1,5 +1,7 @@
 #include "support/ProgramRun.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -23,4 +25,23 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QSt
     r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     r.err = QString::fromLocal8Bit(p.readAllStandardError());
     return r;
+}
+
+bool waitUntilStopped(QProcess& p)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(p.processId()));
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 60000) {
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        stat.close();
+        const qsizetype paren = text.lastIndexOf(')');
+        if (paren > 0 && text.mid(paren + 2, 1) == "T")
+            return true;
+        if (p.waitForFinished(20))
+            return false;
+    }
+    return false;
 }
