@@ -16,8 +16,6 @@ namespace pellam {
 
 namespace {
 
-constexpr int kMaxNameBytes = 255;
-
 // Syncing is not offered by every file system; that is no failure.
 bool syncUnsupported(int error)
 {
@@ -52,7 +50,7 @@ bool OutputFile::open(Error* error)
         m_temp = m_path;
     } else {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_temp = siblingName(m_path, QStringLiteral(".tmp-"));
+            m_temp = siblingName(m_path, temporaryMarker());
             m_fd = createExclusive(m_temp);
             if (m_fd >= 0 || errno != EEXIST)
                 break;
@@ -264,13 +262,37 @@ QString siblingName(const QString& path, const QString& marker)
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     QString suffix = marker;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < kSiblingLetters; ++i)
         suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(36)]);
     const int slash = int(path.lastIndexOf(QLatin1Char('/')));
     QString name = path.mid(slash + 1);
-    while (!name.isEmpty() && QFile::encodeName(name + suffix).size() > kMaxNameBytes)
+    while (!name.isEmpty() && QFile::encodeName(name + suffix).size() > kLongestName)
         name.chop(1);
     return path.left(slash + 1) + name + suffix;
+}
+
+bool isSiblingNameOf(const QString& name, const QString& candidate, const QString& marker)
+{
+    const qsizetype stem = candidate.size() - marker.size() - kSiblingLetters;
+    if (name.isEmpty() || stem <= 0 || candidate.mid(stem, marker.size()) != marker)
+        return false;
+    for (qsizetype i = candidate.size() - kSiblingLetters; i < candidate.size(); ++i) {
+        const QChar c = candidate.at(i);
+        if (!(c >= QLatin1Char('a') && c <= QLatin1Char('z')) &&
+            !(c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            return false;
+    }
+    const QString prefix = candidate.left(stem);
+    if (prefix == name)
+        return true;
+    // Shortened: only a name too long for the marked form, cut to fit.
+    const QString whole = name + candidate.mid(stem);
+    return name.startsWith(prefix) && QFile::encodeName(whole).size() > kLongestName;
+}
+
+QString temporaryMarker()
+{
+    return QStringLiteral(".tmp-");
 }
 
 bool syncFolder(const QString& folder, Error* error)

@@ -121,9 +121,21 @@ private:
 // The folder that `path` lies in.
 QString folderOf(const QString& path);
 
-// "<name><marker>XXXXXX" beside `path` (six random letters and digits), the
-// name shortened when it would pass the longest name a folder takes.
+// "<name><marker>XXXXXX" beside `path` (kSiblingLetters random letters and
+// digits), the name shortened when it would pass the longest name a folder
+// takes (kLongestName bytes).
 QString siblingName(const QString& path, const QString& marker);
+constexpr int kSiblingLetters = 6;
+constexpr int kLongestName = 255;
+
+// Whether the file name `candidate` is one that siblingName() makes of the
+// file name `name` with `marker`: the name (cut only where the whole would
+// pass kLongestName), the marker, then kSiblingLetters letters or digits.
+bool isSiblingNameOf(const QString& name, const QString& candidate, const QString& marker);
+
+// The marker of the temporary name a file is written under until it takes
+// its own (".tmp-").
+QString temporaryMarker();
 
 // Pushes a folder's entries (new names, renames, removals) to the device.
 bool syncFolder(const QString& folder, Error* error);

@@ -1,5 +1,8 @@
 #include "setformat/SetOwnNames.h"
 
+#include "fileio/OutputFile.h"
+#include "setformat/SetLock.h"
+#include "setformat/SetPlacement.h"
 #include "setformat/SplitSetNames.h"
 
 #include <QFile>
@@ -8,15 +11,6 @@
 namespace pellam {
 
 namespace {
-
-constexpr int kMaxNameBytes = 255;
-constexpr int kMarkLetters = 6;
-
-bool isMarkLetter(QChar c)
-{
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-           (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-}
 
 // Whether `rest` begins a segment's or a recovery file's ending: ".00",
 // ".vol1+", ".pa".
@@ -37,11 +31,6 @@ bool isStartOfSetSuffix(const QString& rest)
 }
 
 } // namespace
-
-QString temporaryMarker()
-{
-    return QStringLiteral(".tmp-");
-}
 
 QString asideMarker()
 {
@@ -70,25 +59,13 @@ bool isSetFileName(const QString& infoName, const QString& name)
 
 bool isSetSideName(const QString& infoName, const QString& name)
 {
-    return !infoName.isEmpty() && (name == infoName + QStringLiteral(".lock") ||
-                                   name == infoName + QStringLiteral(".journal"));
+    return !infoName.isEmpty() &&
+           (name == setLockPath(infoName) || name == placementJournalPath(infoName));
 }
 
 bool isMarkedFormOf(const QString& name, const QString& candidate, const QString& marker)
 {
-    const qsizetype stem = candidate.size() - marker.size() - kMarkLetters;
-    if (name.isEmpty() || stem <= 0 || candidate.mid(stem, marker.size()) != marker)
-        return false;
-    for (qsizetype i = candidate.size() - kMarkLetters; i < candidate.size(); ++i) {
-        if (!isMarkLetter(candidate.at(i)))
-            return false;
-    }
-    const QString prefix = candidate.left(stem);
-    if (prefix == name)
-        return true;
-    // Shortened: only a name too long for the marked form, cut to fit.
-    const QString whole = name + candidate.mid(stem);
-    return name.startsWith(prefix) && QFile::encodeName(whole).size() > kMaxNameBytes;
+    return isSiblingNameOf(name, candidate, marker);
 }
 
 bool isSetLeftoverName(const QString& infoName, const QString& candidate)
@@ -96,18 +73,18 @@ bool isSetLeftoverName(const QString& infoName, const QString& candidate)
     const QString base = withoutExtension(infoName);
     for (const QString& marker : {temporaryMarker(), asideMarker()}) {
         const qsizetype at = candidate.lastIndexOf(marker);
-        if (at <= 0 || candidate.size() - at != marker.size() + kMarkLetters)
+        if (at <= 0 || candidate.size() - at != marker.size() + kSiblingLetters)
             continue;
         const QString stem = candidate.left(at);
         if (isSetFileName(infoName, stem) || isSetSideName(infoName, stem))
             return isMarkedFormOf(stem, candidate, marker);
         // A name cut to fit (siblingName() cuts only a name that would pass
         // the longest a folder takes): the stem is the start of a set's name.
-        if (QFile::encodeName(candidate).size() <= kMaxNameBytes - 4 ||
+        if (QFile::encodeName(candidate).size() <= kLongestName - 4 ||
             !isMarkedFormOf(stem, candidate, marker))
             continue;
         for (const QString& side :
-             {infoName, infoName + QStringLiteral(".lock"), infoName + QStringLiteral(".journal")})
+             {infoName, setLockPath(infoName), placementJournalPath(infoName)})
             if (side.startsWith(stem) && side != stem)
                 return true;
         if (!base.isEmpty() && base.startsWith(stem) && base != stem)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileio/OutputFile.h"
+
 #include <QString>
 
 namespace pellam {
@@ -25,9 +27,8 @@ bool isSetSideName(const QString& infoName, const QString& name);
 // only where the whole would pass the longest name a folder takes).
 bool isMarkedFormOf(const QString& name, const QString& candidate, const QString& marker);
 
-// The temporary names of files being written (OutputFile) and the names of
-// older files moved aside while a set is put in place (SetPlacement).
-QString temporaryMarker();
+// The names of older files moved aside while a set is put in place
+// (SetPlacement); files being written have temporaryMarker() (OutputFile).
 QString asideMarker();
 
 // Whether `candidate` is a temporary or aside form of one of the set's own
